@@ -1,0 +1,12 @@
+// Every g_ object, defined here in the order they must be built: the settings keys, the
+// serial port (which lists the ports), the state record. The port-setting tables are
+// constant data and need no construction.
+#include "app/AppState.h"
+
+// ---- settings keys ----
+// ---- end settings keys ----
+
+// ---- serial port ----
+// ---- end serial port ----
+
+AppState g_state;

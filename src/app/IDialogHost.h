@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/sys/CManualResetEvent.h"
+#include "platform/sys/ITextBox.h"
+
+// What the workers and the core handlers need of the main dialog. Every operation may be
+// called from any thread; a call from a worker is carried out on the UI thread and the
+// worker waits for it.
+class IDialogHost {
+public:
+    virtual ~IDialogHost() = default;
+    virtual ITextBox& Box(int controlId) = 0;
+    virtual void RefreshDialog() = 0;
+    virtual void UpdateTitle() = 0;
+    virtual void OnOpenClose() = 0;
+    virtual CManualResetEvent& CancelSendEvent() = 0;
+};
