@@ -11,9 +11,24 @@ inline constexpr char16_t kVersionText[] = u"(Ver:0.227)";
 // ---- end application shell ----
 
 // ---- serial ----
+// Status line: open mark, position, count, port text; rate (in brackets when custom), data
+// bits, stop bits label, parity label.
+inline constexpr char16_t kStatusFormat[] =
+    u"%1[%2/%3]%4 \n◇波特率:%5%6%7 ◇数据位: %8 ◇停止位: %9 ◇校验: %10";
+inline constexpr char16_t kPortOpenMark[] = u"★";
+inline constexpr char16_t kPortClosedMark[] = u"☆";
+inline constexpr char16_t kPortVanished[] = u"端口%1已神秘消失!";
+inline constexpr char16_t kPortListHeader[] = u"...............串口列表..............\n";
+inline constexpr char16_t kPortListNone[] = u"未发现串口!\n";
+inline constexpr char16_t kPortListEntry[] = u"%1.%2 \n";
+inline constexpr char16_t kPortListFooter[] = u"...........按F1查看更多帮助...........\n";
+inline constexpr char16_t kPortArrived[] = u">>>发现[%1]<<<\n";
+inline constexpr char16_t kPortRemoved[] = u">>>[%1]消失<<<\n";
 // ---- end serial ----
 
 // ---- receive and display ----
+inline constexpr char16_t kViewModeText[] = u"文";
+inline constexpr char16_t kViewModeNumber[] = u"数";
 // ---- end receive and display ----
 
 // ---- sending ----
