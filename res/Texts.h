@@ -32,6 +32,23 @@ inline constexpr char16_t kViewModeNumber[] = u"数";
 // ---- end receive and display ----
 
 // ---- sending ----
+inline constexpr char16_t kSendTextCaption[] = u"文本发送";
+inline constexpr char16_t kSendHexCaption[] = u"HEX发送";
+inline constexpr char16_t kCancelSendCaption[] = u"取消发送";
+inline constexpr char16_t kSendSelectionItem[] = u"发送选定";
+inline constexpr char16_t kOptAtCmdAddCr[] = u"AT指令未尾发送CR(\\r,0x0d)";
+inline constexpr char16_t kOptDirectSendKeyShow[] = u"()输入回显(Shift+Tab)";
+inline constexpr char16_t kOptDirectSendKeyEnable[] = u"[K]按键输入立即发送[Tab]";
+inline constexpr char16_t kOptSendReturnKeyCr[] = u"回车键发送CR(\\r,0x0d)";
+inline constexpr char16_t kOptSendReturnKeyLf[] = u"回车键发送LF(\\n,0x0a)";
+inline constexpr char16_t kOptAutoOpenPort1stSend[] = u"首次发送自动打开串口";
+inline constexpr char16_t kDelayOffCaption[] = u"禁用定时(白)";
+inline constexpr char16_t kDelayLoopAllCaption[] = u"循环全部(红)";
+inline constexpr char16_t kDelayLoopLinesCaption[] = u"循环行间(蓝)";
+inline constexpr char16_t kDelayOnceLinesCaption[] = u"单次行间(绿)";
+inline constexpr char16_t kDelayLoopAllLabel[] = u"[全部]";
+inline constexpr char16_t kDelayLoopLinesLabel[] = u"[行间]";
+inline constexpr char16_t kDelayOnceLinesLabel[] = u"[单次]";
 // ---- end sending ----
 
 // ---- persistence ----
