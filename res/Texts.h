@@ -53,6 +53,33 @@ inline constexpr char16_t kDelayOnceLinesLabel[] = u"[单次]";
 
 // ---- persistence ----
 inline constexpr char16_t kArchiveTitlePrefix[] = u"远帆记忆";
+// Files for sending (the loaded-file report and the file send's lines).
+inline constexpr char16_t kFileLoadedPrefix[] = u"已加载:";
+inline constexpr char16_t kFileEncodingPrefix[] = u"编码:";
+inline constexpr char16_t kFileSizePrefix[] = u"拢共:";
+inline constexpr char16_t kFileSendingPrefix[] = u"正在发送:";
+inline constexpr char16_t kFileSendDonePrefix[] = u"发送完成:";
+inline constexpr char16_t kFileSendCancelledPrefix[] = u"发送取消:";
+inline constexpr char16_t kAnsiTextFileFilter[] = u"ANSI文本文件 (*.txt)";
+// Archive prompts and file dialog.
+inline constexpr char16_t kArchiveTitleQuestion[] = u"按[是]更新 存档标题\n按[否]放弃";
+inline constexpr char16_t kArchiveTitleCaption[] = u"改变存档标题?";
+inline constexpr char16_t kArchiveContentQuestion[] =
+    u"按[是]更新 存档内容\n成功存入的内容以高亮选中表示\n按[否]放弃";
+inline constexpr char16_t kArchiveContentCaption[] = u"改变存档内容?";
+inline constexpr char16_t kArchiveClearQuestion[] = u"按[是]清空存档\n按[否]放弃";
+inline constexpr char16_t kArchiveClearCaption[] = u"清除存档?";
+inline constexpr char16_t kArchiveFileFilter[] = u"存档文件 (*.mosk)";
+inline constexpr char16_t kAllFilesFilter[] = u"所有文件 (*.*)";
+// Text save and load.
+inline constexpr char16_t kSaveTextDialogTitle[] = u"保存文本( Unicode-LE编码 )";
+inline constexpr char16_t kOpenTextDialogTitle[] = u"打开文本 ( 仅支持 UNICODE-LE或者ANSI编码 )";
+inline constexpr char16_t kTextFileFilter[] = u"文本文件 (*.txt)";
+inline constexpr char16_t kSaveTextDefaultName[] = u"NivraText";
+inline constexpr char16_t kWriteErrorText[] = u"写入出错";
+inline constexpr char16_t kWriteErrorCaption[] = u"出错";
+inline constexpr char16_t kOpenErrorText[] = u"打开出错";
+inline constexpr char16_t kOpenErrorCaption[] = u"→→提示←←";
 // ---- end persistence ----
 
 // ---- utilities ----
