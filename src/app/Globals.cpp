@@ -2,11 +2,13 @@
 // serial port (which lists the ports), the state record. The port-setting tables are
 // constant data and need no construction.
 #include "app/AppState.h"
+#include "serial/CSerialPort.h"
 
 // ---- settings keys ----
 // ---- end settings keys ----
 
 // ---- serial port ----
+CSerialPort g_serialPort;
 // ---- end serial port ----
 
 AppState g_state;
