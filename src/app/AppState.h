@@ -64,7 +64,7 @@ struct AppState {
     CSharedText DelayLabel;
     CSharedText SendProgressText;
     QString SelectedPortFileName = QStringLiteral("COM100");
-    QString ArchiveTitlePrefix;  // "远帆记忆", set from the texts at start-up
+    QString ArchiveTitlePrefix; // "远帆记忆", set from the texts at start-up
     QString ArchiveTitleName = QStringLiteral("SaveTitle");
     QString ArchiveContentName = QStringLiteral("SaveContent");
 
