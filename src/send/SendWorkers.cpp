@@ -22,15 +22,17 @@ namespace {
 constexpr std::chrono::milliseconds kIdlePassPause{20};
 
 // The end of every worker. The port is closed before the kind turns idle, so a new send
-// started at once cannot have its port closed under it.
+// started at once cannot have its port closed under it. Ready is the very last store: once
+// every sender is ready the dialog may be destroyed, so nothing may touch it afterwards (the
+// refresh shows the same either way, since the controls follow the busy flags).
 void FinishSend(IDialogHost& host, AppState& state, std::atomic<bool>& busy,
                 std::atomic<bool>& ready) {
     busy = false;
     if (state.PortOpenedForSend.exchange(false) && state.PortOpen) {
         host.OnOpenClose();
     }
-    ready = true;
     host.RefreshDialog();
+    ready = true;
 }
 
 // After a pass: the pass wait, then whether another pass follows.

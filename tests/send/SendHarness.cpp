@@ -219,10 +219,10 @@ CMemoryTextBox& CTestHost::MemoryBox(int controlId) {
 
 void CTestHost::RefreshDialog() {}
 
+// Serialised, as the dialog runs it on its one UI thread.
 void CTestHost::UpdateTitle() {
-    const QString title = ApplyTitleState(m_state, Box(ids::IDC_DELAY), false);
     std::lock_guard lock(m_mutex);
-    m_titles << title;
+    m_titles << ApplyTitleState(m_state, Box(ids::IDC_DELAY), false);
 }
 
 QStringList CTestHost::Titles() {
