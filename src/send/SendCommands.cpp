@@ -93,73 +93,49 @@ void CancelSelectionCommand(IDialogHost& host, AppState& state) {
     host.RefreshDialog();
 }
 
-std::atomic<bool>* SendOptionFlag(int commandId, AppState& state) {
+std::optional<OptionFlag> SendOption(int commandId) {
     switch (commandId) {
     case ids::kOptAtCmdAddCr:
-        return &state.ATCmdAddCR;
+        return OptionFlag::ATCmdAddCR;
     case ids::kOptDirectSendKeyShow:
-        return &state.DirectSendKeyShow;
+        return OptionFlag::DirectSendKeyShow;
     case ids::kOptDirectSendKeyEnable:
-        return &state.DirectSendKeyEnable;
+        return OptionFlag::DirectSendKeyEnable;
     case ids::kOptSendReturnKeyCr:
-        return &state.SendReturnKeyCR;
+        return OptionFlag::SendReturnKeyCR;
     case ids::kOptSendReturnKeyLf:
-        return &state.SendReturnKeyLF;
+        return OptionFlag::SendReturnKeyLF;
     case ids::kOptAutoOpenPort1stSend:
-        return &state.AutoOpenPort1stSend;
+        return OptionFlag::AutoOpenPort1stSend;
     default:
-        return nullptr;
-    }
-}
-
-namespace {
-
-const char* SendOptionValueName(int commandId) {
-    switch (commandId) {
-    case ids::kOptAtCmdAddCr:
-        return "ATCmdAddCR";
-    case ids::kOptDirectSendKeyShow:
-        return "DirectSendKeyShow";
-    case ids::kOptDirectSendKeyEnable:
-        return "DirectSendKeyEnable";
-    case ids::kOptSendReturnKeyCr:
-        return "SendReturnKeyCR";
-    case ids::kOptSendReturnKeyLf:
-        return "SendReturnKeyLF";
-    case ids::kOptAutoOpenPort1stSend:
-        return "AutoOpenPort1stSend";
-    default:
-        return nullptr;
-    }
-}
-
-} // namespace
-
-std::optional<StoreWrite> ToggleSendOption(int commandId, IDialogHost& host, AppState& state) {
-    std::atomic<bool>* flag = SendOptionFlag(commandId, state);
-    if (flag == nullptr) {
         return std::nullopt;
     }
-    const bool value = !flag->load();
-    flag->store(value);
-    if (commandId != ids::kOptAutoOpenPort1stSend) {
+}
+
+bool ToggleSendOption(int commandId, IDialogHost& host, AppState& state, SettingsKeys keys) {
+    const std::optional<OptionFlag> option = SendOption(commandId);
+    if (!option) {
+        return false;
+    }
+    ToggleOption(state, *option, keys);
+    if (*option != OptionFlag::AutoOpenPort1stSend) {
         host.UpdateTitle();
     }
-    return StoreWrite{SendOptionValueName(commandId), value ? 1 : 0};
+    return true;
 }
 
-StoreWrite SetDelayModeCommand(int commandId, IDialogHost& host, AppState& state) {
+void SetDelayModeCommand(int commandId, IDialogHost& host, AppState& state, SettingsKeys keys) {
     state.Selected_DelayType = commandId;
+    SaveSetting(SaveItem::DelayType, state, QString(), QString(), keys);
     host.UpdateTitle();
-    return StoreWrite{"Selected_DelayType", commandId};
 }
 
-std::optional<StoreWrite> DelayTimeChanged(int notifyCode, IDialogHost& host, AppState& state) {
+void DelayTimeChanged(int notifyCode, IDialogHost& host, AppState& state, SettingsKeys keys) {
     if (notifyCode != kDelayBoxUpdateCode) {
-        return std::nullopt;
+        return;
     }
     state.DelayTime = ReadDelayTime(host);
-    return StoreWrite{"DelayTime", state.DelayTime};
+    SaveDelayTime(state.DelayTime, keys);
 }
 
 void SendTerminalChar(char16_t c, IDialogHost& host, CSerialPort& port, AppState& state) {

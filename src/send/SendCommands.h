@@ -2,18 +2,14 @@
 
 #include <QString>
 
+#include "persist/SettingsTable.h"
+
 #include <atomic>
 #include <optional>
 
 class CSerialPort;
 class IDialogHost;
 struct AppState;
-
-// One value the settings store is to receive after a command changed it.
-struct StoreWrite {
-    const char* valueName;
-    int value;
-};
 
 // The send buttons (1004, 1012, Alt+A, Alt+S): with the port closed, open it for the send
 // (and close it at the send's end); then start the kind's worker when it is idle, or cancel
@@ -28,18 +24,21 @@ void SendSelectionCommand(IDialogHost& host, CSerialPort& port, AppState& state)
 // "取消发送" (4011): clears SelSendBusy and refreshes. UI thread.
 void CancelSelectionCommand(IDialogHost& host, AppState& state);
 
-// The flag behind an option command 6001 to 6006; nullptr for other ids.
-std::atomic<bool>* SendOptionFlag(int commandId, AppState& state);
-// Toggles option 6001 to 6006 and updates the title (not for 6006). Returns the value to
-// store, std::nullopt for other ids. UI thread.
-std::optional<StoreWrite> ToggleSendOption(int commandId, IDialogHost& host, AppState& state);
+// The option behind a command 6001 to 6006; std::nullopt for other ids.
+std::optional<OptionFlag> SendOption(int commandId);
+// Toggles option 6001 to 6006, stores it and updates the title (not for 6006, which the title
+// does not show). False for other ids. UI thread.
+bool ToggleSendOption(int commandId, IDialogHost& host, AppState& state,
+                      SettingsKeys keys = GlobalSettingsKeys());
 
-// Delay menu 2100 to 2103: sets the mode and updates the title; returns the value to store.
-StoreWrite SetDelayModeCommand(int commandId, IDialogHost& host, AppState& state);
-// Update notification (code 0x400) of the delay box: DelayTime becomes the box's value.
-// Other codes are ignored. Returns the value to store. UI thread.
+// Delay menu 2100 to 2103: sets the mode, stores it, updates the title. UI thread.
+void SetDelayModeCommand(int commandId, IDialogHost& host, AppState& state,
+                         SettingsKeys keys = GlobalSettingsKeys());
+// Update notification (code 0x400) of the delay box: DelayTime becomes the box's value and is
+// stored. Other codes are ignored. UI thread.
 inline constexpr int kDelayBoxUpdateCode = 0x400;
-std::optional<StoreWrite> DelayTimeChanged(int notifyCode, IDialogHost& host, AppState& state);
+void DelayTimeChanged(int notifyCode, IDialogHost& host, AppState& state,
+                      SettingsKeys keys = GlobalSettingsKeys());
 
 // The terminal in the receive box. A key typed with DirectSendKeyEnable on goes out as its
 // low 8 bits at once (opening a closed port when AutoOpenPort1stSend is on), unless a send

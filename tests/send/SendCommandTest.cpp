@@ -1,7 +1,12 @@
 #include "SendHarness.h"
 
+#include "persist/CRegSettingsKey.h"
+#include "persist/SettingsTable.h"
+#include "platform/sys/CSettingsFile.h"
 #include "send/DelayModes.h"
 #include "send/SendCommands.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -109,9 +114,17 @@ TEST_F(TerminalTest, DuringASendOnlyTheOptionBytesGoOut) {
     ASSERT_TRUE(WaitFor([&] { return m_state.AllSendersReady(); }, kHang));
 }
 
-// Commands that change options and the delay; no port needed.
+// Commands that change options and the delay, with a settings file of their own.
 class OptionCommandTest : public ::testing::Test {
 protected:
+    std::optional<std::uint32_t> Stored(QStringView name) { return m_main.ReadDword(name); }
+
+    QTemporaryDir m_dir;
+    std::shared_ptr<CSettingsFile> m_file =
+        std::make_shared<CSettingsFile>(m_dir.filePath(u"settings.reg"_qs).toStdString());
+    CRegSettingsKey m_main{kSettingsKeyPath, m_file};
+    CRegSettingsKey m_colour{kColourKeyPath, m_file};
+    SettingsKeys m_keys{m_main, m_colour};
     AppState m_state;
     CSerialPort m_port;
     CTestHost m_host{m_port, m_state, QString()};
@@ -120,44 +133,42 @@ protected:
 TEST_F(OptionCommandTest, TogglesStoreTheirValueAndUpdateTheTitle) {
     struct Case {
         int id;
-        const char* name;
+        const char16_t* name;
         bool initial;
         bool updatesTitle;
     };
     const Case cases[] = {
-        {6001, "ATCmdAddCR", true, true},           {6002, "DirectSendKeyShow", false, true},
-        {6003, "DirectSendKeyEnable", false, true}, {6004, "SendReturnKeyCR", false, true},
-        {6005, "SendReturnKeyLF", false, true},     {6006, "AutoOpenPort1stSend", true, false},
+        {6001, u"ATCmdAddCR", true, true},           {6002, u"DirectSendKeyShow", false, true},
+        {6003, u"DirectSendKeyEnable", false, true}, {6004, u"SendReturnKeyCR", false, true},
+        {6005, u"SendReturnKeyLF", false, true},     {6006, u"AutoOpenPort1stSend", true, false},
     };
     for (const Case& c : cases) {
-        std::atomic<bool>* flag = SendOptionFlag(c.id, m_state);
-        ASSERT_NE(flag, nullptr);
-        EXPECT_EQ(flag->load(), c.initial) << c.name;
+        const auto option = SendOption(c.id);
+        ASSERT_TRUE(option.has_value());
+        std::atomic<bool>& flag = OptionField(m_state, *option);
+        EXPECT_EQ(flag.load(), c.initial);
         for (int round = 0; round < 2; ++round) {
             const qsizetype titles = m_host.Titles().size();
-            const auto write = ToggleSendOption(c.id, m_host, m_state);
-            ASSERT_TRUE(write.has_value());
+            ASSERT_TRUE(ToggleSendOption(c.id, m_host, m_state, m_keys));
             const bool now = round == 0 ? !c.initial : c.initial;
-            EXPECT_EQ(flag->load(), now);
-            EXPECT_STREQ(write->valueName, c.name);
-            EXPECT_EQ(write->value, now ? 1 : 0);
-            EXPECT_EQ(m_host.Titles().size() - titles, c.updatesTitle ? 1 : 0) << c.name;
+            EXPECT_EQ(flag.load(), now);
+            EXPECT_EQ(Stored(c.name), now ? 1u : 0u) << QString::fromUtf16(c.name).toStdString();
+            EXPECT_EQ(m_host.Titles().size() - titles, c.updatesTitle ? 1 : 0);
         }
     }
-    EXPECT_FALSE(ToggleSendOption(6007, m_host, m_state).has_value());
-    EXPECT_EQ(SendOptionFlag(6000, m_state), nullptr);
+    EXPECT_FALSE(ToggleSendOption(6007, m_host, m_state, m_keys));
+    EXPECT_FALSE(SendOption(6000).has_value());
 
     // The echo option shows in the title at once.
-    ToggleSendOption(6002, m_host, m_state);
+    ToggleSendOption(6002, m_host, m_state, m_keys);
     EXPECT_EQ(m_host.Titles().last(), u"Nivra (COM100) [LX]   "_qs);
 }
 
 TEST_F(OptionCommandTest, DelayModeAndDelayTime) {
     for (const DelayModeRow& row : DelayModes()) {
-        const StoreWrite write = SetDelayModeCommand(row.id, m_host, m_state);
-        EXPECT_STREQ(write.valueName, "Selected_DelayType");
-        EXPECT_EQ(write.value, row.id);
+        SetDelayModeCommand(row.id, m_host, m_state, m_keys);
         EXPECT_EQ(m_state.Selected_DelayType, row.id);
+        EXPECT_EQ(Stored(u"Selected_DelayType"), static_cast<std::uint32_t>(row.id));
         EXPECT_EQ(m_host.MemoryBox(ids::IDC_DELAY).Background(), row.boxColour);
         EXPECT_EQ(m_state.DelayLabel.Get(), QString::fromUtf16(row.label));
     }
@@ -169,16 +180,15 @@ TEST_F(OptionCommandTest, DelayModeAndDelayTime) {
     for (const Case& c : {Case{u"250"_qs, 250}, Case{QString(), 0}, Case{u"12ab"_qs, 12},
                           Case{u"-5"_qs, 0}, Case{u"99999999999"_qs, 2147483647}}) {
         m_host.Box(ids::IDC_DELAY).SetText(c.box);
-        const auto write = DelayTimeChanged(kDelayBoxUpdateCode, m_host, m_state);
-        ASSERT_TRUE(write.has_value());
-        EXPECT_STREQ(write->valueName, "DelayTime");
-        EXPECT_EQ(write->value, c.delay) << c.box.toStdString();
-        EXPECT_EQ(m_state.DelayTime, c.delay);
+        DelayTimeChanged(kDelayBoxUpdateCode, m_host, m_state, m_keys);
+        EXPECT_EQ(m_state.DelayTime, c.delay) << c.box.toStdString();
+        EXPECT_EQ(Stored(u"DelayTime"), static_cast<std::uint32_t>(c.delay));
         EXPECT_EQ(ReadDelayTime(m_host), c.delay);
     }
     m_host.Box(ids::IDC_DELAY).SetText(u"77"_qs);
-    EXPECT_FALSE(DelayTimeChanged(0x300, m_host, m_state).has_value()); // not an update
+    DelayTimeChanged(0x300, m_host, m_state, m_keys); // not an update: ignored
     EXPECT_EQ(m_state.DelayTime, 2147483647);
+    EXPECT_EQ(Stored(u"DelayTime"), 2147483647u);
 }
 
 TEST_F(OptionCommandTest, NegativeDelayDoesNotBlockTheWait) {
