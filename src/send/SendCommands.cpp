@@ -71,11 +71,12 @@ void SendHexCommand(IDialogHost& host, CSerialPort& port, AppState& state) {
 }
 
 void SendSelectionCommand(IDialogHost& host, CSerialPort& port, AppState& state) {
-    if (state.ContextSelEmpty) {
+    const int box = state.ContextCtrlId;
+    if (state.ContextSelEmpty ||
+        (box != ids::IDC_RECV && box != ids::IDC_TEXT_INPUT && box != ids::IDC_HEX_INPUT)) {
         return;
     }
-    const SelectionSendContext context{state.ContextCtrlId,
-                                       state.ContextCtrlId == ids::IDC_HEX_INPUT};
+    const SelectionSendContext context{box, box == ids::IDC_HEX_INPUT};
     if (state.SelSendBusy) {
         CancelSelectionCommand(host, state);
         return;
