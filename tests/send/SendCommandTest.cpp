@@ -1,4 +1,5 @@
 #include "SendHarness.h"
+#include "support/PtyPair.h"
 
 #include "persist/CRegSettingsKey.h"
 #include "persist/SettingsTable.h"
@@ -20,16 +21,19 @@ constexpr auto kHang = 20s;
 
 class TerminalTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_pty.Ok()); }
+    void SetUp() override {
+        ASSERT_TRUE(m_pty.IsRunning());
+        ASSERT_GE(m_pty.FarFd(), 0);
+    }
     void TearDown() override {
         m_host.StopWorkers();
         EXPECT_TRUE(WaitFor([&] { return m_state.AllSendersReady(); }, kHang));
         m_port.Close();
     }
-    CSocatPair m_pty;
+    PtyPair m_pty;
     AppState m_state;
     CSerialPort m_port;
-    CTestHost m_host{m_port, m_state, m_pty.Near()};
+    CTestHost m_host{m_port, m_state, m_pty.PortPath()};
 };
 
 TEST_F(TerminalTest, EnterSendsTheLineAndTheOptionBytes) {
@@ -59,7 +63,7 @@ TEST_F(TerminalTest, EnterSendsTheLineAndTheOptionBytes) {
         m_state.SendReturnKeyCR = c.cr;
         m_state.SendReturnKeyLF = c.lf;
         SendTerminalLine(c.line, m_host, m_port, m_state);
-        EXPECT_EQ(m_pty.DrainFar(100ms), c.far) << c.line.toStdString();
+        EXPECT_EQ(m_pty.ReadFar(100), c.far) << c.line.toStdString();
     }
 }
 
@@ -72,11 +76,11 @@ TEST_F(TerminalTest, KeysGoOutAtOnceAsTheirLowByte) {
     for (char16_t c : {u'\b', u'\r', char16_t(0x4E2D), char16_t(0xFF)}) {
         SendTerminalChar(c, m_host, m_port, m_state);
     }
-    EXPECT_EQ(m_pty.DrainFar(100ms), QByteArray("A\b\r\x2d\xff"));
+    EXPECT_EQ(m_pty.ReadFar(100), QByteArray("A\b\r\x2d\xff"));
 
     m_state.DirectSendKeyEnable = false;
     SendTerminalChar(u'B', m_host, m_port, m_state);
-    EXPECT_TRUE(m_pty.DrainFar(100ms).isEmpty());
+    EXPECT_TRUE(m_pty.ReadFar(100).isEmpty());
 }
 
 TEST_F(TerminalTest, ClosedPortWithoutAutoOpenSendsNothing) {
@@ -92,7 +96,7 @@ TEST_F(TerminalTest, ClosedPortWithoutAutoOpenSendsNothing) {
     m_state.DirectSendKeyEnable = false;
     SendTerminalLine(u"x"_qs, m_host, m_port, m_state);
     EXPECT_TRUE(m_state.PortOpen);
-    EXPECT_EQ(m_pty.DrainFar(100ms), QByteArray("x\n"));
+    EXPECT_EQ(m_pty.ReadFar(100), QByteArray("x\n"));
 }
 
 TEST_F(TerminalTest, DuringASendOnlyTheOptionBytesGoOut) {
@@ -101,14 +105,14 @@ TEST_F(TerminalTest, DuringASendOnlyTheOptionBytesGoOut) {
     m_host.Box(ids::IDC_DELAY).SetText(u"600000"_qs);
     m_host.Box(ids::IDC_TEXT_INPUT).SetText(u"W\rV"_qs);
     SendTextCommand(m_host, m_port, m_state);
-    ASSERT_EQ(m_pty.ReadFar(2, 5s), QByteArray("W\n"));
+    ASSERT_EQ(m_pty.ReadFarCount(2, 5000), QByteArray("W\n"));
 
     m_state.DirectSendKeyEnable = true;
     SendTerminalChar(u'k', m_host, m_port, m_state);
     m_state.DirectSendKeyEnable = false;
     m_state.SendReturnKeyCR = true;
     SendTerminalLine(u"line"_qs, m_host, m_port, m_state);
-    EXPECT_EQ(m_pty.DrainFar(100ms), QByteArray("\r"));
+    EXPECT_EQ(m_pty.ReadFar(100), QByteArray("\r"));
 
     SendTextCommand(m_host, m_port, m_state);
     ASSERT_TRUE(WaitFor([&] { return m_state.AllSendersReady(); }, kHang));

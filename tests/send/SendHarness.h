@@ -17,25 +17,6 @@
 #include <string>
 #include <thread>
 
-// A socat pseudo-terminal pair: the program opens Near(), the test reads and writes Far().
-class CSocatPair {
-public:
-    CSocatPair();
-    ~CSocatPair();
-    bool Ok() const { return m_farFd >= 0; }
-    QString Near() const { return m_near; }
-    // Bytes arriving at the far end until `count` are there or the time-out passes.
-    QByteArray ReadFar(qsizetype count, std::chrono::milliseconds timeout);
-    // Everything arriving until nothing more comes for `quiet`.
-    QByteArray DrainFar(std::chrono::milliseconds quiet);
-
-private:
-    std::string m_dir;
-    QString m_near;
-    int m_pid = -1;
-    int m_farFd = -1;
-};
-
 // A text box over a plain string: paragraphs end with CR, every paragraph is one line.
 class CMemoryTextBox : public ITextBox {
 public:

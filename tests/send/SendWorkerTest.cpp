@@ -1,4 +1,5 @@
 #include "SendHarness.h"
+#include "support/PtyPair.h"
 
 #include "send/DelayModes.h"
 #include "send/SendCommands.h"
@@ -13,7 +14,10 @@ constexpr auto kHang = 20s; // anti-hang bound only
 
 class SendWorkerTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_pty.Ok()) << "socat pty pair"; }
+    void SetUp() override {
+        ASSERT_TRUE(m_pty.IsRunning()) << "socat pty pair";
+        ASSERT_GE(m_pty.FarFd(), 0);
+    }
     void TearDown() override {
         // Never leave a worker behind on this fixture's objects.
         m_host.StopWorkers();
@@ -29,10 +33,10 @@ protected:
     }
     void SetBox(int id, const QString& text) { m_host.Box(id).SetText(text); }
 
-    CSocatPair m_pty;
+    PtyPair m_pty;
     AppState m_state;
     CSerialPort m_port;
-    CTestHost m_host{m_port, m_state, m_pty.Near()};
+    CTestHost m_host{m_port, m_state, m_pty.PortPath()};
 };
 
 TEST_F(SendWorkerTest, TextBoxGoesOutLineByLineWithLineFeeds) {
@@ -51,11 +55,11 @@ TEST_F(SendWorkerTest, TextBoxGoesOutLineByLineWithLineFeeds) {
         SetBox(ids::IDC_TEXT_INPUT, c.box);
         SendTextCommand(m_host, m_port, m_state);
         ASSERT_TRUE(WaitIdle());
-        EXPECT_EQ(m_pty.ReadFar(c.far.size(), 5s), c.far);
+        EXPECT_EQ(m_pty.ReadFarCount(c.far.size(), 5000), c.far);
         EXPECT_EQ(m_host.LastProgress(), c.progress);
         EXPECT_TRUE(m_state.PortOpen); // it was open before: stays open
     }
-    EXPECT_TRUE(m_pty.DrainFar(100ms).isEmpty());
+    EXPECT_TRUE(m_pty.ReadFar(100).isEmpty());
 }
 
 TEST_F(SendWorkerTest, LongLineIsThreeChunksWithTheLineEndAsProgress) {
@@ -63,7 +67,7 @@ TEST_F(SendWorkerTest, LongLineIsThreeChunksWithTheLineEndAsProgress) {
     SetBox(ids::IDC_TEXT_INPUT, QString(120, u'q'));
     SendTextCommand(m_host, m_port, m_state);
     ASSERT_TRUE(WaitIdle());
-    EXPECT_EQ(m_pty.ReadFar(120, 5s), QByteArray(120, 'q'));
+    EXPECT_EQ(m_pty.ReadFarCount(120, 5000), QByteArray(120, 'q'));
     EXPECT_EQ(m_host.Titles().filter(u"0120/120B"_qs).size(), 3);
 }
 
@@ -86,14 +90,14 @@ TEST_F(SendWorkerTest, HexLinesOneBytePerWrite) {
         SetBox(ids::IDC_HEX_INPUT, c.box);
         SendHexCommand(m_host, m_port, m_state);
         ASSERT_TRUE(WaitIdle());
-        EXPECT_EQ(m_pty.ReadFar(c.far.size(), 5s), c.far);
+        EXPECT_EQ(m_pty.ReadFarCount(c.far.size(), 5000), c.far);
         QStringList progress;
         for (const QString& title : m_host.Titles().mid(before)) {
             progress << title.section(u' ', 3, 4);
         }
         EXPECT_EQ(progress, c.progress) << c.box.toStdString();
     }
-    EXPECT_TRUE(m_pty.DrainFar(100ms).isEmpty());
+    EXPECT_TRUE(m_pty.ReadFar(100).isEmpty());
 }
 
 TEST_F(SendWorkerTest, SelectionOfTextOrHexBox) {
@@ -112,13 +116,13 @@ TEST_F(SendWorkerTest, SelectionOfTextOrHexBox) {
         m_state.ContextSelEmpty = false;
         SendSelectionCommand(m_host, m_port, m_state);
         ASSERT_TRUE(WaitIdle());
-        EXPECT_EQ(m_pty.ReadFar(c.far.size(), 5s), c.far);
+        EXPECT_EQ(m_pty.ReadFarCount(c.far.size(), 5000), c.far);
     }
     // An empty selection at menu time sends nothing.
     m_state.ContextSelEmpty = true;
     SendSelectionCommand(m_host, m_port, m_state);
     EXPECT_TRUE(m_state.SelSendReady);
-    EXPECT_TRUE(m_pty.DrainFar(100ms).isEmpty());
+    EXPECT_TRUE(m_pty.ReadFar(100).isEmpty());
 }
 
 TEST_F(SendWorkerTest, SendOpensAClosedPortAndClosesItAtTheEnd) {
@@ -126,7 +130,7 @@ TEST_F(SendWorkerTest, SendOpensAClosedPortAndClosesItAtTheEnd) {
     ASSERT_FALSE(m_state.PortOpen);
     SendTextCommand(m_host, m_port, m_state);
     ASSERT_TRUE(WaitIdle());
-    EXPECT_EQ(m_pty.ReadFar(5, 5s), QByteArray("hello"));
+    EXPECT_EQ(m_pty.ReadFarCount(5, 5000), QByteArray("hello"));
     EXPECT_FALSE(m_state.PortOpen);
     EXPECT_FALSE(m_state.PortOpenedForSend);
     EXPECT_EQ(m_host.Opens(), 1);
@@ -147,7 +151,7 @@ TEST_F(SendWorkerTest, FinishingPhaseIgnoresThePress) {
     SetBox(ids::IDC_TEXT_INPUT, u"nope"_qs);
     SendTextCommand(m_host, m_port, m_state);
     EXPECT_FALSE(m_state.TextSendBusy);
-    EXPECT_TRUE(m_pty.DrainFar(200ms).isEmpty());
+    EXPECT_TRUE(m_pty.ReadFar(200).isEmpty());
     m_state.TextSendReady = true;
 }
 
@@ -157,11 +161,11 @@ TEST_F(SendWorkerTest, CancelDuringAPauseEndsAtOnce) {
     SetBox(ids::IDC_DELAY, u"600000"_qs);
     SetBox(ids::IDC_TEXT_INPUT, u"A\rB"_qs);
     SendTextCommand(m_host, m_port, m_state);
-    EXPECT_EQ(m_pty.ReadFar(2, 5s), QByteArray("A\n"));
+    EXPECT_EQ(m_pty.ReadFarCount(2, 5000), QByteArray("A\n"));
     EXPECT_TRUE(m_state.TextSendBusy);
     SendTextCommand(m_host, m_port, m_state); // the button is now "取消发送"
     ASSERT_TRUE(WaitIdle());
-    EXPECT_TRUE(m_pty.DrainFar(100ms).isEmpty()); // B never went out
+    EXPECT_TRUE(m_pty.ReadFar(100).isEmpty()); // B never went out
 }
 
 TEST_F(SendWorkerTest, DelayModesPauseAndRepeat) {
@@ -175,14 +179,14 @@ TEST_F(SendWorkerTest, DelayModesPauseAndRepeat) {
     SendTextCommand(m_host, m_port, m_state);
     ASSERT_TRUE(WaitIdle());
     EXPECT_GE(std::chrono::steady_clock::now() - start, 450ms);
-    EXPECT_EQ(m_pty.ReadFar(5, 5s), QByteArray("1\n2\n3"));
+    EXPECT_EQ(m_pty.ReadFarCount(5, 5000), QByteArray("1\n2\n3"));
 
     // 2100: one pass, no pauses, whatever the delay.
     m_state.Selected_DelayType = kDelayOff;
     SetBox(ids::IDC_DELAY, u"600000"_qs);
     SendTextCommand(m_host, m_port, m_state);
     ASSERT_TRUE(WaitIdle());
-    EXPECT_EQ(m_pty.ReadFar(5, 5s), QByteArray("1\n2\n3"));
+    EXPECT_EQ(m_pty.ReadFarCount(5, 5000), QByteArray("1\n2\n3"));
 
     // 2101: the whole content, a pause, again, until cancelled.
     m_state.Selected_DelayType = kDelayLoopAll;
@@ -190,12 +194,12 @@ TEST_F(SendWorkerTest, DelayModesPauseAndRepeat) {
     SetBox(ids::IDC_HEX_INPUT, u"01 02"_qs);
     start = std::chrono::steady_clock::now();
     SendHexCommand(m_host, m_port, m_state);
-    const QByteArray passes = m_pty.ReadFar(6, 10s);
+    const QByteArray passes = m_pty.ReadFarCount(6, 10000);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
     EXPECT_EQ(passes, QByteArray("\x01\x02\x01\x02\x01\x02"));
     SendHexCommand(m_host, m_port, m_state);
     ASSERT_TRUE(WaitIdle());
-    EXPECT_EQ(m_pty.DrainFar(200ms).size() % 2, 0);
+    EXPECT_EQ(m_pty.ReadFar(200).size() % 2, 0);
 
     // 2102 with delay 0 and an empty box: passes go on with nothing to send until cancelled.
     m_state.Selected_DelayType = kDelayLoopLines;
@@ -215,10 +219,10 @@ TEST_F(SendWorkerTest, ModeChangeDuringALoopingSend) {
     SetBox(ids::IDC_DELAY, u"50"_qs);
     SetBox(ids::IDC_TEXT_INPUT, u"a\rb"_qs);
     SendTextCommand(m_host, m_port, m_state);
-    ASSERT_EQ(m_pty.ReadFar(6, 10s), QByteArray("a\nba\nb").left(6));
+    ASSERT_EQ(m_pty.ReadFarCount(6, 10000), QByteArray("a\nba\nb").left(6));
     SetDelayModeCommand(kDelayOff, m_host, m_state);
     ASSERT_TRUE(WaitIdle());
-    const QByteArray all = QByteArray("a\nba\nb") + m_pty.DrainFar(200ms);
+    const QByteArray all = QByteArray("a\nba\nb") + m_pty.ReadFar(200);
     EXPECT_EQ(all.size() % 3, 0) << all.toStdString(); // whole passes only
     EXPECT_TRUE(m_host.Titles().last().contains(u"(LX) 0003/3B"_qs));
 
@@ -226,9 +230,9 @@ TEST_F(SendWorkerTest, ModeChangeDuringALoopingSend) {
     m_state.Selected_DelayType = kDelayOnceLines;
     SetBox(ids::IDC_DELAY, u"300"_qs);
     SendTextCommand(m_host, m_port, m_state);
-    EXPECT_EQ(m_pty.ReadFar(2, 5s), QByteArray("a\n"));
+    EXPECT_EQ(m_pty.ReadFarCount(2, 5000), QByteArray("a\n"));
     m_state.Selected_DelayType = kDelayLoopLines;
-    EXPECT_EQ(m_pty.ReadFar(4, 10s).left(4), QByteArray("ba\nb")) << "second pass";
+    EXPECT_EQ(m_pty.ReadFarCount(4, 10000).left(4), QByteArray("ba\nb")) << "second pass";
     SendTextCommand(m_host, m_port, m_state);
     ASSERT_TRUE(WaitIdle());
 }
