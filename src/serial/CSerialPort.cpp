@@ -141,6 +141,10 @@ bool CSerialPort::IsHungUp() const {
 
 int CSerialPort::Write(const void* bytes, int count) {
     std::lock_guard lock(m_sendMutex);
+    return WriteLocked(bytes, count);
+}
+
+int CSerialPort::WriteLocked(const void* bytes, int count) {
     if (!m_open.load() || count <= 0 || !bytes) {
         m_lastWritten = 0;
         return 0;
@@ -167,18 +171,12 @@ std::uint8_t* CSerialPort::AllocSendBuffer(std::size_t n) {
 }
 
 int CSerialPort::WriteSendBuffer() {
-    std::size_t size = 0;
-    const std::uint8_t* data = nullptr;
-    {
-        std::lock_guard lock(m_sendMutex);
-        data = m_sendBuffer.get();
-        size = m_sendBufferSize;
-    }
-    if (!data || size == 0) {
+    std::lock_guard lock(m_sendMutex);
+    if (!m_sendBuffer || m_sendBufferSize == 0) {
         return 0;
     }
-    // The buffer belongs to the one sender that filled it; it is not replaced meanwhile.
-    return Write(data, static_cast<int>(std::min<std::size_t>(size, 0x7fffffff)));
+    return WriteLocked(m_sendBuffer.get(),
+                       static_cast<int>(std::min<std::size_t>(m_sendBufferSize, 0x7fffffff)));
 }
 
 int CSerialPort::WaitWrite() {

@@ -88,6 +88,8 @@ public:
 private:
     enum class Handle { Never, Open, Closed };
 
+    int WriteLocked(const void* bytes, int count);
+
     CTermiosPort m_port;
     std::vector<QString> m_friendlyNames;
     std::vector<QString> m_portNames;

@@ -188,3 +188,13 @@ TEST(PortScanner, SystemPortsFromSysfs) {
     EXPECT_TRUE(CPortScanner(sys).Scan().empty());
     unsetenv("NIVRA_SYSTEM_PORTS");
 }
+
+// g_serialPort is built during static initialisation, before any Qt application object,
+// and has listed the ports by then.
+TEST(PortList, GlobalPortListIsReadyAtStart) {
+    CSerialPort fresh;
+    ASSERT_EQ(g_serialPort.GetPortCount(), fresh.GetPortCount());
+    for (int i = 0; i < fresh.GetPortCount(); ++i) {
+        EXPECT_EQ(g_serialPort.GetFriendlyName(i), fresh.GetFriendlyName(i));
+    }
+}
