@@ -1,0 +1,175 @@
+#include "persist/TextFile.h"
+#include "persist/CReadOnlyFile.h"
+#include "platform/sys/CCodePage.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Names a user may well choose.
+const QStringList kNames = {QStringLiteral("plain.txt"), QStringLiteral("with space.txt"),
+                            QStringLiteral("中文 名字.txt"), QStringLiteral("new\nline.txt")};
+
+} // namespace
+
+TEST(TextFile, SavedLayout) {
+    struct Case {
+        QString text;
+        const char* hex;
+    };
+    const Case cases[] = {
+        {QString(), "fffe0000"},
+        {QStringLiteral("ab\rc"), "fffe610062000d000a0063000000"},
+        {QStringLiteral("中\r\r"), "fffe2d4e0d000a000d000a000000"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EncodeUnicodeTextFile(c.text).toHex(), QByteArray(c.hex)) << c.hex;
+    }
+}
+
+TEST(TextFile, SaveAndLoadUnderAwkwardNames) {
+    QTemporaryDir dir;
+    for (const QString& name : kNames) {
+        const QString path = dir.filePath(name);
+        ASSERT_EQ(SaveTextFile(path, QStringLiteral("ab\rc中文")), ReplaceResult::Written);
+        EXPECT_EQ(ReadAll(path).toHex(), QByteArray("fffe610062000d000a0063002d4e87650000"));
+        const TextLoadResult loaded = LoadTextFile(path);
+        ASSERT_EQ(loaded.status, TextLoadStatus::Loaded) << name.toStdString();
+        EXPECT_EQ(loaded.text, QStringLiteral("ab\r\nc中文"));
+    }
+}
+
+TEST(TextFile, DecodingRules) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {"utf16 to first NUL", QByteArray::fromHex("fffe41004200000043"), QStringLiteral("AB")},
+        {"odd trailing byte", QByteArray::fromHex("fffe410042"), QStringLiteral("AB")},
+        {"only the mark is ANSI", QByteArray::fromHex("fffe"),
+         CCodePage::GbkToUnicode(QByteArray::fromHex("fffe"))},
+        {"GBK", QByteArray::fromHex("d6d0cec441"), QStringLiteral("中文A")},
+        {"UTF-8 read as GBK",
+         QByteArray("\xEF\xBB\xBF"
+                    "A"),
+         QString::fromUtf16(u"锘緼")},
+        {"UTF-16 without mark stops at the first zero", QByteArray::fromHex("41004200"),
+         QStringLiteral("A")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DecodeTextFileBytes(c.bytes), c.text) << c.name;
+    }
+}
+
+TEST(TextFile, LoadRefusals) {
+    QTemporaryDir dir;
+    const QString empty = dir.filePath("empty.txt");
+    ASSERT_TRUE(WriteAll(empty, {}));
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString big = dir.filePath("big.txt");
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(static_cast<qint64>(kTextLoadLimit) + 1)); // sparse
+    }
+    struct Case {
+        QString path;
+        TextLoadStatus status;
+    };
+    const Case cases[] = {
+        {dir.filePath("missing.txt"), TextLoadStatus::NotOpened},
+        {empty, TextLoadStatus::OpenFailed},
+        {fifo, TextLoadStatus::OpenFailed}, // would block a plain open
+        {QStringLiteral("/dev/zero"), TextLoadStatus::OpenFailed},
+        {dir.path(), TextLoadStatus::OpenFailed},
+        {big, TextLoadStatus::OpenFailed},
+    };
+    for (const Case& c : cases) {
+        const TextLoadResult r = LoadTextFile(c.path);
+        EXPECT_EQ(r.status, c.status) << c.path.toStdString();
+        EXPECT_TRUE(r.text.isEmpty());
+    }
+}
+
+TEST(TextFile, OpeningChecksTheKindOfFile) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("f");
+    ASSERT_TRUE(WriteAll(file, "x"));
+    const QString link = dir.filePath("link");
+    ASSERT_EQ(symlink(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()), 0);
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    CReadOnlyFile f;
+    EXPECT_EQ(f.Open(file), FileOpenResult::Opened);
+    EXPECT_EQ(f.Open(link), FileOpenResult::Opened);
+    EXPECT_EQ(f.Open(fifo), FileOpenResult::NotRegular);
+    EXPECT_EQ(f.Open(QStringLiteral("/dev/null")), FileOpenResult::NotRegular);
+    EXPECT_EQ(f.Open(dir.path()), FileOpenResult::NotRegular);
+    EXPECT_EQ(f.Open(dir.filePath("none")), FileOpenResult::Failed);
+    EXPECT_FALSE(f.IsOpen());
+}
+
+TEST(TextFile, FailedSaveLeavesThePreviousFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("keep.txt");
+    ASSERT_TRUE(WriteAll(path, "old contents"));
+    // An unwritable folder: no temporary file can be made beside the target.
+    ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0500), 0);
+    const bool root = geteuid() == 0;
+    const ReplaceResult r = SaveTextFile(path, QStringLiteral("new"));
+    chmod(QFile::encodeName(dir.path()).constData(), 0700);
+    if (!root) {
+        EXPECT_EQ(r, ReplaceResult::CannotCreate);
+        EXPECT_EQ(ReadAll(path), QByteArray("old contents"));
+    }
+    // A directory under the chosen name is never replaced.
+    EXPECT_EQ(SaveTextFile(dir.path(), QStringLiteral("x")), ReplaceResult::CannotCreate);
+    EXPECT_EQ(SaveTextFile(dir.filePath("no/such/dir.txt"), QStringLiteral("x")),
+              ReplaceResult::CannotCreate);
+    // No temporary files are left behind.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST(TextFile, FullDiskReportsAWriteFailure) {
+    // Writes past a file size limit fail with EFBIG (SIGXFSZ ignored), as on a full disk.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("limit.txt");
+    ASSERT_TRUE(WriteAll(path, "previous"));
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit lim {
+            1024, 1024
+        };
+        setrlimit(RLIMIT_FSIZE, &lim);
+        const ReplaceResult r = SaveTextFile(path, QString(4096, QChar(u'a')));
+        _exit(r == ReplaceResult::WriteFailed ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadAll(path), QByteArray("previous"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
