@@ -8,6 +8,21 @@ namespace texts {
 // ---- application shell ----
 inline constexpr char16_t kTemplateCaption[] = u"远帆的声音";
 inline constexpr char16_t kVersionText[] = u"(Ver:0.227)";
+// dialog template captions
+inline constexpr char16_t kCaptionSendHex[] = u"HEX发送";
+inline constexpr char16_t kCaptionSendText[] = u"文本发送";
+inline constexpr char16_t kCaptionClear[] = u"清";
+inline constexpr char16_t kCaptionOpen[] = u"开";
+inline constexpr char16_t kCaptionTopMost[] = u"最前端";
+inline constexpr char16_t kCaptionViewMode[] = u"文";
+// prompt buttons and default dialog titles
+inline constexpr char16_t kButtonYes[] = u"是(&Y)";
+inline constexpr char16_t kButtonNo[] = u"否(&N)";
+inline constexpr char16_t kButtonOk[] = u"确定";
+inline constexpr char16_t kButtonCancel[] = u"取消";
+inline constexpr char16_t kOpenFileTitle[] = u"打开";
+inline constexpr char16_t kSaveFileTitle[] = u"另存为";
+inline constexpr char16_t kColourDialogTitle[] = u"颜色";
 // ---- end application shell ----
 
 // ---- serial ----
@@ -60,9 +75,81 @@ inline constexpr char16_t kDelayOnceLinesLabel[] = u"[单次]";
 
 // ---- persistence ----
 inline constexpr char16_t kArchiveTitlePrefix[] = u"远帆记忆";
+// Files for sending (the loaded-file report and the file send's lines).
+inline constexpr char16_t kFileLoadedPrefix[] = u"已加载:";
+inline constexpr char16_t kFileEncodingPrefix[] = u"编码:";
+inline constexpr char16_t kFileSizePrefix[] = u"拢共:";
+inline constexpr char16_t kFileSendingPrefix[] = u"正在发送:";
+inline constexpr char16_t kFileSendDonePrefix[] = u"发送完成:";
+inline constexpr char16_t kFileSendCancelledPrefix[] = u"发送取消:";
+inline constexpr char16_t kAnsiTextFileFilter[] = u"ANSI文本文件 (*.txt)";
+// Archive prompts and file dialog.
+inline constexpr char16_t kArchiveTitleQuestion[] = u"按[是]更新 存档标题\n按[否]放弃";
+inline constexpr char16_t kArchiveTitleCaption[] = u"改变存档标题?";
+inline constexpr char16_t kArchiveContentQuestion[] =
+    u"按[是]更新 存档内容\n成功存入的内容以高亮选中表示\n按[否]放弃";
+inline constexpr char16_t kArchiveContentCaption[] = u"改变存档内容?";
+inline constexpr char16_t kArchiveClearQuestion[] = u"按[是]清空存档\n按[否]放弃";
+inline constexpr char16_t kArchiveClearCaption[] = u"清除存档?";
+inline constexpr char16_t kArchiveFileFilter[] = u"存档文件 (*.mosk)";
+inline constexpr char16_t kAllFilesFilter[] = u"所有文件 (*.*)";
+// Text save and load.
+inline constexpr char16_t kSaveTextDialogTitle[] = u"保存文本( Unicode-LE编码 )";
+inline constexpr char16_t kOpenTextDialogTitle[] = u"打开文本 ( 仅支持 UNICODE-LE或者ANSI编码 )";
+inline constexpr char16_t kTextFileFilter[] = u"文本文件 (*.txt)";
+inline constexpr char16_t kSaveTextDefaultName[] = u"NivraText";
+inline constexpr char16_t kWriteErrorText[] = u"写入出错";
+inline constexpr char16_t kWriteErrorCaption[] = u"出错";
+inline constexpr char16_t kOpenErrorText[] = u"打开出错";
+inline constexpr char16_t kOpenErrorCaption[] = u"→→提示←←";
 // ---- end persistence ----
 
 // ---- utilities ----
+// Drive list.
+inline constexpr char16_t kNoVolumeLabel[] = u"无卷标";
+inline constexpr char16_t kNoFileSystem[] = u"N/A";
+inline constexpr char16_t kDriveTypeUnknown[] = u"§未知分区§";
+inline constexpr char16_t kDriveTypeNoRoot[] = u"*未知路径*";
+inline constexpr char16_t kDriveTypeFloppy[] = u"#软盘#";
+inline constexpr char16_t kDriveTypeRemovable[] = u"■移动硬盘■";
+inline constexpr char16_t kDriveTypeFixed[] = u"□本地硬盘□";
+inline constexpr char16_t kDriveTypeRemote[] = u"△网盘△";
+inline constexpr char16_t kDriveTypeCdRom[] = u"◇光驱◇";
+inline constexpr char16_t kDriveTypeRamDisk[] = u"&内存盘&";
+// Drive report (F7); %1.. are filled in order.
+inline constexpr char16_t kDiskListHeading[] = u"...................硬盘列表................\n";
+inline constexpr char16_t kDiskDriveClass[] = u"磁盘驱动器";
+inline constexpr char16_t kPartitionListHeading[] = u"...................分区列表................\n";
+inline constexpr char16_t kPartitionEntry[] = u"※(%1)[%2]　%3\n可用空间%4\n已使用%5\n";
+inline constexpr char16_t kDriveReportEnd[] = u"...........................................\n";
+// Volume arrival and removal, eject.
+inline constexpr char16_t kVolumeArrived[] = u">>>◆发现新硬盘 (%1)[%2]<<<\n※可用空间: %3\n※已使用: %4\n";
+inline constexpr char16_t kVolumeRemoved[] = u">>>已移除 (%1)[%2]<<< \n";
+inline constexpr char16_t kEjectStarted[] = u"...正在移除(%1)[%2]...\n";
+inline constexpr char16_t kEjectFailed[] = u"...(%1)[%2]移除失败!...\n...你确定它可以\"移动\"?...\n";
+// Tools launcher: the tools submenu and the system-menu items.
+inline constexpr char16_t kToolDeviceManager[] = u"设备管理器";
+inline constexpr char16_t kToolCalculator[] = u"计算器";
+inline constexpr char16_t kToolEditor[] = u"记事本";
+inline constexpr char16_t kToolPaint[] = u"画图";
+inline constexpr char16_t kToolTaskManager[] = u"进程管理器";
+inline constexpr char16_t kToolComputerManagement[] = u"计算机管理";
+inline constexpr char16_t kToolNetwork[] = u"网络连接";
+inline constexpr char16_t kToolControlPanel[] = u"控制面板";
+inline constexpr char16_t kToolFolderOptions[] = u"文件夹选项";
+inline constexpr char16_t kToolSystemProperties[] = u"系统属性";
+inline constexpr char16_t kSysMenuCalculator[] = u"计算器/记事本";
+inline constexpr char16_t kSysMenuConsole[] = u"命令行/画图";
+inline constexpr char16_t kSysMenuDesktop[] = u"显示桌面/文件夹";
+inline constexpr char16_t kSysMenuComputer[] = u"我的电脑/设备管理器";
+inline constexpr char16_t kSysMenuKeyboard[] = u"屏幕键盘/系统信息";
+inline constexpr char16_t kSysMenuMonitor[] = u"关闭显示器/蓝牙传送";
+inline constexpr char16_t kSysMenuHomepage[] = u"访问主页";
+// The information console.
+inline constexpr char16_t kConsoleTitle[] = u"命令行";
+inline constexpr char16_t kConsoleComputerName[] = u"★计算机名: ";
+inline constexpr char16_t kConsoleUserName[] = u"★用户名: ";
+inline constexpr char16_t kConsoleAddresses[] = u"★本地IP地址: ";
 // ---- end utilities ----
 
 } // namespace texts

@@ -1,7 +1,5 @@
 #include "persist/TextFile.h"
 
-#include <QStringList>
-
 #include "persist/CReadOnlyFile.h"
 #include "platform/sys/CCodePage.h"
 #include "platform/sys/ITextBox.h"
