@@ -6,6 +6,7 @@
 #include "app/DialogTemplate.h"
 #include "display/AppendToBox.h"
 #include "display/BoxNumber.h"
+#include "display/Fonts.h"
 #include "platform/sys/CPortWatch.h"
 #include "platform/ui/CTextBox.h"
 #include "platform/ui/IPrompts.h"
@@ -39,12 +40,13 @@ CMainDlg::CMainDlg(IPrompts& prompts)
 CMainDlg::~CMainDlg() = default;
 
 QWidget* CMainDlg::MakeBox(const ControlTemplate& control, QWidget* parent) {
-    auto* box = new CTextBox(parent);
-    box->SetSingleLine(control.kind == ControlKind::RichEditSingleLine);
-    box->setReadOnly(control.readOnly);
-    box->SetVerticalScrollBar(control.vScroll);
-    box->SetRightAligned(control.rightAligned);
-    return box;
+    TextBoxOptions options;
+    options.singleLine = control.kind == ControlKind::RichEditSingleLine;
+    options.rightAligned = control.rightAligned;
+    options.readOnly = control.readOnly;
+    options.verticalScrollBar = control.vScroll;
+    options.acceptFileDrops = control.acceptFiles;
+    return new CTextBox(options, parent);
 }
 
 CTextBox* CMainDlg::TextBox(int controlId) const {
@@ -113,7 +115,7 @@ void CMainDlg::InitControls() {
 
 void CMainDlg::SetupBoxColours() {
     CharFormat format;
-    format.faces = CTextBox::MonospaceFaces();
+    format.faces = MonospaceFaces();
     format.heightTwips = 190;
     const struct {
         int id;
@@ -137,7 +139,7 @@ void CMainDlg::SetupBoxColours() {
 
 void CMainDlg::SetupBoxFonts() {
     CharFormat format;
-    format.faces = CTextBox::MonospaceFaces();
+    format.faces = MonospaceFaces();
     format.heightTwips = 190;
     Box(ids::IDC_RECV).SetCharFormat(format, FormatScope::Default);
     Box(ids::IDC_TEXT_INPUT).SetCharFormat(format, FormatScope::Default);

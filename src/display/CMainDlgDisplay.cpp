@@ -4,6 +4,7 @@
 #include "app/CMainDlg.h"
 #include "app/ControlIds.h"
 #include "display/ColourTable.h"
+#include "display/Fonts.h"
 #include "persist/SettingsTable.h"
 #include "platform/ui/CClipboard.h"
 #include "platform/ui/CTextBox.h"
@@ -51,7 +52,7 @@ void EmptyBox(ITextBox& box) {
 void CMainDlg::SetBoxColour(ITextBox& box, COLORREF colour, ColourTarget which,
                             bool wholeBox) {
     CharFormat format;
-    format.faces = CTextBox::MonospaceFaces();
+    format.faces = MonospaceFaces();
     format.heightTwips = 190;
     if (which == ColourTarget::Text) {
         format.textColour = colour;
