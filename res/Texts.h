@@ -26,6 +26,22 @@ inline constexpr char16_t kColourDialogTitle[] = u"颜色";
 // ---- end application shell ----
 
 // ---- serial ----
+// Descriptions in the port list, shown as "<description> (<name>)".
+inline constexpr char16_t kPortDescUsbSerial[] = u"USB-SERIAL";
+inline constexpr char16_t kPortDescUsbAcm[] = u"USB 串行设备";
+inline constexpr char16_t kPortDescCommPort[] = u"通信端口";
+inline constexpr char16_t kPortDescBluetooth[] = u"蓝牙串口";
+inline constexpr char16_t kPortDescVirtual[] = u"虚拟串口";
+// Line-setting labels of the parity and flow-control tables.
+inline constexpr char16_t kParityNone[] = u"None";
+inline constexpr char16_t kParityOdd[] = u"Odd";
+inline constexpr char16_t kParityEven[] = u"Even";
+inline constexpr char16_t kParityMark[] = u"Mark";
+inline constexpr char16_t kParitySpace[] = u"Space";
+inline constexpr char16_t kFlowNone[] = u"NA";
+inline constexpr char16_t kFlowCts[] = u"CTS";
+inline constexpr char16_t kFlowDsr[] = u"DSR";
+inline constexpr char16_t kFlowSoftware[] = u"SW";
 // Status line: open mark, position, count, port text; rate (in brackets when custom), data
 // bits, stop bits label, parity label.
 inline constexpr char16_t kStatusFormat[] =

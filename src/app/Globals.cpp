@@ -3,6 +3,7 @@
 // constant data and need no construction.
 #include "app/AppState.h"
 #include "persist/CRegSettingsKey.h"
+#include "serial/CSerialPort.h"
 
 // ---- settings keys ----
 CRegSettingsKey g_mainKey{kSettingsKeyPath};
@@ -11,6 +12,7 @@ CRegSettingsKey g_colorKey{kColourKeyPath};
 // ---- end settings keys ----
 
 // ---- serial port ----
+CSerialPort g_serialPort;
 // ---- end serial port ----
 
 AppState g_state;

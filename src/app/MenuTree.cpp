@@ -104,3 +104,38 @@ void InsertMenuItemBefore(MenuTree& tree, int beforeId, MenuItem item) {
         tree.push_back(std::move(item));
     }
 }
+
+namespace {
+
+long long DistanceSquared(const Rect& r, int x, int y) {
+    const long long dx = x < r.left ? r.left - x : (x >= r.right ? x - (r.right - 1) : 0);
+    const long long dy = y < r.top ? r.top - y : (y >= r.bottom ? y - (r.bottom - 1) : 0);
+    return dx * dx + dy * dy;
+}
+
+} // namespace
+
+int ClampMenuX(int x, int y, std::span<const ScreenArea> screens) {
+    const ScreenArea* nearest = nullptr;
+    long long best = 0;
+    for (const ScreenArea& s : screens) {
+        if (s.bounds.Contains(x, y)) {
+            return x;
+        }
+        const long long d = DistanceSquared(s.bounds, x, y);
+        if (!nearest || d < best) {
+            nearest = &s;
+            best = d;
+        }
+    }
+    if (!nearest) {
+        return x;
+    }
+    if (x < nearest->work.left) {
+        return nearest->work.left;
+    }
+    if (x > nearest->work.right) {
+        return nearest->work.right;
+    }
+    return x;
+}

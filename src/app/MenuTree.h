@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/Rect.h"
+
 #include <QString>
+#include <span>
 #include <vector>
 
 // A menu as data: built by core code, shown by the platform layer, checked by tests
@@ -39,3 +42,14 @@ bool SetMenuItemText(MenuTree& tree, int id, const QString& text);
 // Inserts `item` immediately before the first item with id `beforeId`, in whichever
 // submenu holds it; appends it at the end of the top level when no item has that id.
 void InsertMenuItemBefore(MenuTree& tree, int beforeId, MenuItem item);
+
+// A monitor: its whole area and its work area (without panels), screen coordinates.
+struct ScreenArea {
+    Rect bounds;
+    Rect work;
+};
+
+// Where a menu may open horizontally: x unchanged when (x, y) lies on a monitor; otherwise
+// x is kept within the work area of the nearest monitor (y is never changed). With no
+// monitor known, x is returned as it is.
+int ClampMenuX(int x, int y, std::span<const ScreenArea> screens);

@@ -54,3 +54,31 @@ TEST(MenuTree, InsertBeforeGoesIntoTheHoldingSubmenuOrAppendsAtTheEnd) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ClampMenuX, OnlyAPointOffEveryMonitorIsPulledIntoTheNearestWorkArea) {
+    const ScreenArea screens[]{
+        {{0, 0, 1920, 1080}, {0, 0, 1920, 1040}},
+        {{1920, 200, 3200, 1224}, {1960, 200, 3200, 1224}}, // lower, with a panel on the left
+    };
+    struct Case {
+        int x;
+        int y;
+        int expected;
+    };
+    const Case cases[]{
+        {100, 100, 100},   {1919, 1079, 1919}, {2000, 300, 2000}, // on a monitor: unchanged
+        {-40, 500, 0},                                            // left of the first
+        {3500, 900, 3200},                                        // right of the second
+        {1950, 100, 1920}, // in the notch beside the first: back to its right edge
+        {500, 1500, 500},  // below the first, already within its work area's width
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(ClampMenuX(c.x, c.y, screens), c.expected);
+    }
+    EXPECT_EQ(ClampMenuX(-40, 5, {}), -40);
+}
+
+} // namespace

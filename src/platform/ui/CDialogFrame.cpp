@@ -289,6 +289,10 @@ int CDialogFrame::ControlAt(QPoint clientPos) const {
     return 0;
 }
 
+int CDialogFrame::TextWidth(const QString& text) const {
+    return QFontMetrics(QApplication::font()).horizontalAdvance(text);
+}
+
 Rect CDialogFrame::GetRect(int id) {
     QWidget* w = Item(id);
     return w ? ToRect(w->geometry()) : Rect{};

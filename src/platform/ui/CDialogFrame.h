@@ -56,6 +56,9 @@ public:
     Rect MapDialogRect(const Rect& dlu) const { return DluToPixels(dlu, m_baseUnits); }
     Rect ClientRect() const { return {0, 0, width(), height()}; }
     QPoint ScreenToClient(QPoint screen) const { return mapFromGlobal(screen); }
+    // Width in pixels of a text drawn in the application's default font (what a plain
+    // device context of the window measures with), for fitting menu texts.
+    int TextWidth(const QString& text) const;
 
     // Control rectangles in client coordinates.
     Rect GetRect(int id) override;

@@ -1,7 +1,9 @@
 #include "platform/ui/CMenuView.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 
 namespace {
 
@@ -60,4 +62,15 @@ int CMenuView::Track(const MenuTree& tree, QPoint screenPos, QWidget* owner,
                      const MenuIconProvider& icons) {
     std::unique_ptr<QMenu> menu = Build(tree, icons, owner);
     return IdOf(menu->exec(screenPos));
+}
+
+int CMenuView::ClampMenuX(int x, int y) {
+    std::vector<ScreenArea> areas;
+    for (QScreen* s : QGuiApplication::screens()) {
+        const QRect b = s->geometry();
+        const QRect w = s->availableGeometry();
+        areas.push_back({{b.x(), b.y(), b.x() + b.width(), b.y() + b.height()},
+                         {w.x(), w.y(), w.x() + w.width(), w.y() + w.height()}});
+    }
+    return ::ClampMenuX(x, y, areas);
 }

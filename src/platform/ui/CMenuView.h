@@ -35,4 +35,7 @@ public:
     // the menu was dismissed.
     static int Track(const MenuTree& tree, QPoint screenPos, QWidget* owner,
                      const MenuIconProvider& icons = {});
+
+    // ClampMenuX over the screens present now.
+    static int ClampMenuX(int x, int y);
 };
