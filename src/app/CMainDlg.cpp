@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QTextDocument>
 #include <QThread>
 
 namespace {
@@ -46,7 +47,11 @@ QWidget* CMainDlg::MakeBox(const ControlTemplate& control, QWidget* parent) {
     options.readOnly = control.readOnly;
     options.verticalScrollBar = control.vScroll;
     options.acceptFileDrops = control.acceptFiles;
-    return new CTextBox(options, parent);
+    auto* box = new CTextBox(options, parent);
+    // Rich edit boxes draw their text right at the border; the status strip needs that room
+    // to show both of its lines.
+    box->document()->setDocumentMargin(control.id == ids::IDC_STATUS ? 0 : 2);
+    return box;
 }
 
 CTextBox* CMainDlg::TextBox(int controlId) const {
@@ -82,8 +87,7 @@ bool CMainDlg::OnInitDialog() {
     SetStateIcon(false);
     // The random generator seeds from the clock, as the status colours and test texts expect
     // a different draw per start.
-    CRuntimeRandom::Global().Seed(
-        static_cast<unsigned>(QDateTime::currentMSecsSinceEpoch() & 0xFFFFFFFF));
+    SeedRandom(static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch() & 0xFFFFFFFF));
     InitControls();
     InitResize(MainResizeRules());
     SetTimer(ids::kTimerTitle, 200);

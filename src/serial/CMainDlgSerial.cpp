@@ -249,9 +249,13 @@ void CMainDlg::RefreshDialog() {
         input.customRate = g_state.Selected_BaudRate == ids::kBaudCustom;
         input.baudRate = g_state.GetBaudRate();
         input.dataBits = g_state.GetDataBits();
-        input.stopBitsLabel = StopBitsLabel(g_state.Selected_StopBits);
-        input.parityLabel = ParityLabel(g_state.GetParity());
-        WriteStatusLine(Box(ids::IDC_STATUS), BuildStatusText(input), m_statusColours);
+        input.stopBitsLabel = StopBitsLabelAt(g_state.Selected_StopBits - ids::kStopBitsFirst);
+        input.parityLabel = ParityLabelAt(g_state.GetParity());
+        ITextBox& status = Box(ids::IDC_STATUS);
+        WriteStatusLine(status, BuildStatusText(input), m_statusColours);
+        // Leave no line selected and the first line in view.
+        status.SetSel(0, 0);
+        status.Scroll(ScrollAction::Top);
 
         if (g_state.PortOpen) {
             SetDlgItemText(ids::IDC_OPEN, QString::fromUtf16(texts::kOpenButtonClose));

@@ -32,6 +32,9 @@ QString Caption(CMainDlg& dlg, int id) {
 class MainDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Tests of one process share the state record; each starts from the defaults.
+        g_state.~AppState();
+        new (&g_state) AppState();
         ASSERT_TRUE(m_pair.IsRunning());
         g_serialPort.Enumerate();
         m_dlg = std::make_unique<CMainDlg>(m_prompts);
@@ -91,10 +94,10 @@ TEST_F(MainDlgTest, OpensTheSelectedPortAndShowsGbkTextAndHex) {
     m_dlg->Box(ids::IDC_RECV).SetText(QString());
 
     // "你好" in GBK, then CR LF: the CR shows as a space, the LF breaks the line.
-    ASSERT_TRUE(m_pair.WriteFar(QByteArray("\xC4\xE3\xBA\xC3OK\r\n", 6)));
+    ASSERT_TRUE(m_pair.WriteFar(QByteArray("\xC4\xE3\xBA\xC3OK\r\n", 8)));
     const QString expected = QString::fromUtf16(u"你好OK \r");
     EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV) == expected; }))
-        << Text(*m_dlg, ids::IDC_RECV).toStdString();
+        << Text(*m_dlg, ids::IDC_RECV).toUtf8().toHex(' ').toStdString();
 
     m_dlg->ToggleRecvView();
     EXPECT_EQ(Caption(*m_dlg, ids::IDC_VIEW_MODE), QString::fromUtf16(u"数"));
@@ -116,7 +119,8 @@ TEST_F(MainDlgTest, SettingChangeReopensAndIsStoredAtOnce) {
     // The receive thread was restarted: data still arrives.
     m_dlg->Box(ids::IDC_RECV).SetText(QString());
     ASSERT_TRUE(m_pair.WriteFar("after"));
-    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV) == QStringLiteral("after"); }));
+    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV) == QStringLiteral("after"); }))
+        << Text(*m_dlg, ids::IDC_RECV).toUtf8().toHex(' ').toStdString();
 
     AppState reloaded;
     QString path;

@@ -2,9 +2,11 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +23,10 @@ int RunInPrivateConfig(char** argv) {
     const pid_t child = fork();
     if (child == 0) {
         setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+        const std::string runtime = dir + "/runtime";
+        if (mkdir(runtime.c_str(), 0700) == 0) {
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        }
         setenv("NIVRA_TEST_PRIVATE_CONFIG", "1", 1);
         setenv("NIVRA_SYSTEM_PORTS", "0", 0);
         execv("/proc/self/exe", argv);
@@ -34,6 +40,14 @@ int RunInPrivateConfig(char** argv) {
         return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The offscreen platform cannot raise windows and says so at every refresh.
+void QuietMessages(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (message == QLatin1String("This plugin does not support raise()")) {
+        return;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(message));
 }
 
 } // namespace
@@ -52,6 +66,7 @@ int main(int argc, char** argv) {
     if (!getenv("XDG_RUNTIME_DIR")) {
         setenv("XDG_RUNTIME_DIR", "/tmp", 0);
     }
+    qInstallMessageHandler(QuietMessages);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
