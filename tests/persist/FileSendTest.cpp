@@ -43,7 +43,13 @@ public:
         }
         return Recv;
     }
-    void RefreshDialog() override { ++Refreshes; }
+    // The worker's last act is a refresh with the ready flag set.
+    void RefreshDialog() override {
+        ++Refreshes;
+        if (m_state.FileSendReady) {
+            WorkerEnded = true;
+        }
+    }
     void UpdateTitle() override { ++Titles; }
     void OnOpenClose() override {
         if (m_state.PortOpen) {
@@ -63,6 +69,7 @@ public:
     std::atomic<int> Titles{0};
     std::atomic<int> DelayReads{0};
     std::atomic<int> OpenCloses{0};
+    std::atomic<bool> WorkerEnded{false};
 
 private:
     CSerialPort& m_port;
@@ -136,17 +143,21 @@ protected:
     }
     void TearDown() override {
         m_state.FileSendBusy = false;
-        WaitUntil([&] { return m_state.FileSendReady.load(); });
+        if (m_started) {
+            WaitDone(); // the worker uses the host until its last refresh
+        }
         m_port.Close();
     }
 
     LoadedFile Loaded(const QString& path) { return {path, QFileInfo(path).fileName(), true}; }
     // Starts the send through the command, as the menu item does.
     void Start(const LoadedFile& file) {
+        m_host->WorkerEnded = false;
+        m_started = true;
         ASSERT_EQ(SendFileCommand(*m_host, m_port, m_state, file), SendFileAction::Started);
     }
     bool WaitDone() {
-        return WaitUntil([&] { return m_state.FileSendReady && !m_state.FileSendBusy; });
+        return WaitUntil([&] { return m_host->WorkerEnded.load(); });
     }
 
     QTemporaryDir m_dir;
@@ -155,6 +166,7 @@ protected:
     CSerialPort m_port;
     AppState m_state;
     std::unique_ptr<CTestHost> m_host;
+    bool m_started = false;
 };
 
 } // namespace
