@@ -304,7 +304,10 @@ std::vector<DiskDrive> CVolumes::ListDiskDrives(const QString& sysRoot) {
             name.startsWith(QLatin1String("sr")) || IsFloppyName(name)) {
             continue;
         }
-        const QString vendor = ReadSysText(dir + QStringLiteral("/device/vendor"));
+        QString vendor = ReadSysText(dir + QStringLiteral("/device/vendor"));
+        if (vendor.startsWith(QLatin1String("0x"))) {
+            vendor.clear(); // a bus's numeric vendor id (virtio), not a maker's name
+        }
         const QString model = ReadSysText(dir + QStringLiteral("/device/model"));
         const QString product = (vendor + u' ' + model).simplified();
         DiskDrive drive;
