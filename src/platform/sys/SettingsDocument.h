@@ -21,6 +21,8 @@ struct SettingValue {
     static SettingValue FromString(QStringView text);
     static SettingValue FromDword(std::uint32_t value);
     static SettingValue FromBytes(QByteArray bytes);
+    // The data as UTF-16LE code units (an odd last byte is dropped).
+    QString Text() const;
 };
 
 struct SettingEntry {
