@@ -14,6 +14,9 @@
 #include "send/WindowTitle.h"
 #include "serial/CSerialPort.h"
 #include "utils/CRuntimeRandom.h"
+#include "utils/CDriveWatch.h"
+#include "utils/CToolLauncher.h"
+#include "utils/DriveList.h"
 #include "res/Texts.h"
 
 #include <QCoreApplication>
@@ -36,9 +39,19 @@ CMainDlg::CMainDlg(IPrompts& prompts)
                    [this](const ControlTemplate& control, QWidget* parent) {
                        return MakeBox(control, parent);
                    }),
-      m_prompts(prompts) {}
+      m_prompts(prompts) {
+    InitUtilities();
+}
 
 CMainDlg::~CMainDlg() = default;
+
+CTextBox* CMainDlg::ContextBox() const {
+    const int id = g_state.ContextCtrlId;
+    if (id == ids::IDC_RECV || id == ids::IDC_TEXT_INPUT || id == ids::IDC_HEX_INPUT) {
+        return TextBox(id);
+    }
+    return nullptr;
+}
 
 QWidget* CMainDlg::MakeBox(const ControlTemplate& control, QWidget* parent) {
     TextBoxOptions options;
@@ -89,7 +102,11 @@ bool CMainDlg::OnInitDialog() {
     // a different draw per start.
     SeedRandom(static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch() & 0xFFFFFFFF));
     InitControls();
+    m_loadedFile = RestoreLoadedFile(m_loadedFile.path, m_loadedFile.title);
     InitResize(MainResizeRules());
+    if (m_loadedFile.loaded) {
+        ShowLoadedFileInfo(Box(ids::IDC_RECV), m_loadedFile);
+    }
     SetTimer(ids::kTimerTitle, 200);
     return true;
 }
@@ -203,7 +220,7 @@ void CMainDlg::CloseDialog(int id) {
 
 bool CMainDlg::OnCommand(int notifyCode, int id) {
     const RouteResult route =
-        RouteCommand(id, notifyCode, m_portCount, /*driveCount=*/0);
+        RouteCommand(id, notifyCode, m_portCount, DriveCount());
     if (!route.handled) {
         return false;
     }
@@ -292,6 +309,6 @@ bool CMainDlg::DispatchSubsystemCommand(CommandHandler handler, int notifyCode, 
         ToggleOptionCommand(OptionFlag::SendReturnKeyLF, true);
         return true;
     default:
-        return true;
+        return DispatchSendCommand(handler, notifyCode, id);
     }
 }

@@ -7,13 +7,20 @@
 #include "persist/SettingsTable.h"
 #include "platform/sys/CManualResetEvent.h"
 #include "platform/ui/CDialogFrame.h"
+#include "persist/DroppedFile.h"
+#include "send/FileSend.h"
 #include "serial/StatusLine.h"
+#include "utils/TestTexts.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <set>
 
+class CDriveWatch;
 class CTextBox;
+class CToolLauncher;
+class DriveList;
 class CPortWatch;
 class IPrompts;
 
@@ -67,6 +74,25 @@ public:
     void SelectAllCommand();
     void ToggleOptionCommand(OptionFlag option, bool refreshTitle);
 
+    // Send commands.
+    void LoadFileCommand();
+    void SendFileCommand();
+
+    // Utilities.
+    void ShowAsciiTable();
+    void ShowGbkTable();
+    void FormatClipboardCommand();
+    void ShowHelp();
+    void ShowRandomTestText();
+    void ToggleTestTexts();
+    void ShowDriveReport();
+    // A system-menu command; true only when it must not go on to the default handling.
+    bool OnSystemCommand(unsigned code, bool alternate, bool middleButton);
+    int DriveCount() const;
+    const DriveList* Drives() const { return m_drives.get(); }
+    // The box the context menu was opened on, when it is one of the three coloured boxes.
+    CTextBox* ContextBox() const;
+
     // Writes the setting chosen by m_saveItem.
     void SaveSetting();
 
@@ -75,9 +101,7 @@ public:
     // Keeps events flowing until no worker runs any more; false when the time ran out.
     bool WaitForWorkers(int timeoutMs);
 
-    const QString& LoadedFilePath() const { return m_loadedFilePath; }
-    const QString& LoadedFileTitle() const { return m_loadedFileTitle; }
-    bool FileLoaded() const { return m_fileLoaded; }
+    const LoadedFile& Loaded() const { return m_loadedFile; }
     IPrompts& Prompts() { return m_prompts; }
 
 protected:
@@ -88,7 +112,20 @@ protected:
 private:
     // Commands of the send, persistence, display and utility handlers.
     bool DispatchSubsystemCommand(CommandHandler handler, int notifyCode, int id);
+    bool DispatchSendCommand(CommandHandler handler, int notifyCode, int id);
+    bool DispatchPersistCommand(CommandHandler handler, int notifyCode, int id);
+    bool DispatchUtilityCommand(CommandHandler handler, int notifyCode, int id);
+    void LoadChosenFile(const LoadedFileChoice& choice);
+    void SlotCommand(int id);
+    void ExportArchive();
+    void ImportArchive();
+    void ClearArchiveCommand();
+    void SaveTextCommand();
+    void LoadTextCommand();
+    void OnFilesDropped(const QStringList& paths);
+    void OnLinkClicked(const QString& url);
     void InitControls();
+    void InitUtilities();
     void LoadStoredSettings();
     void PromptCustomBaudRate();
     void ApplySendControlStates();
@@ -107,13 +144,20 @@ private:
     CManualResetEvent m_cancelSendEvent;
     StatusColours m_statusColours{};
     int m_saveItem = 0;
-    QString m_loadedFilePath;
-    QString m_loadedFileTitle;
-    bool m_fileLoaded = false;
+    LoadedFile m_loadedFile;
+    // Re-entry guards of the file dialogs.
+    bool m_loadFileDialogOpen = false;
+    bool m_archiveExportOpen = false;
+    bool m_archiveImportOpen = false;
+    bool m_textDialogOpen = false;
     CPortWatch* m_portWatch = nullptr;
     // Ports whose hang-up was already announced, so the watcher's removal is not repeated.
     std::set<QString> m_announcedGone;
     bool m_closing = false;
+    std::unique_ptr<DriveList> m_drives;
+    std::unique_ptr<CToolLauncher> m_tools;
+    CDriveWatch* m_driveWatch = nullptr;
+    CTestTextToggle m_testTexts;
     bool m_iconSet = false;
     bool m_iconShowsOpen = false;
 };
