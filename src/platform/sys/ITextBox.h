@@ -3,6 +3,7 @@
 #include "platform/sys/Colour.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Character format applied to the selection or as the default for later text.
