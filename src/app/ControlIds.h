@@ -82,6 +82,16 @@ inline constexpr int kCmdComputer = 6025;
 inline constexpr int kToolFirst = 6101;
 inline constexpr int kToolLast = 6110;
 
+// System-menu commands (system-command codes of the added items).
+inline constexpr unsigned kSysHomepage = 0x8000;
+inline constexpr unsigned kSysDesktop = 0x8001;
+inline constexpr unsigned kSysComputer = 0x8002;
+inline constexpr unsigned kSysCalculator = 0x8003;
+inline constexpr unsigned kSysConsole = 0x8004;
+inline constexpr unsigned kSysKeyboard = 0x8006;
+inline constexpr unsigned kSysMonitor = 0x8007;
+inline constexpr unsigned kSysDriveBase = 0x8064;
+
 // Colour menu.
 inline constexpr int kColourBackFirst = 150;
 inline constexpr int kColourBackLast = 173;

@@ -14,4 +14,8 @@ public:
     virtual void UpdateTitle() = 0;
     virtual void OnOpenClose() = 0;
     virtual CManualResetEvent& CancelSendEvent() = 0;
+    // The receive thread found the open port hung up (device gone) and has left its loop.
+    // Unlike the calls above it does not wait: the handler is queued to the UI thread, which
+    // closes the port and treats it as removed (the handler itself waits for RecvEnded).
+    virtual void OnPortHangUp() {}
 };

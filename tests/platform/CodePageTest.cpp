@@ -1,5 +1,7 @@
 #include "platform/sys/CCodePage.h"
 
+#include "support/QtPrint.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>

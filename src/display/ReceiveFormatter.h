@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// What one batch of received bytes does to the receive box: optionally clear it, then append
+// the text (which may be empty: the box is still scrolled to its bottom).
+struct ReceiveOutput {
+    bool clearBox = false;
+    QString text;
+};
+
+// Turns the reads of one receive thread into box text. Text mode decodes GBK, keeping a lead
+// byte whose trail byte has not arrived yet for the next text batch; number mode writes each
+// byte as "%02X ". A new receive thread starts with a new formatter (nothing held).
+class CReceiveFormatter {
+public:
+    ReceiveOutput Format(QByteArrayView bytes, bool numberMode);
+    ReceiveOutput FormatText(QByteArrayView bytes);
+    std::optional<std::uint8_t> HeldLeadByte() const { return m_heldLeadByte; }
+
+private:
+    std::optional<std::uint8_t> m_heldLeadByte;
+};
+
+// Each byte as two upper-case hexadecimal digits and a space, zero bytes included.
+QString FormatNumbers(QByteArrayView bytes);

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "app/AppState.h"
+#include "persist/CRegSettingsKey.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <atomic>
+#include <functional>
+
+// Which setting SaveSetting writes; the numbers are the stored selector values.
+enum class SaveItem : int {
+    SelectedPortFileName = 0,
+    TopMost = 1,
+    DelayType = 2,
+    BaudRate = 4,
+    Parity = 5,
+    DataBits = 6,
+    StopBits = 7,
+    LoadedFile = 9, // LoadedFileFullName and LoadedFileTitleName
+};
+
+// The 0/1 options, each stored under its value name in the settings key.
+enum class OptionFlag {
+    DisableTerminalAll,
+    ATCmdAddCR,
+    CursorAuto2LastLine,
+    DirectSendKeyEnable,
+    DirectSendKeyShow,
+    SendReturnKeyCR,
+    SendReturnKeyLF,
+    AutoOpenPort1stSend,
+};
+
+// The six box colours of the colour key.
+enum class BoxColour { RecvText, RecvBack, HexText, HexBack, AsciiText, AsciiBack };
+
+// The buffers the loaded file's names are copied into, terminator included.
+inline constexpr qsizetype kLoadedFilePathChars = 616;
+inline constexpr qsizetype kLoadedFileTitleChars = 612;
+
+// The key objects the settings go through: the globals, or a test's own.
+struct SettingsKeys {
+    CRegSettingsKey& Main;
+    CRegSettingsKey& Colour;
+};
+SettingsKeys GlobalSettingsKeys();
+
+// Reads the six colours, then every setting of the settings key, into state; an absent value
+// leaves its field as it is. The loaded file's names are cut to their buffers. When
+// Selected_DelayType is present, onDelayTypeLoaded runs right after it is taken (it may be
+// empty). Nothing is range-checked.
+void LoadSettings(AppState& state, QString& loadedFilePath, QString& loadedFileTitle,
+                  const std::function<void()>& onDelayTypeLoaded,
+                  SettingsKeys keys = GlobalSettingsKeys());
+
+// Writes the one setting item selects from state (LoadedFile: the two names given); any
+// other selector writes nothing and returns false.
+bool SaveSetting(SaveItem item, const AppState& state, const QString& loadedFilePath,
+                 const QString& loadedFileTitle, SettingsKeys keys = GlobalSettingsKeys());
+
+QStringView OptionValueName(OptionFlag option);
+std::atomic<bool>& OptionField(AppState& state, OptionFlag option);
+// Stores the option as 0 or 1.
+bool SaveOption(OptionFlag option, bool value, SettingsKeys keys = GlobalSettingsKeys());
+// Inverts the option in state and stores it; returns the new value.
+bool ToggleOption(AppState& state, OptionFlag option, SettingsKeys keys = GlobalSettingsKeys());
+
+bool SaveUserDefineBaudrate(int rate, SettingsKeys keys = GlobalSettingsKeys());
+bool SaveDelayTime(int milliseconds, SettingsKeys keys = GlobalSettingsKeys());
+
+QStringView ColourValueName(BoxColour colour);
+COLORREF& ColourField(AppState& state, BoxColour colour);
+COLORREF ColourField(const AppState& state, BoxColour colour);
+bool SaveColour(BoxColour colour, COLORREF value, SettingsKeys keys = GlobalSettingsKeys());
+// All six from state, one value at a time.
+bool SaveAllColours(const AppState& state, SettingsKeys keys = GlobalSettingsKeys());
+
+// The 16 custom colours of the colour dialog; black where nothing is stored.
+using CustomColours = std::array<COLORREF, 16>;
+CustomColours LoadCustColors(SettingsKeys keys = GlobalSettingsKeys());
+bool SaveCustColors(const CustomColours& colours, SettingsKeys keys = GlobalSettingsKeys());
+
+// Deletes the settings key with everything below it, then freezes the store whether or not
+// that worked. True when the deletion succeeded (the caller beeps).
+bool Uninstall(SettingsKeys keys = GlobalSettingsKeys());

@@ -1,0 +1,127 @@
+#include "persist/TextFile.h"
+
+#include "display/AppendToBox.h"
+#include "persist/CReadOnlyFile.h"
+#include "persist/CRunningMark.h"
+#include "platform/sys/CCodePage.h"
+#include "platform/sys/ITextBox.h"
+
+namespace {
+
+void AppendUnit(QByteArray& out, char16_t unit) {
+    out.append(static_cast<char>(unit & 0xFF));
+    out.append(static_cast<char>(unit >> 8));
+}
+
+} // namespace
+
+QByteArray EncodeUnicodeTextFile(const QString& text) {
+    QByteArray out;
+    out.reserve(4 + text.size() * 2 + text.count(u'\r') * 2);
+    AppendUnit(out, 0xFEFF);
+    for (QChar c : text) {
+        AppendUnit(out, c.unicode());
+        if (c == u'\r') {
+            AppendUnit(out, u'\n');
+        }
+    }
+    AppendUnit(out, 0);
+    return out;
+}
+
+QString DecodeTextFileBytes(QByteArrayView bytes) {
+    if (bytes.size() > 2 && static_cast<std::uint8_t>(bytes[0]) == 0xFF &&
+        static_cast<std::uint8_t>(bytes[1]) == 0xFE) {
+        QString text;
+        text.reserve((bytes.size() - 1) / 2);
+        // The buffer is followed by two zero bytes, so an odd last byte forms a unit with one.
+        for (qsizetype i = 2; i < bytes.size(); i += 2) {
+            const auto low = static_cast<std::uint8_t>(bytes[i]);
+            const auto high = i + 1 < bytes.size() ? static_cast<std::uint8_t>(bytes[i + 1]) : 0;
+            const auto unit = static_cast<char16_t>(low | (high << 8));
+            if (unit == 0) {
+                break;
+            }
+            text.append(QChar(unit));
+        }
+        return text;
+    }
+    const qsizetype zero = bytes.indexOf('\0');
+    return CCodePage::GbkToUnicode(zero < 0 ? bytes : bytes.first(zero));
+}
+
+ReplaceResult SaveTextFile(const QString& path, const QString& text) {
+    return ReplaceFileContents(path, EncodeUnicodeTextFile(text));
+}
+
+TextLoadResult LoadTextFile(const QString& path) {
+    CReadOnlyFile file;
+    switch (file.Open(path)) {
+    case FileOpenResult::Opened:
+        break;
+    case FileOpenResult::Failed:
+        return {TextLoadStatus::NotOpened, {}};
+    case FileOpenResult::NotRegular:
+        return {TextLoadStatus::OpenFailed, {}};
+    }
+    const auto size = file.Size();
+    if (!size || *size == 0 || *size > kTextLoadLimit || !file.Seek(0)) {
+        return {TextLoadStatus::OpenFailed, {}};
+    }
+    QByteArray bytes(static_cast<qsizetype>(*size), Qt::Uninitialized);
+    const std::int64_t n = file.Read(bytes.data(), static_cast<std::size_t>(*size));
+    // A file that shrank since its size was taken reads as far as it goes; an error or an
+    // empty read is a failed load.
+    if (n <= 0) {
+        return {TextLoadStatus::OpenFailed, {}};
+    }
+    bytes.truncate(static_cast<qsizetype>(n));
+    return {TextLoadStatus::Loaded, DecodeTextFileBytes(bytes)};
+}
+
+QString TextToSaveFromBox(ITextBox* box) {
+    if (box == nullptr) {
+        return {};
+    }
+    const TextRange sel = box->GetSel();
+    if (sel.start != sel.end) {
+        return box->GetTextRange(sel.start, sel.end);
+    }
+    box->SetSel(0, -1);
+    const TextRange all = box->GetSel();
+    const QString text = box->GetTextRange(all.start, all.end);
+    box->SetSel(-1, -1);
+    return text;
+}
+
+std::optional<ReplaceResult>
+SaveTextCommand(bool& running, ITextBox* box,
+                const std::function<std::optional<QString>()>& choosePath) {
+    if (running) {
+        return std::nullopt;
+    }
+    CRunningMark mark(running);
+    const std::optional<QString> path = choosePath();
+    if (!path || path->isEmpty()) {
+        return std::nullopt;
+    }
+    return SaveTextFile(*path, TextToSaveFromBox(box));
+}
+
+std::optional<TextLoadStatus>
+LoadTextCommand(bool& running, ITextBox* box,
+                const std::function<std::optional<QString>()>& choosePath) {
+    if (running) {
+        return std::nullopt;
+    }
+    CRunningMark mark(running);
+    const std::optional<QString> path = choosePath();
+    if (!path || path->isEmpty()) {
+        return std::nullopt;
+    }
+    const TextLoadResult result = LoadTextFile(*path);
+    if (result.status == TextLoadStatus::Loaded && box != nullptr) {
+        AppendToBox(*box, result.text, boxflags::kAppend);
+    }
+    return result.status;
+}

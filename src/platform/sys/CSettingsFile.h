@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/sys/SettingsDocument.h"
+
+#include <QStringView>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+// The per-user settings file that stands in for the registry: human-readable sections of
+// typed values (see SettingsDocument). Every change is one locked read-modify-write that
+// replaces the file atomically (temp file, fsync, rename), so concurrent instances never lose
+// each other's values and a crash never leaves a torn file. A symlinked file is followed and
+// replaced in its target's directory. Lines that cannot be read count as absent and vanish
+// only with the next write; a file that cannot be read at all is never written over.
+// Any thread (calls on one object are serialised); no call needs a Qt application object.
+class CSettingsFile {
+public:
+    explicit CSettingsFile(std::string filePath);
+    ~CSettingsFile();
+    CSettingsFile(const CSettingsFile&) = delete;
+    CSettingsFile& operator=(const CSettingsFile&) = delete;
+
+    // $XDG_CONFIG_HOME/nivra/settings.reg (an absolute XDG_CONFIG_HOME only), else the same
+    // under $HOME/.config or the password database's home; empty when no home is known.
+    static std::string UserFilePath();
+    // The store of UserFilePath() as it is now, shared by everyone asking for the same path;
+    // null when no home is known.
+    static std::shared_ptr<CSettingsFile> ForCurrentUser();
+
+    const std::string& FilePath() const { return m_path; }
+
+    // Whether writes can succeed: the file (after links) is absent or a writable regular file,
+    // and its directory exists and is writable or can be created. Creates nothing.
+    bool CanWrite() const;
+
+    // The value, or nullopt when the file, the key or the value is absent or unreadable.
+    std::optional<SettingValue> Read(QStringView key, QStringView name);
+    // Each returns true only when the file on disk holds the change (or already did).
+    bool Write(QStringView key, QStringView name, const SettingValue& value);
+    // False when the value is absent.
+    bool DeleteValue(QStringView key, QStringView name);
+    // Deletes the key with every key below it; true also when nothing was stored under it.
+    bool DeleteKey(QStringView key);
+
+    // Lines of the current file that could not be read (0 for a missing file).
+    int UnreadableLines();
+
+private:
+    enum class Change { None, Failed, Made };
+    template <class Fn> bool Update(Fn&& change);
+    const SettingsDocument& Current();
+    void ReleaseAnchor();
+
+    std::string m_path;
+    std::mutex m_mutex;
+    bool m_cacheValid = false;
+    QByteArray m_cachedBytes;
+    SettingsDocument m_cachedDoc;
+    int m_anchorFd = -1;
+    struct stat m_anchorStamp {};
+};

@@ -1,0 +1,31 @@
+#include "platform/ui/CClipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+bool CClipboard::PutTextOnClipboard(const QString& text) {
+    QClipboard* clipboard = qApp ? QGuiApplication::clipboard() : nullptr;
+    if (!clipboard) {
+        return false;
+    }
+    clipboard->setText(text, QClipboard::Clipboard);
+    return true;
+}
+
+std::optional<QString> CClipboard::ReadClipboardText() {
+    QClipboard* clipboard = qApp ? QGuiApplication::clipboard() : nullptr;
+    const QMimeData* data = clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+    if (!data || !data->hasText()) {
+        return std::nullopt;
+    }
+    return data->text();
+}
+
+bool PutTextOnClipboard(const QString& text) {
+    return CClipboard().PutTextOnClipboard(text);
+}
+
+std::optional<QString> ReadClipboardText() {
+    return CClipboard().ReadClipboardText();
+}

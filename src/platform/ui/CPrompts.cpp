@@ -1,0 +1,179 @@
+#include "platform/ui/CPrompts.h"
+
+#include "res/Texts.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QString Text(const char16_t* s) {
+    return QString::fromUtf16(s);
+}
+
+QMessageBox::Icon ToQtIcon(PromptIcon icon) {
+    switch (icon) {
+    case PromptIcon::Information:
+        return QMessageBox::Information;
+    case PromptIcon::Question:
+        return QMessageBox::Question;
+    case PromptIcon::Warning:
+        return QMessageBox::Warning;
+    case PromptIcon::Error:
+        return QMessageBox::Critical;
+    case PromptIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QColor ToQColor(COLORREF c) {
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                  static_cast<int>((c >> 16) & 0xFF));
+}
+
+COLORREF FromQColor(const QColor& c) {
+    return static_cast<COLORREF>(c.red()) | (static_cast<COLORREF>(c.green()) << 8) |
+           (static_cast<COLORREF>(c.blue()) << 16);
+}
+
+// Patterns separated by ';' become the space-separated list a Qt filter wants.
+QString QtPatterns(const QString& pattern) {
+    QStringList parts = pattern.split(u';', Qt::SkipEmptyParts);
+    for (QString& p : parts) {
+        p = p.trimmed();
+        // "*.*" means every file; on Linux many names have no dot.
+        if (p == u"*.*") {
+            p = QStringLiteral("*");
+        }
+    }
+    return parts.join(u' ');
+}
+
+void PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setNameFilter(FileFilterString(request.filters));
+    if (!request.defaultSuffix.isEmpty()) {
+        dialog.setDefaultSuffix(request.defaultSuffix);
+    }
+    if (request.showHidden) {
+        dialog.setFilter(dialog.filter() | QDir::Hidden);
+    }
+    if (!request.initialPath.isEmpty()) {
+        const QFileInfo info(request.initialPath);
+        if (info.isDir()) {
+            dialog.setDirectory(request.initialPath);
+        } else {
+            dialog.setDirectory(info.absolutePath());
+            dialog.selectFile(info.fileName());
+        }
+    }
+}
+
+std::optional<QString> RunFileDialog(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty() || files.front().isEmpty()) {
+        return std::nullopt;
+    }
+    return files.front();
+}
+
+} // namespace
+
+QString FileFilterString(const std::vector<FileFilterEntry>& filters) {
+    QStringList out;
+    for (const FileFilterEntry& f : filters) {
+        const QString patterns = QtPatterns(f.pattern);
+        if (patterns.isEmpty()) {
+            continue;
+        }
+        // Qt reads the patterns from the last parenthesis group of an entry, so the label's
+        // own "(*.*)" is replaced by the Linux form.
+        QString label = f.label;
+        const qsizetype open = label.lastIndexOf(u'(');
+        if (open >= 0 && label.endsWith(u')')) {
+            label = label.left(open).trimmed();
+        }
+        out << QStringLiteral("%1 (%2)").arg(label, patterns);
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+CPrompts::CPrompts(QWidget* owner) : m_owner(owner) {}
+
+PromptResult CPrompts::MessageBox(const QString& text, const QString& caption, PromptIcon icon,
+                                  PromptButtons buttons) {
+    QMessageBox box(ToQtIcon(icon), caption, text, QMessageBox::NoButton, m_owner);
+    QPushButton* yes = nullptr;
+    QPushButton* no = nullptr;
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+    switch (buttons) {
+    case PromptButtons::YesNo:
+        yes = box.addButton(Text(texts::kButtonYes), QMessageBox::YesRole);
+        no = box.addButton(Text(texts::kButtonNo), QMessageBox::NoRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(no);
+        break;
+    case PromptButtons::OkCancel:
+        ok = box.addButton(Text(texts::kButtonOk), QMessageBox::AcceptRole);
+        cancel = box.addButton(Text(texts::kButtonCancel), QMessageBox::RejectRole);
+        box.setDefaultButton(ok);
+        box.setEscapeButton(cancel);
+        break;
+    case PromptButtons::Ok:
+        ok = box.addButton(Text(texts::kButtonOk), QMessageBox::AcceptRole);
+        box.setDefaultButton(ok);
+        box.setEscapeButton(ok);
+        break;
+    }
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (buttons == PromptButtons::YesNo) {
+        return clicked == yes ? PromptResult::Yes : PromptResult::No;
+    }
+    if (buttons == PromptButtons::OkCancel) {
+        return clicked == ok ? PromptResult::Ok : PromptResult::Cancel;
+    }
+    return PromptResult::Ok;
+}
+
+std::optional<QString> CPrompts::OpenFile(const FileDialogRequest& request) {
+    QFileDialog dialog(m_owner,
+                       request.title.isEmpty() ? Text(texts::kOpenFileTitle) : request.title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    PrepareFileDialog(dialog, request);
+    return RunFileDialog(dialog);
+}
+
+std::optional<QString> CPrompts::SaveFile(const FileDialogRequest& request) {
+    QFileDialog dialog(m_owner,
+                       request.title.isEmpty() ? Text(texts::kSaveFileTitle) : request.title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+    PrepareFileDialog(dialog, request);
+    return RunFileDialog(dialog);
+}
+
+std::optional<COLORREF> CPrompts::ChooseColour(COLORREF initial, CustomColours& custom) {
+    for (int i = 0; i < static_cast<int>(custom.size()); ++i) {
+        QColorDialog::setCustomColor(i, ToQColor(custom[static_cast<std::size_t>(i)]));
+    }
+    QColorDialog dialog(ToQColor(initial), m_owner);
+    dialog.setWindowTitle(Text(texts::kColourDialogTitle));
+    dialog.setOption(QColorDialog::DontUseNativeDialog, true);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    for (int i = 0; i < static_cast<int>(custom.size()); ++i) {
+        custom[static_cast<std::size_t>(i)] = FromQColor(QColorDialog::customColor(i));
+    }
+    return FromQColor(dialog.selectedColor());
+}

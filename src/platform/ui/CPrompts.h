@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/ui/IPrompts.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// The real prompts: Qt's message box, file and colour dialogs, never the desktop's native
+// ones (their look and behaviour vary by desktop), owned by the given window.
+class CPrompts final : public IPrompts {
+public:
+    explicit CPrompts(QWidget* owner = nullptr);
+
+    void SetOwner(QWidget* owner) { m_owner = owner; }
+
+    PromptResult MessageBox(const QString& text, const QString& caption, PromptIcon icon,
+                            PromptButtons buttons) override;
+    std::optional<QString> OpenFile(const FileDialogRequest& request) override;
+    std::optional<QString> SaveFile(const FileDialogRequest& request) override;
+    std::optional<COLORREF> ChooseColour(COLORREF initial, CustomColours& custom) override;
+
+private:
+    QPointer<QWidget> m_owner;
+};
+
+// The entries as one Qt name filter, joined by ";;": each is "label (patterns)", where a
+// parenthesised group ending the label is replaced by the patterns and "*.*" becomes "*".
+QString FileFilterString(const std::vector<FileFilterEntry>& filters);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/sys/Colour.h"
+
+#include <QString>
+#include <array>
+#include <optional>
+#include <vector>
+
+enum class PromptIcon { None, Information, Question, Warning, Error };
+enum class PromptButtons { Ok, OkCancel, YesNo };
+enum class PromptResult { Ok, Cancel, Yes, No };
+
+struct FileFilterEntry {
+    QString label;   // "Text files (*.txt)"
+    QString pattern; // "*.txt"; several separated by ';'
+};
+
+struct FileDialogRequest {
+    QString title; // empty: the default "open" or "save as" title
+    std::vector<FileFilterEntry> filters;
+    QString initialPath;          // a file name or a folder; empty: the current folder
+    QString defaultSuffix;        // appended to a typed name without one ("txt")
+    bool overwritePrompt = false; // save: ask before replacing an existing file
+    bool showHidden = false;
+};
+
+using CustomColours = std::array<COLORREF, 16>;
+
+// The modal questions and choosers of the main dialog. Each call blocks until the user
+// answers and runs on the UI thread only.
+class IPrompts {
+public:
+    virtual ~IPrompts() = default;
+    // Closing the box without a button counts as No (YesNo) or Cancel (OkCancel) or Ok.
+    virtual PromptResult MessageBox(const QString& text, const QString& caption, PromptIcon icon,
+                                    PromptButtons buttons) = 0;
+    // The chosen existing file; nullopt when cancelled.
+    virtual std::optional<QString> OpenFile(const FileDialogRequest& request) = 0;
+    // The chosen target name; nullopt when cancelled.
+    virtual std::optional<QString> SaveFile(const FileDialogRequest& request) = 0;
+    // The chosen colour; nullopt when cancelled. `custom` is shown and, on success, updated
+    // with the user's custom colours; it is left unchanged when cancelled.
+    virtual std::optional<COLORREF> ChooseColour(COLORREF initial, CustomColours& custom) = 0;
+};

@@ -1,0 +1,230 @@
+#include "serial/CSerialPort.h"
+
+#include "platform/sys/CPortScanner.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <numeric>
+
+namespace {
+
+// Plain UTF-16 code-unit order, as the list is specified (not Unicode or locale order).
+bool CodeUnitLess(const QString& a, const QString& b) {
+    return std::lexicographical_compare(a.utf16(), a.utf16() + a.size(), b.utf16(),
+                                        b.utf16() + b.size());
+}
+
+bool ToSettings(std::uint32_t baud, std::uint8_t byteSize, std::uint8_t stopBits,
+                std::uint8_t parity, int flowMode, CTermiosPort::Settings& out) {
+    out.BaudRate = baud;
+    out.DataBits = byteSize;
+    switch (stopBits) {
+    case 0:
+        out.Stop = CTermiosPort::StopBits::One;
+        break;
+    case 1:
+        out.Stop = CTermiosPort::StopBits::OneAndHalf;
+        break;
+    case 2:
+        out.Stop = CTermiosPort::StopBits::Two;
+        break;
+    default:
+        return false;
+    }
+    switch (parity) {
+    case 0:
+        out.ParityMode = CTermiosPort::Parity::None;
+        break;
+    case 1:
+        out.ParityMode = CTermiosPort::Parity::Odd;
+        break;
+    case 2:
+        out.ParityMode = CTermiosPort::Parity::Even;
+        break;
+    case 3:
+        out.ParityMode = CTermiosPort::Parity::Mark;
+        break;
+    case 4:
+        out.ParityMode = CTermiosPort::Parity::Space;
+        break;
+    default:
+        return false;
+    }
+    switch (flowMode) {
+    case 0:
+        out.FlowMode = CTermiosPort::Flow::None;
+        break;
+    case 1:
+        out.FlowMode = CTermiosPort::Flow::RtsCts;
+        break;
+    case 2:
+        out.FlowMode = CTermiosPort::Flow::DtrDsr;
+        break;
+    case 3:
+        out.FlowMode = CTermiosPort::Flow::XonXoff;
+        break;
+    default:
+        out.FlowMode = CTermiosPort::Flow::Keep;
+        break;
+    }
+    return true;
+}
+
+} // namespace
+
+CSerialPort::CSerialPort() {
+    Enumerate();
+}
+
+CSerialPort::~CSerialPort() = default;
+
+QString CSerialPort::DevicePath(const QString& portName) {
+    if (portName.startsWith(QLatin1Char('/'))) {
+        return portName;
+    }
+    return QStringLiteral("/dev/") + portName;
+}
+
+bool CSerialPort::Open(const QString& portName, std::uint32_t baudRate, std::uint8_t byteSize,
+                       std::uint8_t stopBits, std::uint8_t parity, int flowMode) {
+    if (m_open.load()) {
+        return true;
+    }
+    const QByteArray path = QFile::encodeName(DevicePath(portName));
+    Close();
+    CTermiosPort::Settings settings;
+    if (!ToSettings(baudRate, byteSize, stopBits, parity, flowMode, settings) ||
+        portName.isEmpty() || !m_port.Open(path.constData(), settings)) {
+        m_handle = Handle::Closed;
+        return false;
+    }
+    m_handle = Handle::Open;
+    m_open.store(true);
+    return true;
+}
+
+bool CSerialPort::Close() {
+    if (m_handle == Handle::Closed) {
+        return false;
+    }
+    m_open.store(false);
+    m_port.Close();
+    m_handle = Handle::Closed;
+    return true;
+}
+
+int CSerialPort::Read(void* buffer, int size) {
+    if (!m_open.load() || size <= 0) {
+        return 0;
+    }
+    std::memset(buffer, 0, static_cast<std::size_t>(size));
+    int got = m_port.Read(buffer, static_cast<std::size_t>(size));
+    return got > 0 ? got : 0;
+}
+
+int CSerialPort::WaitForInput(int timeoutMs) {
+    if (!m_open.load()) {
+        return -1;
+    }
+    return m_port.WaitReadable(timeoutMs);
+}
+
+void CSerialPort::CancelWaits() {
+    m_port.CancelWaits();
+}
+
+bool CSerialPort::IsHungUp() const {
+    return m_open.load() && m_port.IsHungUp();
+}
+
+int CSerialPort::Write(const void* bytes, int count) {
+    std::lock_guard lock(m_sendMutex);
+    return WriteLocked(bytes, count);
+}
+
+int CSerialPort::WriteLocked(const void* bytes, int count) {
+    if (!m_open.load() || count <= 0 || !bytes) {
+        m_lastWritten = 0;
+        return 0;
+    }
+    int written = m_port.Write(bytes, static_cast<std::size_t>(count), kWriteTimeoutMs);
+    m_lastWritten = written > 0 ? written : 0;
+    return m_lastWritten;
+}
+
+bool CSerialPort::WriteByte(std::uint8_t byte) {
+    Write(&byte, 1);
+    return true;
+}
+
+std::uint8_t* CSerialPort::AllocSendBuffer(std::size_t n) {
+    std::lock_guard lock(m_sendMutex);
+    m_sendBuffer.reset();
+    m_sendBufferSize = 0;
+    m_sendBuffer.reset(new (std::nothrow) std::uint8_t[n > 0 ? n : 1]());
+    if (m_sendBuffer) {
+        m_sendBufferSize = n;
+    }
+    return m_sendBuffer.get();
+}
+
+int CSerialPort::WriteSendBuffer() {
+    std::lock_guard lock(m_sendMutex);
+    if (!m_sendBuffer || m_sendBufferSize == 0) {
+        return 0;
+    }
+    return WriteLocked(m_sendBuffer.get(),
+                       static_cast<int>(std::min<std::size_t>(m_sendBufferSize, 0x7fffffff)));
+}
+
+int CSerialPort::WaitWrite() {
+    std::lock_guard lock(m_sendMutex);
+    return m_lastWritten;
+}
+
+int CSerialPort::Enumerate() {
+    std::vector<PortEntry> found = CPortScanner().Scan();
+    std::vector<std::size_t> order(found.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return CodeUnitLess(found[a].FriendlyName, found[b].FriendlyName);
+    });
+    m_friendlyNames.clear();
+    m_portNames.clear();
+    for (std::size_t i : order) {
+        m_friendlyNames.push_back(found[i].FriendlyName);
+        m_portNames.push_back(found[i].Name);
+    }
+    m_portCount = static_cast<int>(m_friendlyNames.size());
+    return m_portCount;
+}
+
+QString CSerialPort::GetFriendlyName(int index) const {
+    if (index < 0 || index >= m_portCount) {
+        return QString();
+    }
+    return m_friendlyNames[static_cast<std::size_t>(index)];
+}
+
+QString CSerialPort::GetPortName(int index) const {
+    if (index < 0 || index >= m_portCount) {
+        return QString();
+    }
+    return m_portNames[static_cast<std::size_t>(index)];
+}
+
+int CSerialPort::FindPort(const QString& name) const {
+    for (int i = 0; i < m_portCount; ++i) {
+        if (m_portNames[static_cast<std::size_t>(i)] == name) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void CSerialPort::GetDescription(QString& name) const {
+    int index = FindPort(name);
+    name = index >= 0 ? GetFriendlyName(index) : QString();
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/sys/CTermiosPort.h"
+
+#include <QString>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// The serial session and the list of ports present. One object, g_serialPort, for the life
+// of the process. Construction lists the ports and needs no Qt application object.
+//
+// Threads:
+// - UI thread: Open, Close, Enumerate and every list operation (the list is never read by
+//   a worker).
+// - The receive thread: Read, WaitForInput, IsHungUp.
+// - One sender at a time (a send worker or the UI thread's terminal): Write, WriteByte and
+//   the send-buffer operations. Writes are serialised here (one in flight), so a second
+//   writer waits rather than interleaving.
+// - Any thread: CancelWaits, IsOpen, IsHungUp.
+// Close is safe while another thread is inside Write or WaitForInput: it wakes them, waits
+// until they have left, then closes.
+class CSerialPort {
+public:
+    // Write deadline: a write gives up after this long whatever its length.
+    static constexpr int kWriteTimeoutMs = 5000;
+
+    CSerialPort();
+    ~CSerialPort();
+    CSerialPort(const CSerialPort&) = delete;
+    CSerialPort& operator=(const CSerialPort&) = delete;
+
+    // Opens and configures the port: name is a node under /dev ("ttyUSB0") or an absolute
+    // path. Codes: stopBits 0 = 1, 1 = 1.5, 2 = 2; parity 0 none, 1 odd, 2 even, 3 mark,
+    // 4 space; flowMode 0 none, 1 "CTS", 2 "DSR", 3 "SW", other values keep the device's flow
+    // settings. Already open: true at once, nothing reconfigured. False when the device is
+    // missing, in use (also by this process), refused or the settings have no form on this
+    // system (baud 0, data bits outside 5..8, 1.5 stop bits without 5 data bits, "DSR").
+    bool Open(const QString& portName, std::uint32_t baudRate, std::uint8_t byteSize,
+              std::uint8_t stopBits, std::uint8_t parity, int flowMode);
+    // True when a handle was closed (also on a never-opened object), false when already closed.
+    bool Close();
+    bool IsOpen() const { return m_open.load(); }
+
+    // Bytes already queued, at most size, never waiting. The buffer is zeroed first when
+    // the port is open. 0 when none, not open or hung up.
+    int Read(void* buffer, int size);
+    // Waits up to timeoutMs for input. >0: bytes waiting; 0: time-out or CancelWaits;
+    // <0: the line hung up or the port is not open (stop reading).
+    int WaitForInput(int timeoutMs);
+    // Wakes a WaitForInput now; if none waits, the next one returns 0 at once.
+    void CancelWaits();
+    // The far end hung up (device gone); stays set until the next successful Open.
+    bool IsHungUp() const;
+
+    // Bytes that went out within kWriteTimeoutMs (fewer on a stall, 0 on failure or closed).
+    int Write(const void* bytes, int count);
+    // Writes one byte; always true.
+    bool WriteByte(std::uint8_t byte);
+    // A new zero-filled send buffer of n bytes, replacing the old one (null if it cannot
+    // be had; the size is then 0). The pointer stays valid until the next call.
+    std::uint8_t* AllocSendBuffer(std::size_t n);
+    std::uint8_t* GetSendBuffer() const { return m_sendBuffer.get(); }
+    // Writes the whole send buffer; 0 when there is none or its size is 0.
+    int WriteSendBuffer();
+    // The byte count of the last write, once no write is in flight.
+    int WaitWrite();
+
+    // Rebuilds the port list, sorted by UTF-16 code units; returns the count.
+    int Enumerate();
+    int GetPortCount() const { return m_portCount; }
+    // Entry i of the list ("<description> (<name>)"); empty outside the list.
+    QString GetFriendlyName(int index) const;
+    // The port name of entry i: the text inside its last pair of parentheses, which is the
+    // name it was listed under. Empty outside the list.
+    QString GetPortName(int index) const;
+    // First index whose port name equals name exactly, or -1.
+    int FindPort(const QString& name) const;
+    // Replaces name by its entry's friendly name, or by empty text when not listed.
+    void GetDescription(QString& name) const;
+
+    // The device path a port name opens: "/dev/<name>", or the name itself when absolute.
+    static QString DevicePath(const QString& portName);
+
+private:
+    enum class Handle { Never, Open, Closed };
+
+    int WriteLocked(const void* bytes, int count);
+
+    CTermiosPort m_port;
+    std::vector<QString> m_friendlyNames;
+    std::vector<QString> m_portNames;
+    int m_portCount = 0;
+    Handle m_handle = Handle::Never;
+    std::atomic<bool> m_open{false};
+    std::mutex m_sendMutex; // the send buffer and the last write count
+    std::unique_ptr<std::uint8_t[]> m_sendBuffer;
+    std::size_t m_sendBufferSize = 0;
+    int m_lastWritten = 0;
+};
+
+extern CSerialPort g_serialPort;

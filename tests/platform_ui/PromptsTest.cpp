@@ -1,0 +1,150 @@
+#include "platform/ui/CClipboard.h"
+#include "platform/ui/CPrompts.h"
+#include "platform/ui/InputState.h"
+#include "res/Texts.h"
+#include "support/FakeInputState.h"
+#include "support/ScriptedPrompts.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs `act` on the modal dialog that the next prompt opens.
+template <typename Dialog, typename Act> void OnNextModal(Act act) {
+    QTimer::singleShot(50, [act] {
+        if (auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            act(d);
+        }
+    });
+}
+
+TEST(Prompts, YesNoBoxShowsTheTextsAndReportsTheButtonChosen) {
+    CPrompts prompts;
+    for (const bool yes : {true, false}) {
+        QStringList labels;
+        QString shownText;
+        OnNextModal<QMessageBox>([&labels, &shownText, yes](QMessageBox* box) {
+            shownText = box->text() + u'|' + box->windowTitle();
+            for (QAbstractButton* b : box->buttons()) {
+                labels << b->text();
+            }
+            for (QAbstractButton* b : box->buttons()) {
+                if (b->text() == QString::fromUtf16(yes ? texts::kButtonYes : texts::kButtonNo)) {
+                    b->click();
+                }
+            }
+        });
+        const PromptResult r =
+            prompts.MessageBox(QStringLiteral("text\n\nmore"), QStringLiteral("caption"),
+                               PromptIcon::Question, PromptButtons::YesNo);
+        EXPECT_EQ(r, yes ? PromptResult::Yes : PromptResult::No);
+        EXPECT_EQ(shownText, QStringLiteral("text\n\nmore|caption"));
+        EXPECT_EQ(labels, (QStringList{QString::fromUtf16(texts::kButtonYes),
+                                       QString::fromUtf16(texts::kButtonNo)}));
+    }
+    // Closing the box with Esc counts as No.
+    OnNextModal<QMessageBox>([](QMessageBox* box) { box->reject(); });
+    EXPECT_EQ(prompts.MessageBox(QStringLiteral("t"), QStringLiteral("c"), PromptIcon::Question,
+                                 PromptButtons::YesNo),
+              PromptResult::No);
+}
+
+TEST(Prompts, ColourDialogHandsTheCustomColoursInAndOut) {
+    CPrompts prompts;
+    CustomColours custom{};
+    for (std::size_t i = 0; i < custom.size(); ++i) {
+        custom[i] = Rgb(static_cast<int>(i), 2 * static_cast<int>(i), 255);
+    }
+    const CustomColours given = custom;
+    OnNextModal<QColorDialog>([](QColorDialog* d) {
+        EXPECT_TRUE(d->testOption(QColorDialog::DontUseNativeDialog));
+        EXPECT_EQ(QColorDialog::customColor(3), QColor(3, 6, 255));
+        QColorDialog::setCustomColor(0, QColor(10, 20, 30));
+        d->setCurrentColor(QColor(1, 2, 3));
+        d->accept();
+    });
+    EXPECT_EQ(prompts.ChooseColour(Rgb(0, 0, 0), custom), Rgb(1, 2, 3));
+    EXPECT_EQ(custom[0], Rgb(10, 20, 30));
+    EXPECT_EQ(custom[3], given[3]);
+
+    const CustomColours before = custom;
+    OnNextModal<QColorDialog>([](QColorDialog* d) {
+        QColorDialog::setCustomColor(1, QColor(9, 9, 9));
+        d->reject();
+    });
+    EXPECT_EQ(prompts.ChooseColour(Rgb(0, 0, 0), custom), std::nullopt);
+    EXPECT_EQ(custom, before); // a cancelled dialog changes nothing
+}
+
+TEST(Prompts, FileFiltersBecomeQtNameFilters) {
+    struct Case {
+        std::vector<FileFilterEntry> filters;
+        QString expected;
+    };
+    const Case cases[]{
+        {{{QStringLiteral("Text (*.txt)"), QStringLiteral("*.txt")},
+          {QStringLiteral("All (*.*)"), QStringLiteral("*.*")}},
+         QStringLiteral("Text (*.txt);;All (*)")},
+        {{{QStringLiteral("Archive"), QStringLiteral("*.mosk;*.bak")}},
+         QStringLiteral("Archive (*.mosk *.bak)")},
+        {{{QStringLiteral("Nothing"), QString()}}, QString()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileFilterString(c.filters), c.expected);
+    }
+}
+
+TEST(ScriptedPrompts, AnswersFromTheQueueThenAsAUserClosingTheBox) {
+    ScriptedPrompts prompts;
+    prompts.messageAnswers = {PromptResult::Yes};
+    prompts.fileAnswers = {QStringLiteral("/tmp/a.txt")};
+    EXPECT_EQ(prompts.MessageBox(QStringLiteral("t"), QStringLiteral("c"), PromptIcon::Question,
+                                 PromptButtons::YesNo),
+              PromptResult::Yes);
+    EXPECT_EQ(prompts.MessageBox(QStringLiteral("t2"), QStringLiteral("c"), PromptIcon::Question,
+                                 PromptButtons::YesNo),
+              PromptResult::No);
+    FileDialogRequest request;
+    request.title = QStringLiteral("open");
+    EXPECT_EQ(prompts.OpenFile(request), QStringLiteral("/tmp/a.txt"));
+    EXPECT_EQ(prompts.SaveFile(request), std::nullopt);
+    ASSERT_EQ(prompts.asked.size(), 4u);
+    EXPECT_EQ(prompts.asked[1].text, QStringLiteral("t2"));
+    EXPECT_EQ(prompts.asked[2].kind, ScriptedPrompts::Kind::OpenFile);
+    EXPECT_EQ(prompts.asked[3].file.title, QStringLiteral("open"));
+}
+
+TEST(Clipboard, UnicodeTextRoundTrips) {
+    const QString text = QString::fromUtf16(texts::kTemplateCaption) + QStringLiteral("\r\nline");
+    ASSERT_TRUE(PutTextOnClipboard(text));
+    EXPECT_EQ(ReadClipboardText(), text);
+    QGuiApplication::clipboard()->clear();
+    EXPECT_EQ(ReadClipboardText(), std::nullopt);
+}
+
+TEST(InputStateOverride, TestsReplaceAndRestoreTheState) {
+    FakeInputState fake;
+    fake.alt = true;
+    fake.middle = true;
+    fake.capsLock = true;
+    fake.cursor = QPoint(7, 8);
+    {
+        ScopedInputState scope(fake);
+        EXPECT_TRUE(Input().IsKeyDown(InputKey::Alt));
+        EXPECT_FALSE(Input().IsKeyDown(InputKey::Ctrl));
+        EXPECT_TRUE(Input().IsButtonDown(InputButton::Middle));
+        EXPECT_TRUE(Input().CapsLockOn());
+        EXPECT_EQ(Input().CursorPos(), QPoint(7, 8));
+    }
+    EXPECT_FALSE(Input().IsKeyDown(InputKey::Alt));
+    EXPECT_FALSE(Input().IsButtonDown(InputButton::Middle));
+    EXPECT_FALSE(Input().CapsLockOn()); // no X server state on the offscreen platform
+}
+
+} // namespace
