@@ -11,13 +11,13 @@
 #include "platform/ui/CTextBox.h"
 #include "platform/ui/IPrompts.h"
 #include "platform/ui/InputState.h"
+#include "res/Texts.h"
 #include "send/WindowTitle.h"
 #include "serial/CSerialPort.h"
-#include "utils/CRuntimeRandom.h"
 #include "utils/CDriveWatch.h"
+#include "utils/CRuntimeRandom.h"
 #include "utils/CToolLauncher.h"
 #include "utils/DriveList.h"
-#include "res/Texts.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -188,7 +188,9 @@ void CMainDlg::UpdateTitle() {
     });
 }
 
-bool CMainDlg::WorkersIdle() const { return g_state.RecvEnded && g_state.AllSendersReady(); }
+bool CMainDlg::WorkersIdle() const {
+    return g_state.RecvEnded && g_state.AllSendersReady();
+}
 
 bool CMainDlg::WaitForWorkers(int timeoutMs) {
     QElapsedTimer timer;
@@ -219,8 +221,7 @@ void CMainDlg::CloseDialog(int id) {
 }
 
 bool CMainDlg::OnCommand(int notifyCode, int id) {
-    const RouteResult route =
-        RouteCommand(id, notifyCode, m_portCount, DriveCount());
+    const RouteResult route = RouteCommand(id, notifyCode, m_portCount, DriveCount());
     if (!route.handled) {
         return false;
     }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/IDialogHost.h"
 #include "app/CommandMap.h"
+#include "app/IDialogHost.h"
 #include "app/PaneSplitter.h"
 #include "display/ColourTable.h"
+#include "persist/DroppedFile.h"
 #include "persist/SettingsTable.h"
 #include "platform/sys/CManualResetEvent.h"
 #include "platform/ui/CDialogFrame.h"
-#include "persist/DroppedFile.h"
 #include "send/FileSend.h"
 #include "serial/StatusLine.h"
 #include "utils/TestTexts.h"

@@ -40,7 +40,9 @@ BoxColour BackColourOf(int id) {
     }
 }
 
-bool MiddleButtonHeld() { return Input().IsButtonDown(InputButton::Middle); }
+bool MiddleButtonHeld() {
+    return Input().IsButtonDown(InputButton::Middle);
+}
 
 void EmptyBox(ITextBox& box) {
     box.SetSel(0, -1);
@@ -49,8 +51,7 @@ void EmptyBox(ITextBox& box) {
 
 } // namespace
 
-void CMainDlg::SetBoxColour(ITextBox& box, COLORREF colour, ColourTarget which,
-                            bool wholeBox) {
+void CMainDlg::SetBoxColour(ITextBox& box, COLORREF colour, ColourTarget which, bool wholeBox) {
     CharFormat format;
     format.faces = MonospaceFaces();
     format.heightTwips = 190;
@@ -115,10 +116,10 @@ void CMainDlg::ColourCommand(int id) {
 }
 
 void CMainDlg::RestoreDefaultColours() {
-    const PromptResult answer = m_prompts.MessageBox(
-        QString::fromUtf16(texts::kRestoreColoursPrompt),
-        QString::fromUtf16(texts::kRestoreColoursCaption), PromptIcon::Question,
-        PromptButtons::YesNo);
+    const PromptResult answer =
+        m_prompts.MessageBox(QString::fromUtf16(texts::kRestoreColoursPrompt),
+                             QString::fromUtf16(texts::kRestoreColoursCaption),
+                             PromptIcon::Question, PromptButtons::YesNo);
     if (answer != PromptResult::Yes) {
         return;
     }
@@ -154,7 +155,9 @@ void CMainDlg::ClearAllBoxesCommand() {
     EmptyBox(Box(ids::IDC_HEX_INPUT));
 }
 
-void CMainDlg::ClearRecvCommand() { EmptyBox(Box(ids::IDC_RECV)); }
+void CMainDlg::ClearRecvCommand() {
+    EmptyBox(Box(ids::IDC_RECV));
+}
 
 void CMainDlg::CopyOrCut(bool cut) {
     const int ctrl = g_state.ContextCtrlId;

@@ -77,17 +77,16 @@ void CMainDlg::SlotCommand(int id) {
     const bool middle = Input().IsButtonDown(InputButton::Middle);
     keys.titleMode = Input().IsKeyDown(InputKey::Shift) || middle;
     keys.clearFirst = Input().IsKeyDown(InputKey::Ctrl) || middle;
-    RunArchiveSlotCommand(g_archiveKey, &Box(ctrl), id - ids::kSlotFirst, keys,
-                          [this](ArchiveQuestion question) {
-                              const bool title = question == ArchiveQuestion::UpdateTitle;
-                              return m_prompts.MessageBox(
-                                         QString::fromUtf16(title ? texts::kArchiveTitleQuestion
-                                                                  : texts::kArchiveContentQuestion),
-                                         QString::fromUtf16(title ? texts::kArchiveTitleCaption
-                                                                  : texts::kArchiveContentCaption),
-                                         PromptIcon::Question,
-                                         PromptButtons::YesNo) == PromptResult::Yes;
-                          });
+    RunArchiveSlotCommand(
+        g_archiveKey, &Box(ctrl), id - ids::kSlotFirst, keys, [this](ArchiveQuestion question) {
+            const bool title = question == ArchiveQuestion::UpdateTitle;
+            return m_prompts.MessageBox(QString::fromUtf16(title ? texts::kArchiveTitleQuestion
+                                                                 : texts::kArchiveContentQuestion),
+                                        QString::fromUtf16(title ? texts::kArchiveTitleCaption
+                                                                 : texts::kArchiveContentCaption),
+                                        PromptIcon::Question,
+                                        PromptButtons::YesNo) == PromptResult::Yes;
+        });
 }
 
 void CMainDlg::ExportArchive() {
@@ -131,8 +130,8 @@ void CMainDlg::SaveTextCommand() {
         });
     if (result == ReplaceResult::WriteFailed) {
         m_prompts.MessageBox(QString::fromUtf16(texts::kWriteErrorText),
-                             QString::fromUtf16(texts::kWriteErrorCaption),
-                             PromptIcon::Information, PromptButtons::Ok);
+                             QString::fromUtf16(texts::kWriteErrorCaption), PromptIcon::Information,
+                             PromptButtons::Ok);
     }
 }
 
@@ -150,8 +149,8 @@ void CMainDlg::LoadTextCommand() {
         });
     if (result == TextLoadStatus::OpenFailed) {
         m_prompts.MessageBox(QString::fromUtf16(texts::kOpenErrorText),
-                             QString::fromUtf16(texts::kOpenErrorCaption),
-                             PromptIcon::Information, PromptButtons::Ok);
+                             QString::fromUtf16(texts::kOpenErrorCaption), PromptIcon::Information,
+                             PromptButtons::Ok);
     }
 }
 

@@ -44,8 +44,9 @@ bool CMainDlg::DispatchSendCommand(CommandHandler handler, int notifyCode, int i
 void CMainDlg::LoadFileCommand() {
     const auto choose = [this](const QString& current) -> std::optional<QString> {
         FileDialogRequest request;
-        request.filters = {{QString::fromUtf16(texts::kAnsiTextFileFilter), QStringLiteral("*.txt")},
-                           {QString::fromUtf16(texts::kAllFilesFilter), QStringLiteral("*.*")}};
+        request.filters = {
+            {QString::fromUtf16(texts::kAnsiTextFileFilter), QStringLiteral("*.txt")},
+            {QString::fromUtf16(texts::kAllFilesFilter), QStringLiteral("*.*")}};
         request.initialPath = current;
         request.showHidden = true;
         return m_prompts.OpenFile(request);

@@ -5,10 +5,10 @@
 #include "app/ControlIds.h"
 #include "display/AppendToBox.h"
 #include "display/ReceiveThread.h"
+#include "persist/SettingsTable.h"
 #include "platform/ui/CTextBox.h"
 #include "platform/ui/IPrompts.h"
 #include "platform/ui/InputState.h"
-#include "persist/SettingsTable.h"
 #include "res/Texts.h"
 #include "serial/CSerialPort.h"
 #include "serial/CustomBaudRate.h"
@@ -148,7 +148,9 @@ void CMainDlg::OnSelectPort(int id) {
     RefreshDialog();
 }
 
-void CMainDlg::SelectAdjacentPort(int cursor) { OnSelectPort(cursor); }
+void CMainDlg::SelectAdjacentPort(int cursor) {
+    OnSelectPort(cursor);
+}
 
 void CMainDlg::ShowPortList() {
     QStringList names;
@@ -197,9 +199,9 @@ void CMainDlg::PromptCustomBaudRate() {
         return;
     }
     const std::uint32_t rate = ParseCustomBaudRate(box.GetTextRange(sel.start, sel.end));
-    const PromptResult answer = m_prompts.MessageBox(
-        CustomBaudRatePrompt(rate), QString::fromUtf16(texts::kCustomBaudCaption),
-        PromptIcon::Information, PromptButtons::YesNo);
+    const PromptResult answer = m_prompts.MessageBox(CustomBaudRatePrompt(rate),
+                                                     QString::fromUtf16(texts::kCustomBaudCaption),
+                                                     PromptIcon::Information, PromptButtons::YesNo);
     if (answer == PromptResult::Yes) {
         g_state.UserDefineBaudrate = static_cast<int>(rate);
         SaveUserDefineBaudrate(g_state.UserDefineBaudrate);
@@ -212,7 +214,8 @@ void CMainDlg::SetStateIcon(bool open) {
     }
     m_iconSet = true;
     m_iconShowsOpen = open;
-    setWindowIcon(QIcon(open ? QStringLiteral(":/icons/109.png") : QStringLiteral(":/icons/2.png")));
+    setWindowIcon(
+        QIcon(open ? QStringLiteral(":/icons/109.png") : QStringLiteral(":/icons/2.png")));
 }
 
 void CMainDlg::ToggleRecvView() {

@@ -6,6 +6,7 @@
 #include "display/AppendToBox.h"
 #include "platform/sys/CProcessLauncher.h"
 #include "platform/ui/CClipboard.h"
+#include "platform/ui/CTextBox.h"
 #include "platform/ui/InputState.h"
 #include "utils/CDriveWatch.h"
 #include "utils/CToolLauncher.h"
@@ -17,7 +18,9 @@
 
 namespace {
 
-bool MiddleButtonHeld() { return Input().IsButtonDown(InputButton::Middle); }
+bool MiddleButtonHeld() {
+    return Input().IsButtonDown(InputButton::Middle);
+}
 
 // Appends a long text as formatted writes of whole lines, each below the formatter's cut.
 void AppendLines(ITextBox& box, const QString& text) {
@@ -42,14 +45,14 @@ void CMainDlg::InitUtilities() {
     m_drives->Enumerate();
     m_tools = std::make_unique<CToolLauncher>(CProcessLauncher::Instance());
     m_driveWatch = new CDriveWatch(*m_drives, this);
-    const auto print = [this](const QString& text) {
-        AppendFormatToBox(Box(ids::IDC_RECV), text);
-    };
+    const auto print = [this](const QString& text) { AppendFormatToBox(Box(ids::IDC_RECV), text); };
     QObject::connect(m_driveWatch, &CDriveWatch::VolumeArrived, this, print);
     QObject::connect(m_driveWatch, &CDriveWatch::VolumeRemoved, this, print);
 }
 
-int CMainDlg::DriveCount() const { return m_drives ? m_drives->Count() : 0; }
+int CMainDlg::DriveCount() const {
+    return m_drives ? m_drives->Count() : 0;
+}
 
 bool CMainDlg::DispatchUtilityCommand(CommandHandler handler, int notifyCode, int id) {
     (void)notifyCode;
@@ -77,10 +80,9 @@ bool CMainDlg::DispatchUtilityCommand(CommandHandler handler, int notifyCode, in
         ::OpenDrive(*m_drives, id - ids::kDriveOpenBase, CProcessLauncher::Instance());
         return true;
     case EjectDrive:
-        EjectDriveWithMessages(*m_drives, id - ids::kDriveEjectBase,
-                               CProcessLauncher::Instance(), [this](const QString& text) {
-                                   AppendFormatToBox(Box(ids::IDC_RECV), text);
-                               });
+        EjectDriveWithMessages(
+            *m_drives, id - ids::kDriveEjectBase, CProcessLauncher::Instance(),
+            [this](const QString& text) { AppendFormatToBox(Box(ids::IDC_RECV), text); });
         return true;
     default:
         return false;
@@ -133,8 +135,7 @@ void CMainDlg::ShowDriveReport() {
 }
 
 bool CMainDlg::OnSystemCommand(unsigned code, bool alternate, bool middleButton) {
-    return m_tools->SystemCommand(code, alternate, middleButton, *m_drives,
-                                  [this](const QString& text) {
-                                      AppendFormatToBox(Box(ids::IDC_RECV), text);
-                                  });
+    return m_tools->SystemCommand(
+        code, alternate, middleButton, *m_drives,
+        [this](const QString& text) { AppendFormatToBox(Box(ids::IDC_RECV), text); });
 }

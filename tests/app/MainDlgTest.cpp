@@ -16,13 +16,15 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <sys/file.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
 
-QString Text(CMainDlg& dlg, int id) { return dlg.Box(id).GetText(); }
+QString Text(CMainDlg& dlg, int id) {
+    return dlg.Box(id).GetText();
+}
 
 QString Caption(CMainDlg& dlg, int id) {
     auto* button = qobject_cast<QAbstractButton*>(dlg.Item(id));
@@ -72,8 +74,8 @@ TEST_F(MainDlgTest, FirstStartShowsTheDefaultsAndTheVanishedDefaultPort) {
     const QString status = Text(*m_dlg, ids::IDC_STATUS);
     EXPECT_TRUE(status.startsWith(QString::fromUtf16(u"☆[0/1]端口COM100已神秘消失! \r")))
         << status.toStdString();
-    EXPECT_TRUE(status.contains(QString::fromUtf16(
-        u"◇波特率: 115200  ◇数据位: 8 ◇停止位: 1 ◇校验: None")))
+    EXPECT_TRUE(
+        status.contains(QString::fromUtf16(u"◇波特率: 115200  ◇数据位: 8 ◇停止位: 1 ◇校验: None")))
         << status.toStdString();
     const QString recv = Text(*m_dlg, ids::IDC_RECV);
     EXPECT_TRUE(recv.contains(QStringLiteral("1.") + QString::fromUtf16(u"虚拟串口 (") +
@@ -138,7 +140,8 @@ TEST_F(MainDlgTest, SettingChangeReopensAndIsStoredAtOnce) {
 TEST_F(MainDlgTest, UnpluggedPortIsClosedAndAnnouncedAndReopensAfterReplug) {
     SelectAndOpen();
     m_pair.Kill(SIGTERM);
-    const QString gone = QStringLiteral(">>>[") + m_pair.PortPath() + QString::fromUtf16(u"]消失<<<");
+    const QString gone =
+        QStringLiteral(">>>[") + m_pair.PortPath() + QString::fromUtf16(u"]消失<<<");
     EXPECT_TRUE(WaitUntil([&] { return !g_state.PortOpen; }, 3000));
     EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV).contains(gone); }, 3000));
     EXPECT_FALSE(g_serialPort.IsOpen());
@@ -148,7 +151,8 @@ TEST_F(MainDlgTest, UnpluggedPortIsClosedAndAnnouncedAndReopensAfterReplug) {
     EXPECT_EQ(Text(*m_dlg, ids::IDC_RECV).count(gone), 1);
 
     ASSERT_TRUE(m_pair.Restart());
-    const QString back = QString::fromUtf16(u">>>发现[") + m_pair.PortPath() + QStringLiteral("]<<<");
+    const QString back =
+        QString::fromUtf16(u">>>发现[") + m_pair.PortPath() + QStringLiteral("]<<<");
     EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV).contains(back); }, 3000));
     m_dlg->OnOpenClose();
     EXPECT_TRUE(g_state.PortOpen);

@@ -7,11 +7,17 @@ TEST(CustomBaudRate, ReadsTheSelectionAsAnAbsoluteDecimal) {
         const char16_t* text;
         std::uint32_t rate;
     } cases[] = {
-        {u"  -250000xyz", 250000}, {u"115200", 115200},     {u"+9600 bps", 9600},
-        {u"abc", 0},               {u"", 0},                {u"\t\n 12", 12},
-        {u"- 5", 0},               {u"99999999999", 2147483647u},
+        {u"  -250000xyz", 250000},
+        {u"115200", 115200},
+        {u"+9600 bps", 9600},
+        {u"abc", 0},
+        {u"", 0},
+        {u"\t\n 12", 12},
+        {u"- 5", 0},
+        {u"99999999999", 2147483647u},
         {u"-2147483648", 2147483647u}, // the absolute value of the lowest number saturates
-        {u"2147483647", 2147483647u},  {u"007", 7},
+        {u"2147483647", 2147483647u},
+        {u"007", 7},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseCustomBaudRate(QStringView(c.text)), c.rate)
