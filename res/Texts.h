@@ -106,11 +106,18 @@ inline constexpr char16_t kPortListEntry[] = u"%1.%2 \n";
 inline constexpr char16_t kPortListFooter[] = u"...........按F1查看更多帮助...........\n";
 inline constexpr char16_t kPortArrived[] = u">>>发现[%1]<<<\n";
 inline constexpr char16_t kPortRemoved[] = u">>>[%1]消失<<<\n";
+inline constexpr char16_t kOpenButtonOpen[] = u"开";
+inline constexpr char16_t kOpenButtonClose[] = u"关";
+inline constexpr char16_t kCustomBaudPrompt[] =
+    u"按[是]更新 波特率为: %1 bps\n按[否]放弃\n\n[注]:使用非常规波特率,结果不可预测\n请谨慎使用!\n";
+inline constexpr char16_t kCustomBaudCaption[] = u"☆更新[自定义]波特率?";
 // ---- end serial ----
 
 // ---- receive and display ----
 inline constexpr char16_t kViewModeText[] = u"文";
 inline constexpr char16_t kViewModeNumber[] = u"数";
+inline constexpr char16_t kRestoreColoursPrompt[] = u"按[是] 恢复默认色彩\n按[否] 放弃恢复";
+inline constexpr char16_t kRestoreColoursCaption[] = u"恢复色彩?";
 // ---- end receive and display ----
 
 // ---- sending ----

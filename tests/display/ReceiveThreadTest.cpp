@@ -149,6 +149,12 @@ TEST_F(ReceiveThreadTest, StopsAtOnceAndOnlyOneThreadRuns) {
     EXPECT_FALSE(m_state.RecvRunning.load());
     EXPECT_EQ(m_host.hangUps.load(), 0);
 
+    // A stop right after the start is never lost, however the new thread is scheduled.
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(LaunchReceiveThread(m_host, m_port, m_state));
+        Stop();
+    }
+
     // A new thread starts with nothing held: a lead byte cut off by the stop is not joined
     // to the next read.
     ASSERT_TRUE(LaunchReceiveThread(m_host, m_port, m_state));

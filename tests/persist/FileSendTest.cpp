@@ -13,8 +13,10 @@
 
 #include <chrono>
 #include <fstream>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -41,7 +43,13 @@ public:
         }
         return Recv;
     }
-    void RefreshDialog() override { ++Refreshes; }
+    // The worker's last act is a refresh with the ready flag set.
+    void RefreshDialog() override {
+        ++Refreshes;
+        if (m_state.FileSendReady) {
+            WorkerEnded = true;
+        }
+    }
     void UpdateTitle() override { ++Titles; }
     void OnOpenClose() override {
         if (m_state.PortOpen) {
@@ -61,6 +69,7 @@ public:
     std::atomic<int> Titles{0};
     std::atomic<int> DelayReads{0};
     std::atomic<int> OpenCloses{0};
+    std::atomic<bool> WorkerEnded{false};
 
 private:
     CSerialPort& m_port;
@@ -93,6 +102,38 @@ long RssKiB() {
     return -1;
 }
 
+// Reads the far end on a thread of its own, so the sender never meets a full pty.
+class CFarDrain {
+public:
+    explicit CFarDrain(PtyPair& pair)
+        : m_thread([this, &pair] {
+              while (m_run) {
+                  const QByteArray got = pair.ReadFar(50, 200);
+                  std::lock_guard lock(m_mutex);
+                  m_bytes += got;
+                  m_count = m_bytes.size();
+              }
+          }) {}
+    ~CFarDrain() { Stop(); }
+    // Stops once the far end has been quiet for a moment; returns everything received.
+    QByteArray Stop() {
+        if (m_thread.joinable()) {
+            m_run = false;
+            m_thread.join();
+        }
+        std::lock_guard lock(m_mutex);
+        return m_bytes;
+    }
+    qsizetype Count() const { return m_count; }
+
+private:
+    std::atomic<bool> m_run{true};
+    std::atomic<qsizetype> m_count{0};
+    std::mutex m_mutex;
+    QByteArray m_bytes;
+    std::thread m_thread;
+};
+
 // A port on one end of a socat pair; the test plays the device on the far end.
 class FileSendTest : public ::testing::Test {
 protected:
@@ -102,17 +143,21 @@ protected:
     }
     void TearDown() override {
         m_state.FileSendBusy = false;
-        WaitUntil([&] { return m_state.FileSendReady.load(); });
+        if (m_started) {
+            WaitDone(); // the worker uses the host until its last refresh
+        }
         m_port.Close();
     }
 
     LoadedFile Loaded(const QString& path) { return {path, QFileInfo(path).fileName(), true}; }
     // Starts the send through the command, as the menu item does.
     void Start(const LoadedFile& file) {
+        m_host->WorkerEnded = false;
+        m_started = true;
         ASSERT_EQ(SendFileCommand(*m_host, m_port, m_state, file), SendFileAction::Started);
     }
     bool WaitDone() {
-        return WaitUntil([&] { return m_state.FileSendReady && !m_state.FileSendBusy; });
+        return WaitUntil([&] { return m_host->WorkerEnded.load(); });
     }
 
     QTemporaryDir m_dir;
@@ -121,6 +166,7 @@ protected:
     CSerialPort m_port;
     AppState m_state;
     std::unique_ptr<CTestHost> m_host;
+    bool m_started = false;
 };
 
 } // namespace
@@ -265,13 +311,13 @@ TEST_F(FileSendTest, CancelStopsBetweenTwoBytes) {
     const QString path = WriteFile(m_dir, QStringLiteral("big.bin"), bytes);
     m_host->OnOpenClose(); // already open: the send leaves it open
     ASSERT_TRUE(m_state.PortOpen);
+    CFarDrain drain(m_pair);
     Start(Loaded(path));
-    QByteArray got = m_pair.ReadFarCount(1000, 10000);
-    ASSERT_EQ(got.size(), 1000);
+    ASSERT_TRUE(WaitUntil([&] { return drain.Count() >= 1000; }));
     ASSERT_EQ(SendFileCommand(*m_host, m_port, m_state, Loaded(path)), SendFileAction::Cancelled);
     EXPECT_FALSE(m_host->Event.IsSet()); // the file cancel leaves the event alone
     ASSERT_TRUE(WaitDone());
-    got += m_pair.ReadFar(300, 5000);
+    const QByteArray got = drain.Stop();
     EXPECT_TRUE(m_state.FileSendCancelled);
     EXPECT_LT(got.size(), bytes.size());
     // The progress counts exactly what went out.
@@ -353,24 +399,45 @@ TEST_F(FileSendTest, HugeSparseFileKeepsMemoryFlat) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_TRUE(f.resize(1LL << 30));
     }
-    std::atomic<bool> draining{true};
-    std::atomic<qsizetype> drained{0};
-    std::thread drain([&] {
-        while (draining) {
-            drained += m_pair.ReadFar(50, 200).size();
-        }
-    });
+    CFarDrain drain(m_pair);
     Start(Loaded(path));
-    ASSERT_TRUE(WaitUntil([&] { return drained > 70000; }, 60s));
+    ASSERT_TRUE(WaitUntil([&] { return drain.Count() > 70000; }, 60s));
     const long before = RssKiB();
-    const qsizetype mark = drained;
-    ASSERT_TRUE(WaitUntil([&] { return drained > mark + 70000; }, 60s));
+    const qsizetype mark = drain.Count();
+    ASSERT_TRUE(WaitUntil([&] { return drain.Count() > mark + 70000; }, 60s));
     const long after = RssKiB();
     SendFileCommand(*m_host, m_port, m_state, Loaded(path));
     EXPECT_TRUE(WaitDone());
-    draining = false;
-    drain.join();
+    drain.Stop();
     EXPECT_TRUE(m_state.FileSendCancelled);
     EXPECT_LT(after - before, 4096) << before << " -> " << after << " KiB";
     EXPECT_TRUE(m_state.SendProgressText.Get().endsWith(QStringLiteral("/1073741824B")));
+}
+
+TEST_F(FileSendTest, FileCutShortDuringTheSend) {
+    const QByteArray bytes(300000, 't');
+    const QString path = WriteFile(m_dir, QStringLiteral("shrinks.bin"), bytes);
+    CFarDrain drain(m_pair);
+    Start(Loaded(path));
+    ASSERT_TRUE(WaitUntil([&] { return drain.Count() >= 1000; }));
+    ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), 0), 0);
+    ASSERT_TRUE(WaitDone());
+    const QByteArray got = drain.Stop();
+    // The bytes of the chunk already read still go out; then the pass ends normally.
+    EXPECT_LE(got.size(), static_cast<qsizetype>(kFileSendChunk));
+    EXPECT_FALSE(m_state.FileSendCancelled);
+    EXPECT_TRUE(m_host->Recv.GetText().endsWith(QStringLiteral("\r发送完成:shrinks.bin\r")));
+}
+
+TEST_F(FileSendTest, SecondPressRightAfterTheFirstCancels) {
+    const QString path = WriteFile(m_dir, QStringLiteral("quick.bin"), QByteArray(50000, 'q'));
+    for (int round = 0; round < 20; ++round) {
+        Start(Loaded(path));
+        // However early the second press comes, it cancels this send and starts no other.
+        ASSERT_EQ(SendFileCommand(*m_host, m_port, m_state, Loaded(path)),
+                  SendFileAction::Cancelled);
+        ASSERT_TRUE(WaitDone());
+        EXPECT_TRUE(m_state.FileSendCancelled);
+    }
+    EXPECT_LT(m_pair.ReadFar(200, 5000).size(), 20 * 50000);
 }

@@ -124,11 +124,12 @@ bool IsFloppyName(const QString& name) {
 
 std::vector<MountEntry> CVolumes::ParseMountInfo(QByteArrayView text) {
     std::vector<MountEntry> entries;
-    for (const QByteArrayView line : QByteArrayView(text).toByteArray().split('\n')) {
+    const QList<QByteArray> lines = text.toByteArray().split('\n');
+    for (const QByteArray& line : lines) {
         if (line.isEmpty()) {
             continue;
         }
-        const QList<QByteArray> fields = line.toByteArray().split(' ');
+        const QList<QByteArray> fields = line.split(' ');
         // id parent major:minor root mountpoint options [optional...] - fstype source superopts
         qsizetype dash = -1;
         for (qsizetype i = 6; i < fields.size(); ++i) {
