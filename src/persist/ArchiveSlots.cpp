@@ -2,6 +2,7 @@
 
 #include "persist/CArchiveFile.h"
 #include "persist/CRegSettingsKey.h"
+#include "persist/CRunningMark.h"
 #include "platform/sys/ITextBox.h"
 #include "res/Texts.h"
 
@@ -13,18 +14,6 @@ QString UpToNul(const QString& text) {
     const qsizetype nul = text.indexOf(QChar(u'\0'));
     return nul < 0 ? text : text.left(nul);
 }
-
-// Clears a guard flag on every way out.
-class CRunningMark {
-public:
-    explicit CRunningMark(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~CRunningMark() { m_flag = false; }
-    CRunningMark(const CRunningMark&) = delete;
-    CRunningMark& operator=(const CRunningMark&) = delete;
-
-private:
-    bool& m_flag;
-};
 
 } // namespace
 

@@ -48,11 +48,9 @@ std::optional<QString> CRegSettingsKey::ReadString(QStringView name) {
     if (data == nullptr) {
         return std::nullopt;
     }
-    QString text(m_size / 2, Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        text[i] = QChar(static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8)));
-    }
-    return text;
+    SettingValue value{SettingType::String,
+                       QByteArray::fromRawData(reinterpret_cast<const char*>(data), m_size)};
+    return value.Text();
 }
 
 std::optional<QByteArray> CRegSettingsKey::ReadBinary(QStringView name) {

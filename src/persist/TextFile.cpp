@@ -1,6 +1,8 @@
 #include "persist/TextFile.h"
 
+#include "display/AppendToBox.h"
 #include "persist/CReadOnlyFile.h"
+#include "persist/CRunningMark.h"
 #include "platform/sys/CCodePage.h"
 #include "platform/sys/ITextBox.h"
 
@@ -90,4 +92,36 @@ QString TextToSaveFromBox(ITextBox* box) {
     const QString text = box->GetTextRange(all.start, all.end);
     box->SetSel(-1, -1);
     return text;
+}
+
+std::optional<ReplaceResult>
+SaveTextCommand(bool& running, ITextBox* box,
+                const std::function<std::optional<QString>()>& choosePath) {
+    if (running) {
+        return std::nullopt;
+    }
+    CRunningMark mark(running);
+    const std::optional<QString> path = choosePath();
+    if (!path || path->isEmpty()) {
+        return std::nullopt;
+    }
+    return SaveTextFile(*path, TextToSaveFromBox(box));
+}
+
+std::optional<TextLoadStatus>
+LoadTextCommand(bool& running, ITextBox* box,
+                const std::function<std::optional<QString>()>& choosePath) {
+    if (running) {
+        return std::nullopt;
+    }
+    CRunningMark mark(running);
+    const std::optional<QString> path = choosePath();
+    if (!path || path->isEmpty()) {
+        return std::nullopt;
+    }
+    const TextLoadResult result = LoadTextFile(*path);
+    if (result.status == TextLoadStatus::Loaded && box != nullptr) {
+        AppendToBox(*box, result.text, boxflags::kAppend);
+    }
+    return result.status;
 }

@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 class ITextBox;
 
@@ -42,3 +44,17 @@ TextLoadResult LoadTextFile(const QString& path);
 // The text "保存文本..." saves from a box: its selection, or the whole text when nothing is
 // selected (the selection is then left empty with the caret at the end). Empty without a box.
 QString TextToSaveFromBox(ITextBox* box);
+
+// "保存文本...": unless a text command runs (running guards save and load together), asks
+// for the path (nothing on cancel), then saves the box's text as TextToSaveFromBox takes it.
+// The caller shows "写入出错" for WriteFailed and nothing otherwise.
+std::optional<ReplaceResult>
+SaveTextCommand(bool& running, ITextBox* box,
+                const std::function<std::optional<QString>()>& choosePath);
+
+// "载入文本...": unless a text command runs, asks for the path (nothing on cancel), loads the
+// file and appends its text to the box (none: the text goes nowhere). The caller shows
+// "打开出错" for OpenFailed.
+std::optional<TextLoadStatus>
+LoadTextCommand(bool& running, ITextBox* box,
+                const std::function<std::optional<QString>()>& choosePath);

@@ -240,25 +240,41 @@ bool CToolLauncher::SystemCommand(unsigned code, bool alternate, bool middleButt
                                   const std::function<void(const QString&)>& print) {
     switch (code) {
     case ids::kSysHomepage:
-        alternate ? void(StartFirstInstalled(kTaskManager)) : OpenHomepage();
+        if (alternate) {
+            StartFirstInstalled(kTaskManager);
+        } else {
+            OpenHomepage();
+        }
         break;
     case ids::kSysDesktop:
         DesktopCommand(middleButton);
         break;
     case ids::kSysComputer:
-        alternate ? void(StartFirstInstalled(kDeviceManager)) : ComputerCommand();
+        if (alternate) {
+            StartFirstInstalled(kDeviceManager);
+        } else {
+            ComputerCommand();
+        }
         break;
     case ids::kSysCalculator:
         StartFirstInstalled(alternate ? kEditor : kCalculator);
         break;
     case ids::kSysConsole:
-        alternate ? void(StartFirstInstalled(kPaint)) : StartInfoConsole(SystemIdentity::Current());
+        if (alternate) {
+            StartFirstInstalled(kPaint);
+        } else {
+            StartInfoConsole(SystemIdentity::Current());
+        }
         break;
     case ids::kSysKeyboard:
         StartFirstInstalled(alternate ? kSystemInfo : kKeyboard);
         break;
     case ids::kSysMonitor:
-        alternate ? void(StartFirstInstalled(kBluetoothSend)) : MonitorOff();
+        if (alternate) {
+            StartFirstInstalled(kBluetoothSend);
+        } else {
+            MonitorOff();
+        }
         break;
     default:
         break;

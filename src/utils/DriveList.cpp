@@ -94,6 +94,11 @@ QString DriveReportText(const std::vector<DiskDrive>& disks, const DriveList& li
     return text;
 }
 
+QString BuildDriveReport(DriveList& list) {
+    list.Enumerate();
+    return DriveReportText(CVolumes::ListDiskDrives(), list);
+}
+
 QString VolumeArrivalText(const DriveList& list, const QString& letter) {
     const int k = list.IndexOf(letter);
     if (k < 0) {

@@ -46,6 +46,8 @@ private:
 // The F7 report: the disk drives, then the partitions of the list (which the caller has
 // just enumerated), ending with the closing rule.
 QString DriveReportText(const std::vector<DiskDrive>& disks, const DriveList& list);
+// F7: rebuilds the list, then reports the disk drives present and the list.
+QString BuildDriveReport(DriveList& list);
 
 // ">>>◆发现新硬盘 ..." for a letter of the list, or an empty text when the list lacks it.
 QString VolumeArrivalText(const DriveList& list, const QString& letter);

@@ -104,13 +104,12 @@ TEST_F(StoreTest, WriterKilledMidStormLeavesAWholeFile) {
         }
         EXPECT_GE(last, 0);
         auto keys = NewKeys();
-        std::optional<std::uint32_t> lastWritten =
-            keys->Main.ReadDword(prefix + QStringLiteral("Last"));
-        ASSERT_TRUE(lastWritten.has_value());
-        EXPECT_TRUE(*lastWritten == static_cast<std::uint32_t>(last) ||
-                    *lastWritten + 1 == static_cast<std::uint32_t>(last));
+        // Killed between a value and its counter, the counter is one behind (or absent).
+        int counter = static_cast<int>(
+            keys->Main.ReadDword(prefix + QStringLiteral("Last")).value_or(0xFFFFFFFFu));
+        EXPECT_TRUE(counter == last || counter == last - 1) << counter << " " << last;
         for (int earlier = 0; earlier < round; ++earlier) {
-            EXPECT_TRUE(keys->Main.ReadDword(QStringLiteral("K%1Last").arg(earlier)).has_value());
+            EXPECT_TRUE(keys->Main.ReadDword(QStringLiteral("K%1Value0").arg(earlier)).has_value());
         }
     }
     ASSERT_TRUE(NewKeys()->Main.WriteDword(u"After", 1));

@@ -162,7 +162,7 @@ TEST(Volumes, ListsDiskDrivesWithHardwareOnly) {
     const QString sys = dir.path();
     WriteFile(sys + "/block/sda/device/vendor", "ATA     \n");
     WriteFile(sys + "/block/sda/device/model", "Samsung SSD 860  \n");
-    WriteFile(sys + "/block/vda/device/features", "1\n");
+    WriteFile(sys + "/block/vda/device/vendor", "0x1af4\n");
     WriteFile(sys + "/block/loop0/size", "0\n");
     WriteFile(sys + "/block/sr0/device/model", "DVD\n");
     WriteFile(sys + "/block/nvme0n1/device/model", "WD Blue SN570\n");

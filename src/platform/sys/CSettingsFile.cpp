@@ -99,8 +99,10 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 
 enum class LoadResult { Ok, Missing, Unreadable };
 
-// Reads a regular file whole; never blocks on a FIFO or a device.
-LoadResult LoadFile(const std::string& path, int extraFlags, QByteArray& out, struct stat* info) {
+// Reads a regular file whole; never blocks on a FIFO or a device. With keepFd, a file read
+// whole stays open and its descriptor is handed out.
+LoadResult LoadFile(const std::string& path, int extraFlags, QByteArray& out, struct stat* info,
+                    int* keepFd = nullptr) {
     out.clear();
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | extraFlags);
     if (fd < 0) {
@@ -129,7 +131,11 @@ LoadResult LoadFile(const std::string& path, int extraFlags, QByteArray& out, st
     if (info != nullptr) {
         *info = st;
     }
-    close(fd);
+    if (keepFd != nullptr && result == LoadResult::Ok) {
+        *keepFd = fd;
+    } else {
+        close(fd);
+    }
     return result;
 }
 
@@ -201,6 +207,12 @@ bool ReplaceFile(const std::string& target, const QByteArray& bytes, const struc
     return true;
 }
 
+bool SameStamp(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 bool SameValue(const SettingValue* a, const SettingValue& b) {
     return a != nullptr && a->Type == b.Type && a->Data == b.Data;
 }
@@ -208,6 +220,17 @@ bool SameValue(const SettingValue* a, const SettingValue& b) {
 } // namespace
 
 CSettingsFile::CSettingsFile(std::string filePath) : m_path(std::move(filePath)) {}
+
+CSettingsFile::~CSettingsFile() {
+    ReleaseAnchor();
+}
+
+void CSettingsFile::ReleaseAnchor() {
+    if (m_anchorFd >= 0) {
+        close(m_anchorFd);
+        m_anchorFd = -1;
+    }
+}
 
 std::string CSettingsFile::UserFilePath() {
     std::string base;
@@ -265,11 +288,27 @@ bool CSettingsFile::CanWrite() const {
 }
 
 const SettingsDocument& CSettingsFile::Current() {
+    // The file last read is held open, so its inode cannot be reused: while the path still
+    // names it, unchanged, the parse stands (writers always replace the file by rename).
+    if (m_cacheValid && m_anchorFd >= 0) {
+        struct stat now {};
+        struct stat held {};
+        if (stat(m_path.c_str(), &now) == 0 && fstat(m_anchorFd, &held) == 0 &&
+            now.st_dev == held.st_dev && now.st_ino == held.st_ino &&
+            SameStamp(held, m_anchorStamp)) {
+            return m_cachedDoc;
+        }
+    }
+    ReleaseAnchor();
     QByteArray bytes;
-    if (LoadFile(m_path, 0, bytes, nullptr) != LoadResult::Ok) {
+    struct stat st {};
+    int fd = -1;
+    if (LoadFile(m_path, 0, bytes, &st, &fd) == LoadResult::Ok) {
+        m_anchorFd = fd;
+        m_anchorStamp = st;
+    } else {
         bytes.clear();
     }
-    // Parsing is the cost; the bytes decide whether the last parse still holds.
     if (!m_cacheValid || bytes != m_cachedBytes) {
         m_cachedDoc = SettingsDocument::Parse(bytes);
         m_cachedBytes = std::move(bytes);
@@ -310,12 +349,14 @@ template <class Fn> bool CSettingsFile::Update(Fn&& change) {
     // A file that exists but cannot be read whole is never written over.
     if (loaded == LoadResult::Missing ||
         (loaded == LoadResult::Ok && access(target->c_str(), W_OK) == 0)) {
-        SettingsDocument doc = SettingsDocument::Parse(bytes);
+        SettingsDocument doc =
+            m_cacheValid && bytes == m_cachedBytes ? m_cachedDoc : SettingsDocument::Parse(bytes);
         Change result = change(doc);
         if (result == Change::Made) {
             QByteArray out = doc.Format();
             ok = ReplaceFile(*target, out, loaded == LoadResult::Ok ? &st : nullptr);
             if (ok) {
+                ReleaseAnchor();
                 m_cachedBytes = std::move(out);
                 m_cachedDoc = std::move(doc);
                 m_cacheValid = true;

@@ -4,6 +4,8 @@
 
 #include <QStringView>
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -19,6 +21,7 @@
 class CSettingsFile {
 public:
     explicit CSettingsFile(std::string filePath);
+    ~CSettingsFile();
     CSettingsFile(const CSettingsFile&) = delete;
     CSettingsFile& operator=(const CSettingsFile&) = delete;
 
@@ -51,10 +54,13 @@ private:
     enum class Change { None, Failed, Made };
     template <class Fn> bool Update(Fn&& change);
     const SettingsDocument& Current();
+    void ReleaseAnchor();
 
     std::string m_path;
     std::mutex m_mutex;
     bool m_cacheValid = false;
     QByteArray m_cachedBytes;
     SettingsDocument m_cachedDoc;
+    int m_anchorFd = -1;
+    struct stat m_anchorStamp {};
 };

@@ -124,11 +124,12 @@ bool IsFloppyName(const QString& name) {
 
 std::vector<MountEntry> CVolumes::ParseMountInfo(QByteArrayView text) {
     std::vector<MountEntry> entries;
-    for (const QByteArrayView line : QByteArrayView(text).toByteArray().split('\n')) {
+    const QList<QByteArray> lines = text.toByteArray().split('\n');
+    for (const QByteArray& line : lines) {
         if (line.isEmpty()) {
             continue;
         }
-        const QList<QByteArray> fields = line.toByteArray().split(' ');
+        const QList<QByteArray> fields = line.split(' ');
         // id parent major:minor root mountpoint options [optional...] - fstype source superopts
         qsizetype dash = -1;
         for (qsizetype i = 6; i < fields.size(); ++i) {
@@ -304,7 +305,10 @@ std::vector<DiskDrive> CVolumes::ListDiskDrives(const QString& sysRoot) {
             name.startsWith(QLatin1String("sr")) || IsFloppyName(name)) {
             continue;
         }
-        const QString vendor = ReadSysText(dir + QStringLiteral("/device/vendor"));
+        QString vendor = ReadSysText(dir + QStringLiteral("/device/vendor"));
+        if (vendor.startsWith(QLatin1String("0x"))) {
+            vendor.clear(); // a bus's numeric vendor id (virtio), not a maker's name
+        }
         const QString model = ReadSysText(dir + QStringLiteral("/device/model"));
         const QString product = (vendor + u' ' + model).simplified();
         DiskDrive drive;

@@ -2,6 +2,9 @@
 
 #include <QStringDecoder>
 
+#include <bit>
+#include <cstring>
+
 namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
@@ -41,17 +44,13 @@ bool NeedsCodeEscape(char16_t u) {
     return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029 || u == 0xFEFF;
 }
 
-// Strict UTF-8 to UTF-16: overlong forms, encoded surrogates and values above U+10FFFF fail,
-// so a line written in another encoding reads as absent instead of as altered text.
-std::optional<QString> DecodeUtf8Strict(const char* p, qsizetype n) {
-    QString out;
-    out.reserve(n);
-    const auto* s = reinterpret_cast<const unsigned char*>(p);
+// Strict UTF-8: overlong forms, encoded surrogates and values above U+10FFFF fail, so a
+// line written in another encoding reads as absent instead of as altered text.
+bool IsStrictUtf8(const unsigned char* s, qsizetype n) {
     qsizetype i = 0;
     while (i < n) {
         unsigned char b = s[i];
         if (b < 0x80) {
-            out.append(QChar(b));
             ++i;
             continue;
         }
@@ -71,48 +70,31 @@ std::optional<QString> DecodeUtf8Strict(const char* p, qsizetype n) {
             cp = b & 0x07;
             min = 0x10000;
         } else {
-            return std::nullopt;
+            return false;
         }
         if (i + extra >= n) {
-            return std::nullopt;
+            return false;
         }
         for (int k = 1; k <= extra; ++k) {
             unsigned char c = s[i + k];
             if ((c & 0xC0) != 0x80) {
-                return std::nullopt;
+                return false;
             }
             cp = (cp << 6) | (c & 0x3F);
         }
         if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return std::nullopt;
-        }
-        if (cp >= 0x10000) {
-            out.append(QChar::highSurrogate(cp));
-            out.append(QChar::lowSurrogate(cp));
-        } else {
-            out.append(QChar(static_cast<char16_t>(cp)));
+            return false;
         }
         i += extra + 1;
     }
-    return out;
+    return true;
 }
 
-void AppendUtf8(QByteArray& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.append(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.append(static_cast<char>(0xC0 | (cp >> 6)));
-        out.append(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.append(static_cast<char>(0xE0 | (cp >> 12)));
-        out.append(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.append(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.append(static_cast<char>(0xF0 | (cp >> 18)));
-        out.append(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.append(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.append(static_cast<char>(0x80 | (cp & 0x3F)));
+std::optional<QString> DecodeUtf8Strict(const char* p, qsizetype n) {
+    if (!IsStrictUtf8(reinterpret_cast<const unsigned char*>(p), n)) {
+        return std::nullopt;
     }
+    return QString::fromUtf8(p, n);
 }
 
 // Reads a quoted string starting at s[pos] == '"'; pos ends after the closing quote.
@@ -123,15 +105,17 @@ std::optional<QString> ParseQuoted(QStringView s, qsizetype& pos) {
     QString out;
     qsizetype i = pos + 1;
     while (i < s.size()) {
-        QChar c = s[i];
-        if (c == u'"') {
+        qsizetype run = i;
+        while (i < s.size() && s[i] != u'"' && s[i] != u'\\') {
+            ++i;
+        }
+        out.append(s.mid(run, i - run));
+        if (i >= s.size()) {
+            return std::nullopt;
+        }
+        if (s[i] == u'"') {
             pos = i + 1;
             return out;
-        }
-        if (c != u'\\') {
-            out.append(c);
-            ++i;
-            continue;
         }
         if (i + 1 >= s.size()) {
             return std::nullopt;
@@ -295,12 +279,30 @@ QString Folded(QStringView name) {
 SettingValue SettingValue::FromString(QStringView text) {
     QByteArray data;
     data.resize(text.size() * 2);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char16_t u = text[i].unicode();
-        data[2 * i] = static_cast<char>(u & 0xFF);
-        data[2 * i + 1] = static_cast<char>(u >> 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(data.data(), text.utf16(), static_cast<std::size_t>(data.size()));
+    } else {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            char16_t u = text[i].unicode();
+            data[2 * i] = static_cast<char>(u & 0xFF);
+            data[2 * i + 1] = static_cast<char>(u >> 8);
+        }
     }
     return {SettingType::String, data};
+}
+
+QString SettingValue::Text() const {
+    QString text(Data.size() / 2, Qt::Uninitialized);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(text.data(), Data.constData(), static_cast<std::size_t>(text.size()) * 2);
+    } else {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            text[i] =
+                QChar(static_cast<char16_t>(static_cast<unsigned char>(Data[2 * i]) |
+                                            (static_cast<unsigned char>(Data[2 * i + 1]) << 8)));
+        }
+    }
+    return text;
 }
 
 SettingValue SettingValue::FromDword(std::uint32_t value) {
@@ -316,49 +318,66 @@ SettingValue SettingValue::FromBytes(QByteArray bytes) {
 }
 
 QByteArray QuoteSettingText(QStringView text) {
-    QByteArray out;
-    out.reserve(text.size() + 2);
-    out.append('"');
+    // At most six bytes per code unit ("\uXXXX"), plus the quotes.
+    QByteArray out(text.size() * 6 + 2, Qt::Uninitialized);
+    char* o = out.data();
+    auto put = [&o](const char* escape) {
+        while (*escape != '\0') {
+            *o++ = *escape++;
+        }
+    };
+    *o++ = '"';
     for (qsizetype i = 0; i < text.size(); ++i) {
         char16_t u = text[i].unicode();
-        if (QChar::isHighSurrogate(u) && i + 1 < text.size() &&
-            QChar::isLowSurrogate(text[i + 1].unicode())) {
-            AppendUtf8(out, QChar::surrogateToUcs4(u, text[i + 1].unicode()));
-            ++i;
+        if (u >= 0x20 && u < 0x7F && u != u'\\' && u != u'"') {
+            *o++ = static_cast<char>(u);
             continue;
         }
         switch (u) {
         case u'\\':
-            out.append("\\\\");
+            put("\\\\");
             continue;
         case u'"':
-            out.append("\\\"");
+            put("\\\"");
             continue;
         case u'\r':
-            out.append("\\r");
+            put("\\r");
             continue;
         case u'\n':
-            out.append("\\n");
+            put("\\n");
             continue;
         case u'\t':
-            out.append("\\t");
+            put("\\t");
             continue;
         case u'\0':
-            out.append("\\0");
+            put("\\0");
             continue;
         default:
             break;
         }
-        if (NeedsCodeEscape(u) || QChar::isSurrogate(u)) {
-            out.append("\\u");
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text[i + 1].unicode())) {
+            char32_t cp = QChar::surrogateToUcs4(u, text[++i].unicode());
+            *o++ = static_cast<char>(0xF0 | (cp >> 18));
+            *o++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *o++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (NeedsCodeEscape(u) || QChar::isSurrogate(u)) {
+            put("\\u");
             for (int shift = 12; shift >= 0; shift -= 4) {
-                out.append(kHexDigits[(u >> shift) & 0xF]);
+                *o++ = kHexDigits[(u >> shift) & 0xF];
             }
-            continue;
+        } else if (u < 0x800) {
+            *o++ = static_cast<char>(0xC0 | (u >> 6));
+            *o++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            *o++ = static_cast<char>(0xE0 | (u >> 12));
+            *o++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *o++ = static_cast<char>(0x80 | (u & 0x3F));
         }
-        AppendUtf8(out, u);
     }
-    out.append('"');
+    *o++ = '"';
+    out.truncate(o - out.constData());
     return out;
 }
 
@@ -381,7 +400,7 @@ bool SettingsDocument::IsValidKeyPath(QStringView key) {
         }
         for (QChar c : part) {
             char16_t u = c.unicode();
-            if (NeedsCodeEscape(u) || u == u'[' || u == u']') {
+            if (NeedsCodeEscape(u) || QChar::isSurrogate(u) || u == u'[' || u == u']') {
                 return false;
             }
         }
@@ -452,13 +471,7 @@ QByteArray SettingsDocument::Format() const {
             const QByteArray& d = e.Value.Data;
             switch (e.Value.Type) {
             case SettingType::String: {
-                QString text(d.size() / 2, Qt::Uninitialized);
-                for (qsizetype i = 0; i < text.size(); ++i) {
-                    text[i] = QChar(
-                        static_cast<char16_t>(static_cast<unsigned char>(d[2 * i]) |
-                                              (static_cast<unsigned char>(d[2 * i + 1]) << 8)));
-                }
-                out.append(QuoteSettingText(text));
+                out.append(QuoteSettingText(e.Value.Text()));
                 break;
             }
             case SettingType::Dword: {

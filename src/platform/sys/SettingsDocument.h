@@ -21,6 +21,8 @@ struct SettingValue {
     static SettingValue FromString(QStringView text);
     static SettingValue FromDword(std::uint32_t value);
     static SettingValue FromBytes(QByteArray bytes);
+    // The data as UTF-16LE code units (an odd last byte is dropped).
+    QString Text() const;
 };
 
 struct SettingEntry {
@@ -54,7 +56,7 @@ public:
     int UnreadableLines() const { return m_unreadableLines; }
 
     // A key path is one or more non-empty names joined by backslashes, without control
-    // characters or brackets.
+    // characters, surrogates or brackets (section headers are written unescaped).
     static bool IsValidKeyPath(QStringView key);
 
 private:

@@ -1,0 +1,186 @@
+#include "send/SendCommands.h"
+
+#include <QStringList>
+
+#include "app/AppState.h"
+#include "app/ControlIds.h"
+#include "app/IDialogHost.h"
+#include "platform/sys/CCodePage.h"
+#include "send/DelayModes.h"
+#include "send/SendWorkers.h"
+#include "serial/CSerialPort.h"
+
+#include <cstring>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+// With the port closed, opens it for the send; false when it stays closed.
+bool OpenPortForSend(IDialogHost& host, AppState& state) {
+    if (state.PortOpen) {
+        return true;
+    }
+    host.OnOpenClose();
+    state.PortOpenedForSend = true;
+    if (!state.PortOpen) {
+        state.PortOpenedForSend = false;
+        return false;
+    }
+    return true;
+}
+
+// Marks the kind running, then starts its worker; a worker that cannot be started leaves the
+// kind idle again.
+template <typename Entry>
+void StartWorker(std::atomic<bool>& busy, std::atomic<bool>& ready, Entry&& entry) {
+    busy = true;
+    ready = false;
+    try {
+        std::thread(std::forward<Entry>(entry)).detach();
+    } catch (const std::system_error&) {
+        busy = false;
+        ready = true;
+    }
+}
+
+template <typename Entry>
+void StartOrCancel(IDialogHost& host, AppState& state, std::atomic<bool>& busy,
+                   std::atomic<bool>& ready, Entry&& entry) {
+    if (!OpenPortForSend(host, state)) {
+        return;
+    }
+    if (ready && !busy) {
+        StartWorker(busy, ready, std::forward<Entry>(entry));
+    } else if (busy) {
+        busy = false;
+        host.CancelSendEvent().Set();
+    }
+}
+
+} // namespace
+
+void SendTextCommand(IDialogHost& host, CSerialPort& port, AppState& state) {
+    StartOrCancel(host, state, state.TextSendBusy, state.TextSendReady,
+                  [&host, &port, &state] { TextSendThreadProc(host, port, state); });
+}
+
+void SendHexCommand(IDialogHost& host, CSerialPort& port, AppState& state) {
+    StartOrCancel(host, state, state.HexSendBusy, state.HexSendReady,
+                  [&host, &port, &state] { HexSendThreadProc(host, port, state); });
+}
+
+void SendSelectionCommand(IDialogHost& host, CSerialPort& port, AppState& state) {
+    const int box = state.ContextCtrlId;
+    if (state.ContextSelEmpty ||
+        (box != ids::IDC_RECV && box != ids::IDC_TEXT_INPUT && box != ids::IDC_HEX_INPUT)) {
+        return;
+    }
+    const SelectionSendContext context{box, box == ids::IDC_HEX_INPUT};
+    if (state.SelSendBusy) {
+        CancelSelectionCommand(host, state);
+        return;
+    }
+    if (!state.AllSendersReady() || !OpenPortForSend(host, state)) {
+        return;
+    }
+    StartWorker(state.SelSendBusy, state.SelSendReady, [&host, &port, &state, context] {
+        SelectionSendThreadProc(host, port, state, context);
+    });
+}
+
+void CancelSelectionCommand(IDialogHost& host, AppState& state) {
+    state.SelSendBusy = false;
+    host.RefreshDialog();
+}
+
+std::optional<OptionFlag> SendOption(int commandId) {
+    switch (commandId) {
+    case ids::kOptAtCmdAddCr:
+        return OptionFlag::ATCmdAddCR;
+    case ids::kOptDirectSendKeyShow:
+        return OptionFlag::DirectSendKeyShow;
+    case ids::kOptDirectSendKeyEnable:
+        return OptionFlag::DirectSendKeyEnable;
+    case ids::kOptSendReturnKeyCr:
+        return OptionFlag::SendReturnKeyCR;
+    case ids::kOptSendReturnKeyLf:
+        return OptionFlag::SendReturnKeyLF;
+    case ids::kOptAutoOpenPort1stSend:
+        return OptionFlag::AutoOpenPort1stSend;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool ToggleSendOption(int commandId, IDialogHost& host, AppState& state, SettingsKeys keys) {
+    const std::optional<OptionFlag> option = SendOption(commandId);
+    if (!option) {
+        return false;
+    }
+    ToggleOption(state, *option, keys);
+    if (*option != OptionFlag::AutoOpenPort1stSend) {
+        host.UpdateTitle();
+    }
+    return true;
+}
+
+void SetDelayModeCommand(int commandId, IDialogHost& host, AppState& state, SettingsKeys keys) {
+    state.Selected_DelayType = commandId;
+    SaveSetting(SaveItem::DelayType, state, QString(), QString(), keys);
+    host.UpdateTitle();
+}
+
+void DelayTimeChanged(int notifyCode, IDialogHost& host, AppState& state, SettingsKeys keys) {
+    if (notifyCode != kDelayBoxUpdateCode) {
+        return;
+    }
+    state.DelayTime = ReadDelayTime(host);
+    SaveDelayTime(state.DelayTime, keys);
+}
+
+void SendTerminalChar(char16_t c, IDialogHost& host, CSerialPort& port, AppState& state) {
+    if (!state.DirectSendKeyEnable) {
+        return;
+    }
+    if (!state.PortOpen && state.AutoOpenPort1stSend) {
+        host.OnOpenClose();
+    }
+    if (state.PortOpen && state.AllSendersReady()) {
+        port.WriteByte(static_cast<std::uint8_t>(c & 0xFF));
+    }
+}
+
+void SendTerminalLine(const QString& line, IDialogHost& host, CSerialPort& port, AppState& state) {
+    QString text = line;
+    if (state.ATCmdAddCR &&
+        (text.startsWith(QLatin1String("AT")) || text.startsWith(QLatin1String("at")))) {
+        text += u'\r';
+    }
+    if (!state.PortOpen) {
+        if (state.AutoOpenPort1stSend) {
+            host.OnOpenClose();
+        }
+        if (!state.PortOpen) {
+            return;
+        }
+    }
+    // No worker exists, so the send buffer is free; new sends start only on this thread.
+    if (!state.DirectSendKeyEnable && state.AllSendersReady()) {
+        const QByteArray bytes = CCodePage::UnicodeToGbk(text);
+        if (!bytes.isEmpty()) {
+            auto* buffer = port.AllocSendBuffer(static_cast<std::size_t>(bytes.size()));
+            if (buffer != nullptr) {
+                std::memcpy(buffer, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+                port.WriteSendBuffer();
+                port.WaitWrite();
+            }
+        }
+    }
+    if (state.SendReturnKeyCR) {
+        port.WriteByte(0x0D);
+    }
+    if (state.SendReturnKeyLF) {
+        port.WriteByte(0x0A);
+    }
+}

@@ -1,0 +1,186 @@
+#include "send/SendWorkers.h"
+
+#include <QStringList>
+
+#include "app/AppState.h"
+#include "app/ControlIds.h"
+#include "app/IDialogHost.h"
+#include "platform/sys/CCodePage.h"
+#include "send/DelayModes.h"
+#include "send/HexText.h"
+#include "send/TextSegments.h"
+#include "serial/CSerialPort.h"
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A looping send whose content yields no bytes (an empty box) would spin through passes as
+// fast as the CPU allows; it idles this long between such passes instead. Cancel ends it.
+constexpr std::chrono::milliseconds kIdlePassPause{20};
+
+// The end of every worker. The port is closed before the kind turns idle, so a new send
+// started at once cannot have its port closed under it. Ready is the very last store: once
+// every sender is ready the dialog may be destroyed, so nothing may touch it afterwards (the
+// refresh shows the same either way, since the controls follow the busy flags).
+void FinishSend(IDialogHost& host, AppState& state, std::atomic<bool>& busy,
+                std::atomic<bool>& ready) {
+    busy = false;
+    if (state.PortOpenedForSend.exchange(false) && state.PortOpen) {
+        host.OnOpenClose();
+    }
+    host.RefreshDialog();
+    ready = true;
+}
+
+// After a pass: the pass wait, then whether another pass follows.
+bool NextPass(IDialogHost& host, AppState& state, const std::atomic<bool>& busy,
+              bool passWroteBytes) {
+    if (busy) {
+        WaitAfterPass(host, state);
+    }
+    if (!busy || !RepeatPass(state)) {
+        return false;
+    }
+    if (!passWroteBytes) {
+        host.CancelSendEvent().Wait(kIdlePassPause);
+    }
+    return busy;
+}
+
+// Sends one line of text in chunks while busy; calls onChunk after each chunk.
+template <typename OnChunk>
+bool SendTextLine(CSerialPort& port, QStringView line, const std::atomic<bool>& busy,
+                  OnChunk&& onChunk) {
+    bool wrote = false;
+    while (!line.isEmpty() && busy) {
+        const qsizetype length = NextChunkLength(line);
+        wrote = WriteTextChunk(port, line.first(length)) > 0 || wrote;
+        line = line.sliced(length);
+        onChunk();
+    }
+    return wrote;
+}
+
+} // namespace
+
+int WriteTextChunk(CSerialPort& port, QStringView chunk) {
+    const QByteArray bytes = CCodePage::UnicodeToGbk(chunk);
+    if (bytes.isEmpty()) {
+        return 0;
+    }
+    auto* buffer = port.AllocSendBuffer(static_cast<std::size_t>(bytes.size()));
+    if (buffer == nullptr) {
+        return 0;
+    }
+    std::memcpy(buffer, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return port.WriteSendBuffer();
+}
+
+qsizetype WriteBytesSingly(CSerialPort& port, const QByteArray& bytes,
+                           const std::atomic<bool>& busy) {
+    qsizetype writes = 0;
+    for (const char byte : bytes) {
+        if (!busy) {
+            break;
+        }
+        port.WriteByte(static_cast<std::uint8_t>(byte));
+        ++writes;
+    }
+    return writes;
+}
+
+QStringList CaptureHexLines(ITextBox& box, const std::atomic<bool>& busy) {
+    QStringList lines;
+    const int count = box.GetLineCount();
+    for (int line = 0; line < count && busy; ++line) {
+        const int start = box.LineIndex(line);
+        const int length = start < 0 ? 0 : box.LineLength(start);
+        lines << box.GetLine(line).left(length);
+    }
+    return lines;
+}
+
+void TextSendThreadProc(IDialogHost& host, CSerialPort& port, AppState& state) noexcept {
+    std::atomic<bool>& busy = state.TextSendBusy;
+    host.RefreshDialog();
+    host.CancelSendEvent().Reset();
+
+    ITextBox& box = host.Box(ids::IDC_TEXT_INPUT);
+    const qsizetype total = box.GetTextLength();
+    const QString text = NormaliseLineBreaks(box.GetText());
+
+    bool again = busy;
+    while (again) {
+        bool wrote = false;
+        for (qsizetype pos = 0; pos < text.size() && busy;) {
+            const qsizetype end = FindLineEnd(text, pos);
+            wrote = SendTextLine(port, QStringView(text).sliced(pos, end - pos), busy,
+                                 [&] {
+                                     state.SendProgressText.Set(TextProgressText(end, total));
+                                     host.UpdateTitle();
+                                 }) ||
+                    wrote;
+            pos = end;
+            if (busy) {
+                WaitAfterLine(host, state);
+            }
+        }
+        again = NextPass(host, state, busy, wrote);
+    }
+    FinishSend(host, state, busy, state.TextSendReady);
+}
+
+void HexSendThreadProc(IDialogHost& host, CSerialPort& port, AppState& state) noexcept {
+    std::atomic<bool>& busy = state.HexSendBusy;
+    host.RefreshDialog();
+    host.CancelSendEvent().Reset();
+
+    // The bytes of each line, parsed once: every pass sends the same content.
+    std::vector<QByteArray> lineBytes;
+    for (const QString& line : CaptureHexLines(host.Box(ids::IDC_HEX_INPUT), busy)) {
+        lineBytes.push_back(HexTextToBytes(line));
+    }
+    const qsizetype lineCount = static_cast<qsizetype>(lineBytes.size());
+
+    bool again = busy;
+    while (again) {
+        qsizetype byteCount = 0;
+        bool wrote = false;
+        for (qsizetype i = 0; i < lineCount && busy; ++i) {
+            const QByteArray& bytes = lineBytes[static_cast<std::size_t>(i)];
+            byteCount += bytes.size();
+            wrote = WriteBytesSingly(port, bytes, busy) > 0 || wrote;
+            state.SendProgressText.Set(HexProgressText(i + 1, lineCount, byteCount));
+            host.UpdateTitle();
+            if (busy) {
+                WaitAfterLine(host, state);
+            }
+        }
+        again = NextPass(host, state, busy, wrote);
+    }
+    FinishSend(host, state, busy, state.HexSendReady);
+}
+
+void SelectionSendThreadProc(IDialogHost& host, CSerialPort& port, AppState& state,
+                             SelectionSendContext context) noexcept {
+    std::atomic<bool>& busy = state.SelSendBusy;
+    host.RefreshDialog();
+
+    ITextBox& box = host.Box(context.controlId);
+    const TextRange selection = box.GetSel();
+    const QString text = box.GetTextRange(selection.start, selection.end);
+    if (context.fromHexBox) {
+        WriteBytesSingly(port, HexTextToBytes(text), busy);
+    } else {
+        const QString lines = NormaliseLineBreaks(text);
+        for (qsizetype pos = 0; pos < lines.size() && busy;) {
+            const qsizetype end = FindLineEnd(lines, pos);
+            SendTextLine(port, QStringView(lines).sliced(pos, end - pos), busy, [] {});
+            pos = end;
+        }
+    }
+    FinishSend(host, state, busy, state.SelSendReady);
+}

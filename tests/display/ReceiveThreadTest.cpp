@@ -1,0 +1,176 @@
+#include "display/ReceiveThread.h"
+
+#include "app/AppState.h"
+#include "app/ControlIds.h"
+#include "app/IDialogHost.h"
+#include "display/ReceiveFormatter.h"
+#include "serial/CSerialPort.h"
+#include "support/CRecordingTextBox.h"
+#include "support/PtyPair.h"
+#include "support/QtPrint.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <random>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QByteArray Bytes(std::initializer_list<int> values) {
+    QByteArray bytes;
+    for (int v : values) {
+        bytes.append(static_cast<char>(v));
+    }
+    return bytes;
+}
+
+class CTestHost : public IDialogHost {
+public:
+    ITextBox& Box(int) override { return recv; }
+    void RefreshDialog() override {}
+    void UpdateTitle() override {}
+    void OnOpenClose() override {}
+    CManualResetEvent& CancelSendEvent() override { return cancel; }
+    void OnPortHangUp() override { ++hangUps; }
+
+    CRecordingTextBox recv;
+    CManualResetEvent cancel;
+    std::atomic<int> hangUps{0};
+};
+
+// Polls until the condition holds; false after a generous anti-hang limit.
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+class ReceiveThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_pair.IsRunning());
+        ASSERT_TRUE(m_port.Open(m_pair.PortPath(), 115200, 8, 0, 0, 0));
+        ASSERT_TRUE(LaunchReceiveThread(m_host, m_port, m_state));
+    }
+    void TearDown() override {
+        Stop();
+        m_port.Close();
+    }
+    void Stop() {
+        m_state.RecvRunning = false;
+        m_port.CancelWaits();
+        ASSERT_TRUE(WaitFor([&] { return m_state.RecvEnded.load(); }));
+    }
+    bool BoxShows(const QString& text) {
+        return WaitFor([&] { return m_host.recv.GetText() == text; });
+    }
+
+    VirtualPortDir m_ports;
+    PtyPair m_pair{m_ports.Path()};
+    CSerialPort m_port;
+    AppState m_state;
+    CTestHost m_host;
+};
+
+} // namespace
+
+TEST_F(ReceiveThreadTest, ShowsTextAndNumbersInTheModeOfEachRead) {
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(m_host.recv.Calls().isEmpty()) << "an idle port writes nothing";
+
+    ASSERT_TRUE(m_pair.WriteFar("OK\r\n"));
+    ASSERT_TRUE(BoxShows(QStringLiteral("OK \r")));
+
+    // A character cut between two reads shows whole once its trail byte comes.
+    ASSERT_TRUE(m_pair.WriteFar(Bytes({'A', 0xC4})));
+    ASSERT_TRUE(BoxShows(QStringLiteral("OK \rA")));
+    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(m_pair.WriteFar(Bytes({0xE3, 0x00, 'B'})));
+    ASSERT_TRUE(BoxShows(QStringLiteral("OK \rA") + QChar(0x4F60) + u'B'));
+
+    m_state.RecvHexView = true;
+    ASSERT_TRUE(m_pair.WriteFar(Bytes({0x00, 0x0D, 0x41})));
+    ASSERT_TRUE(BoxShows(QStringLiteral("OK \rA") + QChar(0x4F60) + QStringLiteral("B00 0D 41 ")));
+
+    for (const QString& call : m_host.recv.Calls()) {
+        EXPECT_TRUE(call.startsWith(QStringLiteral("AppendText(")) && call.endsWith(u"1)"))
+            << call.toStdString();
+    }
+}
+
+TEST_F(ReceiveThreadTest, FormFeedClearsTheBox) {
+    ASSERT_TRUE(m_pair.WriteFar("abc"));
+    ASSERT_TRUE(BoxShows(QStringLiteral("abc")));
+    m_host.recv.ClearCalls();
+    ASSERT_TRUE(m_pair.WriteFar("x\fdef"));
+    ASSERT_TRUE(BoxShows(QStringLiteral("def")));
+    const QStringList calls = m_host.recv.Calls();
+    ASSERT_GE(calls.size(), 3);
+    EXPECT_EQ(calls[0], QStringLiteral("SetSel(0,-1)"));
+    EXPECT_EQ(calls[1], QStringLiteral("ReplaceSel(\"\",1)"));
+    EXPECT_EQ(calls[2], QStringLiteral("AppendText(\"def\",1)"));
+
+    ASSERT_TRUE(m_pair.WriteFar("\f"));
+    ASSERT_TRUE(BoxShows(QString()));
+}
+
+TEST_F(ReceiveThreadTest, LosesNothingOfAFlood) {
+    m_state.RecvHexView = true;
+    QByteArray data(256 * 1024, '\0');
+    std::mt19937 random(7);
+    for (auto& b : data) {
+        b = static_cast<char>(random());
+    }
+    ASSERT_TRUE(m_pair.WriteFar(data, 30000));
+    const QString expected = FormatNumbers(data);
+    ASSERT_TRUE(WaitFor([&] { return m_host.recv.GetTextLength() >= expected.size(); }, 30s));
+    EXPECT_TRUE(m_host.recv.GetText() == expected);
+    // Reads are batched, never byte by byte, and never more than 1024 bytes.
+    const QStringList calls = m_host.recv.Calls();
+    EXPECT_LT(calls.size(), data.size() / 8);
+    for (const QString& call : calls) {
+        ASSERT_LE(call.size(), 1024 * 3 + 20);
+    }
+}
+
+TEST_F(ReceiveThreadTest, StopsAtOnceAndOnlyOneThreadRuns) {
+    EXPECT_FALSE(LaunchReceiveThread(m_host, m_port, m_state)) << "the first one still runs";
+    Stop();
+    EXPECT_FALSE(m_state.RecvRunning.load());
+    EXPECT_EQ(m_host.hangUps.load(), 0);
+
+    // A stop right after the start is never lost, however the new thread is scheduled.
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(LaunchReceiveThread(m_host, m_port, m_state));
+        Stop();
+    }
+
+    // A new thread starts with nothing held: a lead byte cut off by the stop is not joined
+    // to the next read.
+    ASSERT_TRUE(LaunchReceiveThread(m_host, m_port, m_state));
+    ASSERT_TRUE(m_pair.WriteFar(Bytes({0xC4})));
+    std::this_thread::sleep_for(200ms);
+    Stop();
+    ASSERT_TRUE(LaunchReceiveThread(m_host, m_port, m_state));
+    ASSERT_TRUE(m_pair.WriteFar(Bytes({0xE3, 0x20, 'x'})));
+    ASSERT_TRUE(BoxShows(QString(QChar(0xFFFD)) + QStringLiteral(" x")));
+}
+
+TEST_F(ReceiveThreadTest, HangUpEndsTheThreadAndTellsTheHost) {
+    ASSERT_TRUE(m_pair.WriteFar("bye"));
+    ASSERT_TRUE(BoxShows(QStringLiteral("bye")));
+    m_pair.Kill(SIGTERM);
+    ASSERT_TRUE(WaitFor([&] { return m_state.RecvEnded.load(); }));
+    EXPECT_EQ(m_host.hangUps.load(), 1);
+    EXPECT_TRUE(m_port.IsHungUp());
+}
