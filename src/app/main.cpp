@@ -1,7 +1,9 @@
+#include "app/CMainDlg.h"
 #include "app/CommandLine.h"
+#include "platform/ui/CPrompts.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QIcon>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
@@ -21,7 +23,22 @@ int main(int argc, char* argv[]) {
         break;
     }
     QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Nivra"));
-    label.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("nivra"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Nivra"));
+    QApplication::setDesktopFileName(QStringLiteral("org.example.Nivra"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/nivra.png")));
+    // The dialog ends the loop itself with its exit code.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    CPrompts prompts;
+    int result = 0;
+    {
+        CMainDlg dialog(prompts);
+        if (!dialog.Create()) {
+            return 0;
+        }
+        dialog.show();
+        result = QApplication::exec();
+    }
+    return result;
 }

@@ -111,8 +111,11 @@ void CPortWatch::OnReadable() {
             offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
     }
-    if (relevant) {
-        m_debounce.start(); // a burst of node changes ends in one scan
+    // A burst of node changes ends in one scan. The timer is not restarted by later events:
+    // a steady stream of changes elsewhere (ptys come and go all the time) must not keep
+    // postponing the scan forever.
+    if (relevant && !m_debounce.isActive()) {
+        m_debounce.start();
     }
 }
 
