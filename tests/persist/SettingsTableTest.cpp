@@ -77,7 +77,7 @@ TEST_F(StoreTest, ReadRulesForStoredData) {
                           "\"\n"
                           "[SOFTWARE\\Brightloom\\REColor]\n"
                           "\"recv_txt\"=dword:00123456\n"
-                          "\"CustColors\"=hex:01,02,03,00,ff\n"));
+                          "\"CustColors\"=hex:01,02,\\\n   03,00,ff\n"));
     auto keys = NewKeys();
     auto l = Load(*keys);
     const AppState& s = l->State;

@@ -400,7 +400,7 @@ bool SettingsDocument::IsValidKeyPath(QStringView key) {
         }
         for (QChar c : part) {
             char16_t u = c.unicode();
-            if (NeedsCodeEscape(u) || u == u'[' || u == u']') {
+            if (NeedsCodeEscape(u) || QChar::isSurrogate(u) || u == u'[' || u == u']') {
                 return false;
             }
         }

@@ -56,7 +56,7 @@ public:
     int UnreadableLines() const { return m_unreadableLines; }
 
     // A key path is one or more non-empty names joined by backslashes, without control
-    // characters or brackets.
+    // characters, surrogates or brackets (section headers are written unescaped).
     static bool IsValidKeyPath(QStringView key);
 
 private:

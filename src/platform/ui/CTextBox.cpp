@@ -1,0 +1,396 @@
+#include "platform/ui/CTextBox.h"
+
+#include "platform/ui/CTextBoxOpScope.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace {
+
+const QEvent::Type kDrainEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+QColor ToQColor(COLORREF c) {
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
+
+const QStringList& DefaultFaces() {
+    static const QStringList faces{"Lucida Console", "DejaVu Sans Mono",
+                                   "WenQuanYi Micro Hei Mono"};
+    return faces;
+}
+
+} // namespace
+
+CTextBox::CTextBox(const TextBoxOptions& options, QWidget* parent)
+    : QPlainTextEdit(parent), m_options(options) {
+    m_softFormat.setProperty(QTextFormat::UserProperty + 1, true);
+
+    QFont font;
+    font.setFamilies(DefaultFaces());
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSizeF(9.5);
+    setFont(font);
+    m_defaultFormat.setFontFamilies(DefaultFaces());
+    m_defaultFormat.setFontStyleHint(QFont::TypeWriter);
+    m_defaultFormat.setFontPointSize(9.5);
+    setCurrentCharFormat(m_defaultFormat);
+
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (options.singleLine) {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setTabChangesFocus(true);
+        if (options.rightAligned) {
+            // The plain layout ignores alignment without a line width, so keep wrapping on;
+            // a one-line box never holds a break.
+            QTextOption option = document()->defaultTextOption();
+            option.setAlignment(Qt::AlignRight);
+            document()->setDefaultTextOption(option);
+            setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        } else {
+            setLineWrapMode(QPlainTextEdit::NoWrap);
+        }
+    } else {
+        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        setVerticalScrollBarPolicy(options.verticalScrollBar ? Qt::ScrollBarAsNeeded
+                                                             : Qt::ScrollBarAlwaysOff);
+    }
+    setReadOnly(options.readOnly);
+    setAcceptDrops(true);
+
+    m_reflowTimer.setSingleShot(true);
+    m_reflowTimer.setInterval(0);
+    connect(&m_reflowTimer, &QTimer::timeout, this, &CTextBox::ReflowSlice);
+    connect(document(), &QTextDocument::contentsChange, this, &CTextBox::OnContentsChange);
+}
+
+CTextBox::~CTextBox() {
+    std::lock_guard lock(m_queueMutex);
+    m_closing = true;
+    m_queueSpace.notify_all();
+}
+
+void CTextBox::RunBlocking(const std::function<void()>& f) {
+    QMetaObject::invokeMethod(this, f, Qt::BlockingQueuedConnection);
+}
+
+// ---- the append queue ----
+
+void CTextBox::AppendText(const QString& text, bool scrollToBottom) {
+    if (QThread::currentThread() == thread()) {
+        DrainQueue();
+        AppendNow(text, scrollToBottom);
+        return;
+    }
+    std::unique_lock lock(m_queueMutex);
+    m_queueSpace.wait(lock, [this] { return m_closing || m_queued.size() < kQueueLimit; });
+    if (m_closing) {
+        return;
+    }
+    m_queued += text;
+    m_queuedScroll = m_queuedScroll || scrollToBottom;
+    if (!m_drainPosted) {
+        m_drainPosted = true;
+        QCoreApplication::postEvent(this, new QEvent(kDrainEvent));
+    }
+}
+
+void CTextBox::DrainQueue() {
+    QString text;
+    bool scroll = false;
+    {
+        std::lock_guard lock(m_queueMutex);
+        if (m_queued.isEmpty()) {
+            return;
+        }
+        text.swap(m_queued);
+        scroll = m_queuedScroll;
+        m_queuedScroll = false;
+        m_queueSpace.notify_all();
+    }
+    AppendNow(text, scroll);
+}
+
+bool CTextBox::event(QEvent* e) {
+    if (e->type() == kDrainEvent) {
+        {
+            std::lock_guard lock(m_queueMutex);
+            m_drainPosted = false;
+        }
+        DrainQueue();
+        return true;
+    }
+    return QPlainTextEdit::event(e);
+}
+
+void CTextBox::Flush() {
+    OnUi([] {});
+}
+
+void CTextBox::AppendNow(const QString& text, bool scrollToBottom) {
+    CTextBoxOpScope scope(*this);
+    QTextCursor c(document());
+    c.movePosition(QTextCursor::End);
+    const int start = m_index.ToLogical(c.position());
+    BeginNonUndoable();
+    bool first = true;
+    InsertText(c, text, m_defaultFormat, UndoMode::Off, first);
+    if (m_options.detectLinks) {
+        Linkify(start, m_index.ToLogical(c.position()));
+    }
+    EndNonUndoable();
+    setTextCursor(c);
+    if (scrollToBottom) {
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    }
+}
+
+// ---- selection and replacement ----
+
+void CTextBox::SetSel(int start, int end) {
+    OnUi([&] {
+        const int length = DocLength() - m_index.Count();
+        QTextCursor c = textCursor();
+        if (start < 0) {
+            c.movePosition(QTextCursor::End);
+        } else {
+            const int a = std::min(start, length);
+            const int b = end < 0 ? length : std::min(end, length);
+            c = CursorForLogical(a, b);
+        }
+        setTextCursor(c);
+    });
+}
+
+TextRange CTextBox::GetSel() {
+    return OnUi([&] {
+        const QTextCursor c = textCursor();
+        return TextRange{m_index.ToLogical(c.selectionStart()),
+                         m_index.ToLogical(c.selectionEnd())};
+    });
+}
+
+void CTextBox::ReplaceSel(const QString& text, bool undoable) {
+    OnUi([&] {
+        CTextBoxOpScope scope(*this);
+        QTextCursor c = textCursor();
+        const int start = m_index.ToLogical(c.selectionStart());
+        bool first = true;
+        const UndoMode mode = undoable ? UndoMode::Record : UndoMode::Off;
+        if (!undoable) {
+            BeginNonUndoable();
+        }
+        RemoveSelection(c, mode, first);
+        InsertText(c, text, m_defaultFormat, mode, first);
+        if (m_options.detectLinks && !text.isEmpty()) {
+            Linkify(start, m_index.ToLogical(c.position()));
+        }
+        if (!undoable) {
+            EndNonUndoable();
+        }
+        setTextCursor(c);
+    });
+}
+
+void CTextBox::SetText(const QString& text) {
+    OnUi([&] {
+        CTextBoxOpScope scope(*this);
+        BeginNonUndoable();
+        QTextCursor c(document());
+        c.select(QTextCursor::Document);
+        bool first = true;
+        RemoveSelection(c, UndoMode::Off, first);
+        c.setBlockFormat(QTextBlockFormat());
+        InsertText(c, text, m_defaultFormat, UndoMode::Off, first);
+        if (m_options.detectLinks) {
+            Linkify(0, m_index.ToLogical(c.position()));
+        }
+        EndNonUndoable();
+        c.movePosition(QTextCursor::Start);
+        setTextCursor(c);
+    });
+}
+
+void CTextBox::Clear() {
+    OnUi([&] {
+        CTextBoxOpScope scope(*this);
+        QTextCursor c = textCursor();
+        bool first = true;
+        RemoveSelection(c, UndoMode::Record, first);
+        setTextCursor(c);
+    });
+}
+
+void CTextBox::Paste() {
+    OnUi([&] {
+        CTextBoxOpScope scope(*this);
+        paste();
+    });
+}
+
+// ---- text ----
+
+int CTextBox::GetTextLength() {
+    return OnUi([&] { return DocLength() - m_index.Count(); });
+}
+
+QString CTextBox::GetText() {
+    return OnUi([&] { return DocText(0, DocLength(), QChar('\r')); });
+}
+
+QString CTextBox::GetTextRange(int start, int end) {
+    return OnUi([&] {
+        const int length = DocLength() - m_index.Count();
+        const int a = std::clamp(start, 0, length);
+        const int b = end < 0 ? length : std::clamp(end, 0, length);
+        if (b <= a) {
+            return QString();
+        }
+        return DocText(m_index.ToDocAfter(a), m_index.ToDocBefore(b), QChar('\r'));
+    });
+}
+
+// ---- formats, colours, scrolling ----
+
+void CTextBox::SetCharFormat(const CharFormat& format, FormatScope scope) {
+    OnUi([&] {
+        QTextCharFormat f;
+        QFont font = this->font();
+        const bool metrics = format.faces || format.heightTwips || format.bold;
+        if (format.faces) {
+            f.setFontFamilies(*format.faces);
+            f.setFontStyleHint(QFont::TypeWriter);
+            font.setFamilies(*format.faces);
+            font.setStyleHint(QFont::TypeWriter);
+        }
+        if (format.heightTwips && *format.heightTwips > 0) {
+            f.setFontPointSize(*format.heightTwips / 20.0);
+            font.setPointSizeF(*format.heightTwips / 20.0);
+        }
+        if (format.bold) {
+            f.setFontWeight(*format.bold ? QFont::Bold : QFont::Normal);
+            font.setBold(*format.bold);
+        }
+        if (format.textColour) {
+            f.setForeground(ToQColor(*format.textColour));
+        }
+        if (format.backColour) {
+            f.setBackground(ToQColor(*format.backColour));
+        }
+        if (scope == FormatScope::Default) {
+            m_defaultFormat.merge(f);
+            if (metrics) {
+                setFont(font); // empty lines and the caret follow the default face
+            }
+            QTextCursor c = textCursor();
+            if (!c.hasSelection()) {
+                c.mergeCharFormat(f);
+                setTextCursor(c);
+            }
+            return;
+        }
+        QTextCursor c = textCursor();
+        if (!c.hasSelection()) {
+            c.mergeCharFormat(f);
+            setTextCursor(c);
+            return;
+        }
+        ++m_formatOnly;
+        if (!metrics) {
+            ++m_internal;
+        }
+        c.mergeCharFormat(f);
+        if (!metrics) {
+            --m_internal;
+        }
+        --m_formatOnly;
+    });
+}
+
+void CTextBox::SetBackground(std::optional<COLORREF> colour) {
+    OnUi([&] {
+        QPalette pal = palette();
+        const QColor base =
+            colour ? ToQColor(*colour) : QApplication::palette(this).color(QPalette::Base);
+        pal.setColor(QPalette::Active, QPalette::Base, base);
+        pal.setColor(QPalette::Inactive, QPalette::Base, base);
+        pal.setColor(QPalette::Disabled, QPalette::Base, base);
+        setPalette(pal);
+    });
+}
+
+void CTextBox::Scroll(ScrollAction action) {
+    OnUi([&] {
+        QScrollBar* bar = verticalScrollBar();
+        switch (action) {
+        case ScrollAction::Top:
+            bar->setValue(bar->minimum());
+            break;
+        case ScrollAction::Bottom:
+            bar->setValue(bar->maximum());
+            break;
+        case ScrollAction::PageUp:
+            bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+            break;
+        case ScrollAction::PageDown:
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            break;
+        }
+    });
+}
+
+// ---- options ----
+
+void CTextBox::SetUndoLimit(int steps) {
+    OnUi([&] {
+        m_undoEnabled = steps != 0;
+        document()->setUndoRedoEnabled(m_undoEnabled);
+    });
+}
+
+void CTextBox::Undo() {
+    OnUi([&] {
+        CTextBoxOpScope scope(*this);
+        undo();
+    });
+}
+
+bool CTextBox::CanUndo() {
+    return OnUi([&] { return document()->isUndoAvailable(); });
+}
+
+void CTextBox::SetAcceptFileDrops(bool accept) {
+    OnUi([&] { m_options.acceptFileDrops = accept; });
+}
+
+bool CTextBox::AcceptsFileDrops() {
+    return OnUi([&] { return m_options.acceptFileDrops; });
+}
+
+void CTextBox::SetLinkDetection(bool on) {
+    OnUi([&] { m_options.detectLinks = on; });
+}
+
+void CTextBox::SetBoxReadOnly(bool readOnly) {
+    OnUi([&] {
+        m_options.readOnly = readOnly;
+        setReadOnly(readOnly);
+    });
+}
+
+void CTextBox::BeginNonUndoable() {
+    if (m_undoEnabled) {
+        document()->setUndoRedoEnabled(false); // also drops the history
+    }
+}
+
+void CTextBox::EndNonUndoable() {
+    if (m_undoEnabled) {
+        document()->setUndoRedoEnabled(true);
+    }
+}

@@ -1,0 +1,198 @@
+#pragma once
+
+#include "platform/sys/ITextBox.h"
+#include "platform/ui/CSoftBreakIndex.h"
+
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QThread>
+#include <QTimer>
+
+#include <condition_variable>
+#include <mutex>
+#include <type_traits>
+
+struct TextBoxOptions {
+    bool singleLine = false;   // no wrap, Enter is not inserted, Tab moves the focus
+    bool rightAligned = false; // single-line boxes only
+    bool readOnly = false;
+    bool verticalScrollBar = true; // shown when needed
+    bool detectLinks = false;      // web addresses in inserted text become links
+    bool acceptFileDrops = false;
+};
+
+// The rich text box over QPlainTextEdit. Implements ITextBox by UTF-16 index with paragraph
+// breaks handed out as one CR. Long paragraphs are cut into blocks of a few thousand
+// characters at display-line starts; those separators are invisible: no index, text, copy
+// or key operation sees them.
+//
+// Every ITextBox operation and every setter below may be called from any thread: a call
+// from another thread is carried out on the UI thread while the caller waits. AppendText
+// from another thread goes through a bounded queue that the UI thread drains in one insert
+// per event-loop turn; the caller waits only while the queue is full. Every other operation
+// first carries out what is queued. The box must outlive every thread that calls it.
+class CTextBox : public QPlainTextEdit, public ITextBox {
+    Q_OBJECT
+public:
+    explicit CTextBox(const TextBoxOptions& options = {}, QWidget* parent = nullptr);
+    ~CTextBox() override;
+
+    void SetSel(int start, int end) override;
+    TextRange GetSel() override;
+    void ReplaceSel(const QString& text, bool undoable) override;
+    int GetTextLength() override;
+    QString GetText() override;
+    QString GetTextRange(int start, int end) override;
+    void SetText(const QString& text) override;
+    void AppendText(const QString& text, bool scrollToBottom) override;
+
+    int GetLineCount() override;
+    int LineIndex(int line) override;
+    int LineLength(int charIndex) override;
+    QString GetLine(int line) override;
+    int LineFromChar(int charIndex) override;
+
+    void SetCharFormat(const CharFormat& format, FormatScope scope) override;
+    void SetBackground(std::optional<COLORREF> colour) override;
+    void Scroll(ScrollAction action) override;
+    void Paste() override;
+    void Clear() override;
+
+    // 0 turns undo off; any other depth keeps every step (the document has no finer limit).
+    void SetUndoLimit(int steps);
+    void Undo();
+    bool CanUndo();
+    void SetAcceptFileDrops(bool accept);
+    bool AcceptsFileDrops();
+    void SetLinkDetection(bool on);
+    void SetBoxReadOnly(bool readOnly);
+    // Carries out the queued appends now (UI thread or any thread).
+    void Flush();
+    // Re-aligns every invisible break to the current width at once instead of in idle
+    // slices; for tests and benchmarks.
+    void FinishReflow();
+
+    // Limits of the invisible breaks: a block longer than kMaxBlock is cut at the last
+    // display-line start not after kSplitAt.
+    static constexpr int kSplitAt = 3072;
+    static constexpr int kMaxBlock = 4096;
+    // Queued characters beyond which a worker's AppendText waits.
+    static constexpr int kQueueLimit = 64 * 1024;
+
+Q_SIGNALS:
+    // The text changed (user typing included); emitted once per operation.
+    void TextUpdated();
+    // Files dropped while drops are accepted; local paths in drop order.
+    void FilesDropped(const QStringList& paths);
+    // A left press on a link: its text and logical range [start, end).
+    void LinkClicked(const QString& url, int start, int end);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    bool event(QEvent* e) override;
+    QMimeData* createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    friend class CTextBoxOpScope;
+    enum class UndoMode { Record, Join, Off };
+
+    // Runs f on the UI thread after the queued appends, waiting for it from other threads.
+    template <class F> auto OnUi(F&& f) -> std::invoke_result_t<F&> {
+        using R = std::invoke_result_t<F&>;
+        if (QThread::currentThread() == thread()) {
+            DrainQueue();
+            return f();
+        }
+        if constexpr (std::is_void_v<R>) {
+            RunBlocking([&] {
+                DrainQueue();
+                f();
+            });
+        } else {
+            R result{};
+            RunBlocking([&] {
+                DrainQueue();
+                result = f();
+            });
+            return result;
+        }
+    }
+    void RunBlocking(const std::function<void()>& f);
+    void DrainQueue();
+    void AppendNow(const QString& text, bool scrollToBottom);
+
+    // Editing (CTextBoxEdit.cpp).
+    void InsertText(QTextCursor& c, QStringView text, const QTextCharFormat& format, UndoMode mode,
+                    bool& first);
+    void InsertSegment(QTextCursor& c, QStringView text, const QTextCharFormat& format,
+                       UndoMode mode, bool& first);
+    void InsertBreak(QTextCursor& c, const QTextCharFormat& format, UndoMode mode, bool& first);
+    void RemoveSelection(QTextCursor& c, UndoMode mode, bool& first);
+    template <class F> void Edit(UndoMode mode, bool& first, F&& f);
+    bool SplitBlock(const QTextBlock& block, UndoMode mode, bool& first);
+    void InsertSoftBreak(int docPos, UndoMode mode, bool& first);
+    void SetSoft(const QTextBlock& block, bool soft, UndoMode mode, bool& first);
+    bool IsSoft(const QTextBlock& block) const;
+    void OnContentsChange(int pos, int removed, int added);
+    void MarkDirty(QTextBlock block);
+    void MarkAllDirty();
+    void CheckWidth();
+    void ScheduleReflow();
+    void ReflowSlice();
+    // Re-aligns the breaks after head until one stays in place; false when the deadline
+    // passed first (head is marked again).
+    bool ReflowChain(QTextBlock head, UndoMode mode, qint64 deadlineMs);
+    bool CanSplit() const;
+    bool CanAlign() const;
+    void BeginNonUndoable();
+    void EndNonUndoable();
+
+    // Text and lines (CTextBoxText.cpp).
+    QString DocText(int from, int to, QChar hardBreak) const;
+    int DocLength() const;
+    void EnsureLayout();
+    qreal LayoutWidth() const;
+    void ForceLayout(const QTextBlock& block) const;
+    int LineOfDocPos(int docPos);
+    bool LineBounds(int line, int& docStart, int& length);
+    QTextCursor CursorForLogical(int start, int end) const;
+    void Linkify(int logicalFrom, int logicalTo);
+    TextRange LinkRange(int logicalPos, const QString& url);
+    QString AnchorAtPoint(const QPoint& pos, int& logicalPos) const;
+
+    TextBoxOptions m_options;
+    QTextCharFormat m_defaultFormat;
+    QTextBlockFormat m_softFormat;
+    CSoftBreakIndex m_index;
+    bool m_undoEnabled = true;
+    int m_internal = 0;   // edits of our own that change no logical text
+    int m_formatOnly = 0; // format changes that change no text
+    int m_opDepth = 0;
+    bool m_textChangedPending = false;
+    int m_layoutDirtyFrom = 0;
+    qreal m_layoutWidth = -1;
+    bool m_reflowPending = false;
+    int m_cleanRun = 0;
+    int m_reflowFrom = -1;
+    int m_inserting = 0;
+    QTimer m_reflowTimer;
+
+    std::mutex m_queueMutex;
+    std::condition_variable m_queueSpace;
+    QString m_queued;
+    bool m_queuedScroll = false;
+    bool m_drainPosted = false;
+    bool m_closing = false;
+};
