@@ -167,6 +167,19 @@ void CMainDlg::SetupBoxFonts() {
     format.bold = true;
     Box(ids::IDC_HEX_INPUT).SetCharFormat(format, FormatScope::Default);
     TextBox(ids::IDC_RECV)->SetLinkDetection(true);
+
+    // Drops on the three boxes, link clicks in the receive box, and the delay box's text
+    // changes as its update notification.
+    for (int id : {ids::IDC_RECV, ids::IDC_TEXT_INPUT, ids::IDC_HEX_INPUT}) {
+        CTextBox* box = TextBox(id);
+        QObject::connect(box, &CTextBox::FilesDropped, this,
+                         [this](const QStringList& paths) { OnFilesDropped(paths); });
+        box->SetUndoLimit(-1);
+    }
+    QObject::connect(TextBox(ids::IDC_RECV), &CTextBox::LinkClicked, this,
+                     [this](const QString& url, int, int) { OnLinkClicked(url); });
+    QObject::connect(TextBox(ids::IDC_DELAY), &CTextBox::TextUpdated, this,
+                     [this] { SendCommand(kNotifyUpdate, ids::IDC_DELAY); });
 }
 
 void CMainDlg::OnTimer(int id) {
