@@ -23,6 +23,59 @@ inline constexpr char16_t kButtonCancel[] = u"取消";
 inline constexpr char16_t kOpenFileTitle[] = u"打开";
 inline constexpr char16_t kSaveFileTitle[] = u"另存为";
 inline constexpr char16_t kColourDialogTitle[] = u"颜色";
+// context menu (edit menu, its extras and submenus)
+inline constexpr char16_t kMenuClear[] = u"清空";
+inline constexpr char16_t kMenuCut[] = u"剪切";
+inline constexpr char16_t kMenuCopy[] = u"复制";
+inline constexpr char16_t kMenuPaste[] = u"粘贴";
+inline constexpr char16_t kMenuSelectAll[] = u"全选";
+inline constexpr char16_t kMenuExtras[] = u"附加";
+inline constexpr char16_t kMenuSaveText[] = u"保存文本...";
+inline constexpr char16_t kMenuLoadText[] = u"载入文本...";
+inline constexpr char16_t kMenuSendFile[] = u"发送文件";
+inline constexpr char16_t kMenuLoadFile[] = u"载入文件";
+inline constexpr char16_t kMenuTools[] = u"常用工具";
+inline constexpr char16_t kMenuPaths[] = u"常用路径";
+inline constexpr char16_t kMenuDesktop[] = u"桌面";
+inline constexpr char16_t kMenuComputer[] = u"我的电脑";
+inline constexpr char16_t kMenuFormatClipboard[] = u"※格式化剪切板";
+inline constexpr char16_t kMenuAsciiTable[] = u"※ASCII码表";
+inline constexpr char16_t kMenuGbkTable[] = u"※GBK汉字码表";
+inline constexpr char16_t kMenuRecvMode[] = u"接收框模式设定";
+inline constexpr char16_t kOptDisableTerminalAll[] = u"[X]禁用所有(Ctrl+Shift+Q)";
+inline constexpr char16_t kOptCursorAuto2LastLine[] = u"[~]输入光标自动到最后行(Ctrl+Shift+W)";
+inline constexpr char16_t kMenuColours[] = u"色彩";
+inline constexpr char16_t kMenuTextColour[] = u"[文本色]";
+inline constexpr char16_t kMenuBackColour[] = u"(背景色)";
+inline constexpr char16_t kMenuDefaultColours[] = u"默认";
+inline constexpr char16_t kMenuArchive[] = u"记忆";
+inline constexpr char16_t kMenuArchiveImport[] = u"导入存档...";
+inline constexpr char16_t kMenuArchiveExport[] = u"导出存档...";
+inline constexpr char16_t kMenuArchiveClear[] = u"清空存档";
+inline constexpr char16_t kSlotTitleOpen[] = u"【";
+inline constexpr char16_t kSlotTitleClose[] = u"】 ";
+inline constexpr char16_t kMenuPortSettings[] = u"串口设定";
+inline constexpr char16_t kMenuPorts[] = u"通讯口";
+inline constexpr char16_t kMenuBaudRate[] = u"波特率";
+inline constexpr char16_t kMenuDataBits[] = u"数据位";
+inline constexpr char16_t kMenuStopBits[] = u"停止位";
+inline constexpr char16_t kMenuParity[] = u"奇偶位";
+// drive lines of "常用路径" and of the system menu
+inline constexpr char16_t kDriveMenuFree[] = u"※可用:";
+inline constexpr char16_t kDriveMenuUsed[] = u"    ※已用:";
+inline constexpr char16_t kDriveMenuEject[] = u"※[移除";
+inline constexpr char16_t kSysMenuDriveLabelOpen[] = u"【";
+inline constexpr char16_t kSysMenuDriveLabelClose[] = u"】";
+inline constexpr char16_t kSysMenuDriveFree[] = u"◆可用空间: ";
+// the window's own commands at the top of the system menu
+inline constexpr char16_t kSysMenuRestore[] = u"还原(&R)";
+inline constexpr char16_t kSysMenuMinimize[] = u"最小化(&N)";
+inline constexpr char16_t kSysMenuMaximize[] = u"最大化(&X)";
+inline constexpr char16_t kSysMenuClose[] = u"关闭(&C)\tAlt+F4";
+// F9
+inline constexpr char16_t kUninstallCaption[] = u"你打算卸载软件?";
+inline constexpr char16_t kUninstallQuestion[] =
+    u"按[是] 卸载软件  在本次软件退出前,任何改变将不再保存到注册表\n\n按[否] 放弃卸载";
 // ---- end application shell ----
 
 // ---- serial ----
@@ -55,11 +108,18 @@ inline constexpr char16_t kPortListEntry[] = u"%1.%2 \n";
 inline constexpr char16_t kPortListFooter[] = u"...........按F1查看更多帮助...........\n";
 inline constexpr char16_t kPortArrived[] = u">>>发现[%1]<<<\n";
 inline constexpr char16_t kPortRemoved[] = u">>>[%1]消失<<<\n";
+inline constexpr char16_t kOpenButtonOpen[] = u"开";
+inline constexpr char16_t kOpenButtonClose[] = u"关";
+inline constexpr char16_t kCustomBaudPrompt[] =
+    u"按[是]更新 波特率为: %1 bps\n按[否]放弃\n\n[注]:使用非常规波特率,结果不可预测\n请谨慎使用!\n";
+inline constexpr char16_t kCustomBaudCaption[] = u"☆更新[自定义]波特率?";
 // ---- end serial ----
 
 // ---- receive and display ----
 inline constexpr char16_t kViewModeText[] = u"文";
 inline constexpr char16_t kViewModeNumber[] = u"数";
+inline constexpr char16_t kRestoreColoursPrompt[] = u"按[是] 恢复默认色彩\n按[否] 放弃恢复";
+inline constexpr char16_t kRestoreColoursCaption[] = u"恢复色彩?";
 // ---- end receive and display ----
 
 // ---- sending ----

@@ -1,7 +1,10 @@
+#include "app/CMainDlg.h"
 #include "app/CommandLine.h"
+#include "platform/ui/CPrompts.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QIcon>
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
@@ -20,8 +23,25 @@ int main(int argc, char* argv[]) {
     case CommandLineAction::Run:
         break;
     }
+    // A file-size limit must make a save fail, not end the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Nivra"));
-    label.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("nivra"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Nivra"));
+    QApplication::setDesktopFileName(QStringLiteral("org.example.Nivra"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/nivra.png")));
+    // The dialog ends the loop itself with its exit code.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    CPrompts prompts;
+    int result = 0;
+    {
+        CMainDlg dialog(prompts);
+        if (!dialog.Create()) {
+            return 0;
+        }
+        dialog.show();
+        result = QApplication::exec();
+    }
+    return result;
 }

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "app/CommandMap.h"
+#include "app/IDialogHost.h"
+#include "app/PaneSplitter.h"
+#include "display/ColourTable.h"
+#include "persist/DroppedFile.h"
+#include "persist/SettingsTable.h"
+#include "platform/sys/CManualResetEvent.h"
+#include "platform/ui/CDialogFrame.h"
+#include "send/FileSend.h"
+#include "serial/StatusLine.h"
+#include "utils/TestTexts.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <set>
+
+class CDriveWatch;
+class CTextBox;
+class CToolLauncher;
+class DriveList;
+class CPortWatch;
+class IPrompts;
+
+// The main dialog: owns the boxes, the splitters, the cancel event and the loaded-file
+// names; every command and message handler is one of its operations. Its handlers are
+// split by subsystem (CMainDlgSerial.cpp in src/serial, ...). UI thread, except the
+// IDialogHost operations, which any thread may call.
+class CMainDlg : public CDialogFrame, public IDialogHost {
+public:
+    // Exit code of the process after a normal close.
+    static constexpr int kExitCodeClosed = 2;
+
+    explicit CMainDlg(IPrompts& prompts);
+    ~CMainDlg() override;
+
+    // IDialogHost: carried out on the UI thread; a worker waits for it.
+    ITextBox& Box(int controlId) override;
+    void RefreshDialog() override;
+    void UpdateTitle() override;
+    void OnOpenClose() override;
+    CManualResetEvent& CancelSendEvent() override { return m_cancelSendEvent; }
+    void OnPortHangUp() override;
+
+    // The text box of a control id (1003, 1005, 1006, 1007, 1010); nullptr otherwise.
+    CTextBox* TextBox(int controlId) const;
+
+    // Connection.
+    void ReopenPort();
+    void StartReceiveThread();
+    void StopWorkers();
+    void OnSelectPort(int id);
+    void SelectAdjacentPort(int cursor);
+    void ShowPortList();
+    void OnPortArrival(const QString& portName);
+    void OnPortRemoval(const QString& portName);
+    void OnPortSetting(int id);
+    void SetStateIcon(bool open);
+    void ToggleRecvView();
+    void ToggleTopMost();
+    void CloseDialog(int id);
+
+    // Display commands.
+    void SetBoxColour(ITextBox& box, COLORREF colour, ColourTarget which, bool wholeBox);
+    void ColourCommand(int id);
+    void RestoreDefaultColours();
+    void ClearBoxCommand();
+    void ClearAllBoxesCommand();
+    void ClearRecvCommand();
+    void CopyOrCut(bool cut);
+    void PasteCommand();
+    void SelectAllCommand();
+    void ToggleOptionCommand(OptionFlag option, bool refreshTitle);
+
+    // Send commands.
+    void LoadFileCommand();
+    void SendFileCommand();
+
+    // Utilities.
+    void ShowAsciiTable();
+    void ShowGbkTable();
+    void FormatClipboardCommand();
+    void ShowHelp();
+    void ShowRandomTestText();
+    void ToggleTestTexts();
+    void ShowDriveReport();
+    // A system-menu command; true only when it must not go on to the default handling.
+    bool OnSystemCommand(unsigned code, bool alternate, bool middleButton);
+    int DriveCount() const;
+    const DriveList* Drives() const { return m_drives.get(); }
+    // The box the context menu was opened on, when it is one of the three coloured boxes.
+    CTextBox* ContextBox() const;
+
+    // Writes the setting chosen by m_saveItem.
+    void SaveSetting();
+
+    int PortCount() const { return m_portCount; }
+    bool WorkersIdle() const;
+    // Keeps events flowing until no worker runs any more; false when the time ran out.
+    bool WaitForWorkers(int timeoutMs);
+
+    const LoadedFile& Loaded() const { return m_loadedFile; }
+    IPrompts& Prompts() { return m_prompts; }
+
+protected:
+    bool OnInitDialog() override;
+    bool OnCommand(int notifyCode, int id) override;
+    void OnTimer(int id) override;
+
+private:
+    // Commands of the send, persistence, display and utility handlers.
+    bool DispatchSubsystemCommand(CommandHandler handler, int notifyCode, int id);
+    bool DispatchSendCommand(CommandHandler handler, int notifyCode, int id);
+    bool DispatchPersistCommand(CommandHandler handler, int notifyCode, int id);
+    bool DispatchUtilityCommand(CommandHandler handler, int notifyCode, int id);
+    void LoadChosenFile(const LoadedFileChoice& choice);
+    void SlotCommand(int id);
+    void ExportArchive();
+    void ImportArchive();
+    void ClearArchiveCommand();
+    void SaveTextCommand();
+    void LoadTextCommand();
+    void OnFilesDropped(const QStringList& paths);
+    void OnLinkClicked(const QString& url);
+    void InitControls();
+    void InitUtilities();
+    void LoadStoredSettings();
+    void PromptCustomBaudRate();
+    void ApplySendControlStates();
+    void SetupBoxColours();
+    void SetupBoxFonts();
+    QWidget* MakeBox(const ControlTemplate& control, QWidget* parent);
+    void RunOnUiThread(const std::function<void()>& action);
+    void ApplyTitle();
+
+    IPrompts& m_prompts;
+    PaneSplitter m_recvSplitter;
+    PaneSplitter m_statusSplitter;
+    PaneSplitter m_inputSplitter;
+    int m_clientHeightOffset = 0;
+    int m_portCount = 0;
+    CManualResetEvent m_cancelSendEvent;
+    StatusColours m_statusColours{};
+    int m_saveItem = 0;
+    LoadedFile m_loadedFile;
+    // Re-entry guards of the file dialogs.
+    bool m_loadFileDialogOpen = false;
+    bool m_archiveExportOpen = false;
+    bool m_archiveImportOpen = false;
+    bool m_textDialogOpen = false;
+    CPortWatch* m_portWatch = nullptr;
+    // Ports whose hang-up was already announced, so the watcher's removal is not repeated.
+    std::set<QString> m_announcedGone;
+    bool m_closing = false;
+    std::unique_ptr<DriveList> m_drives;
+    std::unique_ptr<CToolLauncher> m_tools;
+    CDriveWatch* m_driveWatch = nullptr;
+    CTestTextToggle m_testTexts;
+    bool m_iconSet = false;
+    bool m_iconShowsOpen = false;
+};

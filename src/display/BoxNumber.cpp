@@ -1,0 +1,8 @@
+#include "display/BoxNumber.h"
+
+#include "platform/sys/ITextBox.h"
+
+void SetBoxNumber(ITextBox& box, int n) {
+    box.Clear();
+    box.SetText(QString::number(n));
+}

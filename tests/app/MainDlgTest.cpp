@@ -1,0 +1,209 @@
+// The main dialog end to end: real widgets (offscreen), a real socat pty pair as the port,
+// the real settings file of this test process.
+#include "app/AppState.h"
+#include "app/CMainDlg.h"
+#include "app/ControlIds.h"
+#include "persist/SettingsTable.h"
+#include "platform/ui/CTextBox.h"
+#include "serial/CSerialPort.h"
+#include "support/PtyPair.h"
+#include "support/ScriptedPrompts.h"
+#include "support/WaitUntil.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+QString Text(CMainDlg& dlg, int id) {
+    return dlg.Box(id).GetText();
+}
+
+QString Caption(CMainDlg& dlg, int id) {
+    auto* button = qobject_cast<QAbstractButton*>(dlg.Item(id));
+    return button ? button->text() : QString();
+}
+
+class MainDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Tests of one process share the state record; each starts from the defaults.
+        g_state.~AppState();
+        new (&g_state) AppState();
+        ASSERT_TRUE(m_pair.IsRunning());
+        g_serialPort.Enumerate();
+        m_dlg = std::make_unique<CMainDlg>(m_prompts);
+        ASSERT_TRUE(m_dlg->Create());
+        m_dlg->show();
+    }
+    void TearDown() override {
+        if (m_dlg) {
+            m_dlg->StopWorkers();
+            m_dlg->WaitForWorkers(5000);
+            if (g_state.PortOpen) {
+                g_serialPort.Close();
+                g_state.PortOpen = false;
+            }
+            m_dlg.reset();
+        }
+    }
+
+    void SelectAndOpen() {
+        const int index = g_serialPort.FindPort(m_pair.PortPath());
+        ASSERT_GE(index, 0);
+        m_dlg->OnSelectPort(ids::kPortSelectBase + index);
+        m_dlg->OnOpenClose();
+        ASSERT_TRUE(g_state.PortOpen);
+    }
+
+    VirtualPortDir m_ports;
+    PtyPair m_pair{m_ports.Path(), QStringLiteral("board")};
+    ScriptedPrompts m_prompts;
+    std::unique_ptr<CMainDlg> m_dlg;
+};
+
+TEST_F(MainDlgTest, FirstStartShowsTheDefaultsAndTheVanishedDefaultPort) {
+    EXPECT_EQ(m_dlg->windowTitle(), QStringLiteral("Nivra (COM100) (LX)   "));
+    const QString status = Text(*m_dlg, ids::IDC_STATUS);
+    EXPECT_TRUE(status.startsWith(QString::fromUtf16(u"☆[0/1]端口COM100已神秘消失! \r")))
+        << status.toStdString();
+    EXPECT_TRUE(
+        status.contains(QString::fromUtf16(u"◇波特率: 115200  ◇数据位: 8 ◇停止位: 1 ◇校验: None")))
+        << status.toStdString();
+    const QString recv = Text(*m_dlg, ids::IDC_RECV);
+    EXPECT_TRUE(recv.contains(QStringLiteral("1.") + QString::fromUtf16(u"虚拟串口 (") +
+                              m_pair.PortPath() + QStringLiteral(") \r")))
+        << recv.toStdString();
+    EXPECT_EQ(Caption(*m_dlg, ids::IDC_OPEN), QString::fromUtf16(u"开"));
+    EXPECT_EQ(Caption(*m_dlg, ids::IDC_VIEW_MODE), QString::fromUtf16(u"文"));
+    EXPECT_EQ(Text(*m_dlg, ids::IDC_DELAY), QStringLiteral("0"));
+    // Opening while the selected port is absent does nothing.
+    m_dlg->OnOpenClose();
+    EXPECT_FALSE(g_state.PortOpen);
+}
+
+TEST_F(MainDlgTest, OpensTheSelectedPortAndShowsGbkTextAndHex) {
+    SelectAndOpen();
+    EXPECT_TRUE(Text(*m_dlg, ids::IDC_STATUS).startsWith(QString::fromUtf16(u"★[1/1]")));
+    EXPECT_EQ(Caption(*m_dlg, ids::IDC_OPEN), QString::fromUtf16(u"关"));
+    m_dlg->Box(ids::IDC_RECV).SetText(QString());
+
+    // "你好" in GBK, then CR LF: the CR shows as a space, the LF breaks the line.
+    ASSERT_TRUE(m_pair.WriteFar(QByteArray("\xC4\xE3\xBA\xC3OK\r\n", 8)));
+    const QString expected = QString::fromUtf16(u"你好OK \r");
+    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV) == expected; }))
+        << Text(*m_dlg, ids::IDC_RECV).toUtf8().toHex(' ').toStdString();
+
+    m_dlg->ToggleRecvView();
+    EXPECT_EQ(Caption(*m_dlg, ids::IDC_VIEW_MODE), QString::fromUtf16(u"数"));
+    ASSERT_TRUE(m_pair.WriteFar(QByteArray("\x00\x0D\x41", 3)));
+    EXPECT_TRUE(WaitUntil([&] {
+        return Text(*m_dlg, ids::IDC_RECV) == expected + QStringLiteral("00 0D 41 ");
+    })) << Text(*m_dlg, ids::IDC_RECV).toStdString();
+
+    m_dlg->OnOpenClose();
+    EXPECT_FALSE(g_state.PortOpen);
+    EXPECT_TRUE(Text(*m_dlg, ids::IDC_STATUS).startsWith(QString::fromUtf16(u"☆[1/1]")));
+}
+
+TEST_F(MainDlgTest, SettingChangeReopensAndIsStoredAtOnce) {
+    SelectAndOpen();
+    m_dlg->OnPortSetting(2007); // 9600
+    EXPECT_TRUE(g_state.PortOpen);
+    EXPECT_TRUE(Text(*m_dlg, ids::IDC_STATUS).contains(QString::fromUtf16(u"◇波特率: 9600 ")));
+    // The receive thread was restarted: data still arrives.
+    m_dlg->Box(ids::IDC_RECV).SetText(QString());
+    ASSERT_TRUE(m_pair.WriteFar("after"));
+    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV) == QStringLiteral("after"); }))
+        << Text(*m_dlg, ids::IDC_RECV).toUtf8().toHex(' ').toStdString();
+
+    AppState reloaded;
+    QString path;
+    QString title;
+    LoadSettings(reloaded, path, title, {});
+    EXPECT_EQ(reloaded.Selected_BaudRate, 2007);
+    EXPECT_EQ(reloaded.SelectedPortFileName, m_pair.PortPath());
+
+    // A closed port stays closed when a setting changes.
+    m_dlg->OnOpenClose();
+    m_dlg->OnPortSetting(2041);
+    EXPECT_FALSE(g_state.PortOpen);
+}
+
+TEST_F(MainDlgTest, UnpluggedPortIsClosedAndAnnouncedAndReopensAfterReplug) {
+    SelectAndOpen();
+    m_pair.Kill(SIGTERM);
+    const QString gone =
+        QStringLiteral(">>>[") + m_pair.PortPath() + QString::fromUtf16(u"]消失<<<");
+    EXPECT_TRUE(WaitUntil([&] { return !g_state.PortOpen; }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV).contains(gone); }, 3000));
+    EXPECT_FALSE(g_serialPort.IsOpen());
+    EXPECT_TRUE(Text(*m_dlg, ids::IDC_STATUS).startsWith(QString::fromUtf16(u"☆[0/0]")));
+    // Announced once, not again by the directory watch.
+    QTest::qWait(800);
+    EXPECT_EQ(Text(*m_dlg, ids::IDC_RECV).count(gone), 1);
+
+    ASSERT_TRUE(m_pair.Restart());
+    const QString back =
+        QString::fromUtf16(u">>>发现[") + m_pair.PortPath() + QStringLiteral("]<<<");
+    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV).contains(back); }, 3000));
+    m_dlg->OnOpenClose();
+    EXPECT_TRUE(g_state.PortOpen);
+    ASSERT_TRUE(m_pair.WriteFar("again"));
+    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV).endsWith("again"); }));
+}
+
+TEST_F(MainDlgTest, PortHeldByAnotherProcessStaysClosed) {
+    const int index = g_serialPort.FindPort(m_pair.PortPath());
+    ASSERT_GE(index, 0);
+    m_dlg->OnSelectPort(ids::kPortSelectBase + index);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const int fd = open(m_pair.PortPath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+        flock(fd, LOCK_EX);
+        (void)!write(ready[1], "x", 1);
+        pause();
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    m_dlg->OnOpenClose();
+    EXPECT_FALSE(g_state.PortOpen);
+    EXPECT_TRUE(Text(*m_dlg, ids::IDC_STATUS).startsWith(QString::fromUtf16(u"☆")));
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    m_dlg->OnOpenClose();
+    EXPECT_TRUE(g_state.PortOpen);
+}
+
+TEST_F(MainDlgTest, ActivityCharacterRotatesOnlyWhileOpen) {
+    SelectAndOpen();
+    QStringList seen;
+    for (int i = 0; i < 5; ++i) {
+        QTest::qWait(210);
+        seen << m_dlg->windowTitle().right(1);
+    }
+    // Consecutive ticks step through "-\|/"; at least three different characters show.
+    seen.removeDuplicates();
+    EXPECT_GE(seen.size(), 3) << seen.join(',').toStdString();
+    m_dlg->OnOpenClose();
+    EXPECT_TRUE(m_dlg->windowTitle().endsWith(' '));
+}
+
+TEST_F(MainDlgTest, CloseEndsTheLoopWithExitCodeTwo) {
+    SelectAndOpen();
+    QTimer::singleShot(50, m_dlg.get(), [this] { m_dlg->close(); });
+    EXPECT_EQ(QApplication::exec(), 2);
+    EXPECT_TRUE(m_dlg->WorkersIdle());
+}
+
+} // namespace
