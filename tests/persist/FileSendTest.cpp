@@ -273,6 +273,9 @@ TEST(FileInfo, RestoreAndChoose) {
     EXPECT_FALSE(LoadFileCommand(open, {}, choose).has_value());
     open = false;
     EXPECT_FALSE(LoadFileCommand(open, {}, [](const QString&) {
+                     return std::optional(QStringLiteral("/") + QString(kLoadedPathMax, u'x'));
+                 }).has_value());
+    EXPECT_FALSE(LoadFileCommand(open, {}, [](const QString&) {
                      return std::optional<QString>();
                  }).has_value());
 
