@@ -166,7 +166,11 @@ bool CTextBox::SplitBlock(const QTextBlock& block, UndoMode mode, bool& first) {
     if (at <= 0) {
         return false;
     }
-    InsertSoftBreak(block.position() + at, mode, first);
+    const int headPos = block.position();
+    InsertSoftBreak(headPos + at, mode, first);
+    // The split leaves both parts unlaid-out and the head with the line count of the whole;
+    // the scroll range and line numbers come from those counts.
+    ForceLayout(document()->findBlock(headPos));
     return true;
 }
 
@@ -394,6 +398,7 @@ bool CTextBox::ReflowChain(QTextBlock head, UndoMode mode, qint64 deadlineMs) {
         }
         InsertSoftBreak(headPos + at, mode, first);
         document()->findBlock(headPos).setUserState(-1);
+        ForceLayout(document()->findBlock(headPos));
         head = document()->findBlock(headPos).next();
         if (unchanged && !nextDirty) {
             if (head.userState() == kDirtyState) {
