@@ -87,6 +87,8 @@ struct Run {
     qint64 chars = 0;
     double rssPerMiB = 0;
     double getTextMs = 0;
+    double reflowMs = 0;
+    double longestTurnMs = 0;
     double lineCountMs = 0;
     int lines = 0;
 };
@@ -130,6 +132,18 @@ Run RunBox(bool hex, qint64 targetChars) {
         q.restart();
         run.lines = box.GetLineCount();
         run.lineCountMs = q.nsecsElapsed() / 1e6;
+        if (hex) {
+            // Narrower: every break moves, in idle slices while the event loop keeps turning.
+            box.resize(700, 400);
+            q.restart();
+            QElapsedTimer turn;
+            while (box.IsReflowPending() || q.elapsed() < 50) {
+                turn.start();
+                QApplication::processEvents();
+                run.longestTurnMs = std::max(run.longestTurnMs, turn.nsecsElapsed() / 1e6);
+            }
+            run.reflowMs = q.nsecsElapsed() / 1e6;
+        }
         if (all.size() != run.chars) {
             std::printf("  (text length %lld differs from %lld appended)\n",
                         static_cast<long long>(all.size()), static_cast<long long>(run.chars));
@@ -184,6 +198,8 @@ struct Figures {
     double lineCountMs = 0;
     int lines = 0;
     double reached = 0;
+    double reflowMs = 0;
+    double longestTurnMs = 0;
     double ms[kMarkCount] = {};
 };
 
@@ -191,8 +207,9 @@ int RunChild(const char* kind, double targetMiB) {
     const qint64 target = static_cast<qint64>(targetMiB * kMiB);
     const Run run = std::strcmp(kind, "plain") == 0 ? RunPlain(target, 90000)
                                                     : RunBox(std::strcmp(kind, "hex") == 0, target);
-    std::printf("R %f %f %f %f %d %f", run.chars / (run.totalMs / 1000.0), run.rssPerMiB,
-                run.getTextMs, run.lineCountMs, run.lines, run.chars / kMiB);
+    std::printf("R %f %f %f %f %d %f %f %f", run.chars / (run.totalMs / 1000.0), run.rssPerMiB,
+                run.getTextMs, run.lineCountMs, run.lines, run.chars / kMiB, run.reflowMs,
+                run.longestTurnMs);
     for (const double m : kMarks) {
         std::printf(" %f", MsPerAppendAt(run.samples, static_cast<qint64>(m * kMiB),
                                          static_cast<qint64>(0.25 * kMiB), kChunkBytes * 3));
@@ -270,5 +287,11 @@ int main(int argc, char** argv) {
                 "(%d lines), lines %.1f ms (%d lines)\n",
                 targetMiB, hex.getTextMs, lines.getTextMs, hex.lineCountMs, hex.lines,
                 lines.lineCountMs, lines.lines);
+    std::printf("re-flow of the hex box after 800 -> 700 px: %.1f s in idle slices, longest "
+                "event-loop turn %.1f ms\n",
+                hex.reflowMs / 1000.0, hex.longestTurnMs);
+    std::printf("re-flow of the hex box after 800 -> 700 px: %.1f s in idle slices, longest "
+                "event-loop turn %.1f ms\n",
+                hex.reflowMs / 1000.0, hex.longestTurnMs);
     return 0;
 }

@@ -35,13 +35,16 @@ int BestSplit(const QTextLayout* layout, int limit) {
 } // namespace
 
 // Record: the first edit opens an undo step, later ones join it. Join: every edit joins the
-// previous step. Off: the document records nothing.
+// previous step. Off: the document records nothing. Inside an edit block, placing a cursor
+// does not lay its block out.
 template <class F> void CTextBox::Edit(UndoMode mode, bool& first, F&& f) {
+    QTextCursor c(document());
     if (mode == UndoMode::Off || !document()->isUndoRedoEnabled()) {
+        c.beginEditBlock();
         f();
+        c.endEditBlock();
         return;
     }
-    QTextCursor c(document());
     if (mode == UndoMode::Record && first) {
         c.beginEditBlock();
     } else {
