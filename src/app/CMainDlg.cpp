@@ -191,14 +191,26 @@ void CMainDlg::OnTimer(int id) {
 }
 
 void CMainDlg::UpdateTitle() {
-    RunOnUiThread([this] {
-        const bool capsLock = Input().CapsLockOn();
-        const QString title = ApplyTitleState(g_state, Box(ids::IDC_DELAY), capsLock);
-        if (windowTitle() != title) {
-            setWindowTitle(title);
+    if (QThread::currentThread() != thread()) {
+        // A worker's progress steps are coalesced: the UI thread shows the newest state once
+        // per turn of its loop, and the worker never waits for it.
+        if (!m_titlePending.exchange(true)) {
+            QMetaObject::invokeMethod(
+                this, [this] { ApplyTitle(); }, Qt::QueuedConnection);
         }
-        SetStateIcon(g_state.PortOpen);
-    });
+        return;
+    }
+    ApplyTitle();
+}
+
+void CMainDlg::ApplyTitle() {
+    m_titlePending = false;
+    const bool capsLock = Input().CapsLockOn();
+    const QString title = ApplyTitleState(g_state, Box(ids::IDC_DELAY), capsLock);
+    if (windowTitle() != title) {
+        setWindowTitle(title);
+    }
+    SetStateIcon(g_state.PortOpen);
 }
 
 bool CMainDlg::WorkersIdle() const {

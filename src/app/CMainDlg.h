@@ -14,6 +14,7 @@
 #include "utils/TestTexts.h"
 
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <set>
@@ -185,6 +186,7 @@ private:
     // Ports whose hang-up was already announced, so the watcher's removal is not repeated.
     std::set<QString> m_announcedGone;
     bool m_closing = false;
+    std::atomic<bool> m_titlePending{false};
     std::unique_ptr<DriveList> m_drives;
     std::unique_ptr<CToolLauncher> m_tools;
     CDriveWatch* m_driveWatch = nullptr;

@@ -73,6 +73,8 @@ public:
     // Re-aligns every invisible break to the current width at once instead of in idle
     // slices; for tests and benchmarks.
     void FinishReflow();
+    // Invisible breaks wait to be re-aligned after a width, font or edit change (UI thread).
+    bool IsReflowPending() const { return m_reflowPending; }
 
     // Limits of the invisible breaks: a block longer than kMaxBlock is cut at the last
     // display-line start not after kSplitAt.
