@@ -142,6 +142,13 @@ settle() {
     [ "$mode" = keys ] || drive settle
 }
 
+# Something to send in both send boxes, typed through the X server like a user would.
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+xdotool mousemove --window "$wid" $((WIDTH / 3)) $((HEIGHT - 95)) click 1
+xdotool type --delay 20 "01 03 00 00 00 0A C5 CD"
+xdotool mousemove --window "$wid" $((WIDTH / 3)) $((HEIGHT - 40)) click 1
+xdotool type --delay 20 "AT+CSQ"
+
 mkdir -p "$docs"
 board_talks
 settle
