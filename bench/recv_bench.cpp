@@ -10,6 +10,7 @@
 #include "app/AppState.h"
 #include "app/CMainDlg.h"
 #include "app/ControlIds.h"
+#include "display/ReceiveFormatter.h"
 #include "platform/sys/ITextBox.h"
 #include "platform/ui/IPrompts.h"
 #include "serial/CSerialPort.h"
@@ -332,6 +333,22 @@ double RawDrainRate(const QString& portPath, const QString& farPath, double mb) 
     return static_cast<double>(got) / seconds;
 }
 
+// The formatter alone on 1024-byte reads: what the receive path costs without the box.
+double FormatterRate(bool numberMode, const std::function<void(std::vector<char>&)>& fill) {
+    std::vector<char> read(1024);
+    CReceiveFormatter formatter;
+    qsizetype chars = 0;
+    const auto start = Clock::now();
+    size_t bytes = 0;
+    while (Clock::now() - start < 1s) {
+        fill(read);
+        chars += formatter.Format(QByteArrayView(read.data(), read.size()), numberMode).text.size();
+        bytes += read.size();
+    }
+    const double seconds = Seconds(Clock::now() - start);
+    return chars > 0 ? static_cast<double>(bytes) / seconds : 0;
+}
+
 struct FloodResult {
     bool complete = false;
     double bytes = 0;
@@ -463,7 +480,9 @@ int RunBench(int argc, char** argv) {
     const auto firstBytes = static_cast<size_t>(firstMb * kMB);
     const FloodResult text1 =
         Flood(far, box, firstBytes, static_cast<qsizetype>(firstBytes), lines, probe, limit);
-    PrintFlood("text, first 10 MB", text1, raw);
+    char label[64];
+    std::snprintf(label, sizeof label, "text, first %.1f MB", firstMb);
+    PrintFlood(label, text1, raw);
     std::printf("%-24s %8.1f MB RSS after %.1f MB of text\n", "", RssMb(), firstMb);
     if (options.textMb > firstMb) {
         const auto restBytes = static_cast<size_t>((options.textMb - firstMb) * kMB);
@@ -472,6 +491,21 @@ int RunBench(int argc, char** argv) {
         PrintFlood("text, the rest", text2, raw);
         std::printf("%-24s %8.1f MB RSS after %.1f MB of text\n", "", RssMb(), options.textMb);
     }
+
+    std::mt19937 formatRandom(2);
+    int formatColumn = 0;
+    auto formatLines = [&](std::vector<char>& chunk) {
+        for (char& c : chunk) {
+            c = ++formatColumn % 80 == 0 ? '\n' : 'x';
+        }
+    };
+    auto formatBytes = [&](std::vector<char>& chunk) {
+        for (char& c : chunk) {
+            c = static_cast<char>(formatRandom());
+        }
+    };
+    std::printf("%-24s %8.2f MB/s text, %.2f MB/s numbers\n", "formatter alone",
+                FormatterRate(false, formatLines) / kMB, FormatterRate(true, formatBytes) / kMB);
 
     // Numbers: random bytes, three characters each.
     dialog.ToggleRecvView();
