@@ -190,6 +190,14 @@ void CMainDlg::OnTimer(int id) {
     UpdateTitle();
 }
 
+void CMainDlg::OnPaint() {
+    // The boundary under the mouse is kept within its limits whenever the dialog repaints.
+    PaneSplitter& splitter = m_overInputBand ? m_inputSplitter : m_recvSplitter;
+    splitter.Refresh();
+    splitter.Clamp();
+    splitter.Apply();
+}
+
 void CMainDlg::UpdateTitle() {
     if (QThread::currentThread() != thread()) {
         // A worker's progress steps are coalesced: the UI thread shows the newest state once
