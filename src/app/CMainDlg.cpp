@@ -40,6 +40,9 @@ CMainDlg::CMainDlg(IPrompts& prompts)
                        return MakeBox(control, parent);
                    }),
       m_prompts(prompts) {
+    // The icons are compiled into this static library; naming the resource keeps the
+    // linker from dropping it.
+    Q_INIT_RESOURCE(nivra);
     InitUtilities();
 }
 
@@ -188,6 +191,14 @@ void CMainDlg::OnTimer(int id) {
         g_state.ActivityChar = kActivityChars[g_activityIndex];
     }
     UpdateTitle();
+}
+
+void CMainDlg::OnPaint() {
+    // The boundary under the mouse is kept within its limits whenever the dialog repaints.
+    PaneSplitter& splitter = m_overInputBand ? m_inputSplitter : m_recvSplitter;
+    splitter.Refresh();
+    splitter.Clamp();
+    splitter.Apply();
 }
 
 void CMainDlg::UpdateTitle() {

@@ -123,6 +123,7 @@ protected:
     bool OnInitDialog() override;
     bool OnCommand(int notifyCode, int id) override;
     void OnTimer(int id) override;
+    void OnPaint() override;
     bool PreTranslate(QObject* target, QEvent* event) override;
     void OnContextMenu(QPoint screenPos) override;
     bool OnSetCursor() override;

@@ -261,14 +261,13 @@ void CMainDlg::RunTerminalKey(TerminalKey key, bool alt) {
     }
     ITextBox& recv = Box(ids::IDC_RECV);
     const int caretLine = recv.LineFromChar(-1);
-    const int caretLineLength = recv.LineLength(-1);
     const int lineCount = recv.GetLineCount();
     const bool lastEmpty = LastLineEmpty(recv, lineCount);
     if (key == TerminalKey::CtrlEnter) {
         CaretToFreshLastLine(recv, lastEmpty);
         return;
     }
-    const QString line = recv.GetLine(caretLine).left(caretLineLength);
+    const QString line = recv.GetLine(caretLine);
     SendTerminalLine(line, *this, g_serialPort, g_state);
     if (alt) {
         return;

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/CMainDlg.h"
 #include "app/ControlIds.h"
+#include "persist/CRegSettingsKey.h"
 #include "persist/SettingsTable.h"
 #include "platform/ui/CClipboard.h"
 #include "platform/ui/CTextBox.h"
@@ -19,6 +20,8 @@ protected:
     void SetUp() override {
         g_state.~AppState();
         new (&g_state) AppState();
+        // Tests of one process also share the store: each starts from an empty one.
+        g_mainKey.DeleteKey();
         m_dlg = std::make_unique<CMainDlg>(m_prompts);
         ASSERT_TRUE(m_dlg->Create());
     }

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/CMainDlg.h"
 #include "app/ControlIds.h"
+#include "persist/CRegSettingsKey.h"
 #include "platform/ui/CTextBox.h"
 #include "serial/CSerialPort.h"
 #include "support/PtyPair.h"
@@ -12,7 +13,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -246,6 +249,79 @@ TEST_F(MainDlgInputTest, StatusStripStandsInForTheCaptionIcon) {
     });
     EXPECT_FALSE(none);
     EXPECT_EQ(g_state.Selected_BaudRate, 2003);
+}
+
+TEST_F(MainDlgInputTest, SplitterKeysAndBandDrag) {
+    const QRect hexStart = m_dlg->Item(ids::IDC_HEX_INPUT)->geometry();
+    Box(ids::IDC_TEXT_INPUT)->setFocus();
+    QTest::keyClick(Box(ids::IDC_TEXT_INPUT), Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(m_dlg->Item(ids::IDC_HEX_INPUT)->geometry().height(), hexStart.height() - 17);
+    QTest::keyClick(Box(ids::IDC_TEXT_INPUT), Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(m_dlg->Item(ids::IDC_HEX_INPUT)->geometry(), hexStart);
+
+    // Alt+Up: the receive box gives 17 pixels, the status strip follows at 36 below it.
+    const QRect recvStart = m_dlg->Item(ids::IDC_RECV)->geometry();
+    QTest::keyClick(Box(ids::IDC_TEXT_INPUT), Qt::Key_Up, Qt::AltModifier);
+    const QRect recv = m_dlg->Item(ids::IDC_RECV)->geometry();
+    const QRect status = m_dlg->Item(ids::IDC_STATUS)->geometry();
+    EXPECT_EQ(recv.height(), recvStart.height() - 17);
+    EXPECT_EQ(status.y() + status.height(), recv.height() + 36);
+    EXPECT_GT(m_dlg->Item(ids::IDC_HEX_INPUT)->geometry().height(), hexStart.height());
+
+    // Hovering the receive/status boundary shows the sizing cursor; dragging moves it.
+    auto move = [&](QPoint client, Qt::MouseButtons buttons) {
+        QMouseEvent e(QEvent::MouseMove, client, m_dlg->mapToGlobal(client), Qt::NoButton, buttons,
+                      Qt::NoModifier);
+        QApplication::sendEvent(m_dlg.get(), &e);
+    };
+    const int boundary = recv.y() + recv.height();
+    move({20, boundary - 2}, Qt::NoButton);
+    ASSERT_TRUE(QGuiApplication::overrideCursor());
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::SizeVerCursor);
+    move({20, boundary - 3}, Qt::LeftButton);
+    move({20, boundary - 6}, Qt::LeftButton);
+    EXPECT_EQ(m_dlg->Item(ids::IDC_RECV)->geometry().bottom() + 1, boundary - 6);
+    move({20, 10}, Qt::NoButton);
+    EXPECT_FALSE(QGuiApplication::overrideCursor());
+}
+
+TEST_F(MainDlgInputTest, KeyReleasesRunTheirCommands) {
+    CTextBox* recv = Box(ids::IDC_RECV);
+    recv->setFocus();
+    recv->SetText("abc");
+    QTest::keyClick(recv, Qt::Key_F5);
+    EXPECT_EQ(recv->GetText(), "");
+
+    for (int id : {ids::IDC_RECV, ids::IDC_TEXT_INPUT, ids::IDC_HEX_INPUT}) {
+        Box(id)->SetText("x");
+    }
+    QTest::keyClick(recv, Qt::Key_F6);
+    for (int id : {ids::IDC_RECV, ids::IDC_TEXT_INPUT, ids::IDC_HEX_INPUT}) {
+        EXPECT_EQ(Box(id)->GetText(), "") << id;
+    }
+
+    QTest::keyClick(recv, Qt::Key_F4);
+    EXPECT_TRUE(recv->GetText().contains(QString::fromUtf16(u"串口列表")));
+
+    ASSERT_TRUE(g_state.DisableTerminalAll);
+    QTest::keyClick(recv, Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(g_state.DisableTerminalAll);
+    QTest::keyClick(recv, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(g_state.CursorAuto2LastLine);
+    QTest::keyClick(recv, Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(g_state.DisableTerminalAll);
+    QTest::keyClick(recv, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier); // stored default
+    EXPECT_FALSE(g_state.CursorAuto2LastLine);
+
+    // F9 asks first; No keeps the store working.
+    QTest::keyClick(recv, Qt::Key_F9);
+    ASSERT_EQ(m_prompts.asked.size(), 1u);
+    EXPECT_EQ(m_prompts.asked[0].caption, QString::fromUtf16(u"你打算卸载软件?"));
+    EXPECT_EQ(m_prompts.asked[0].text,
+              QString::fromUtf16(u"按[是] 卸载软件  在本次软件退出前,任何改变将不再保存到注册表"
+                                 u"\n\n按[否] 放弃卸载"));
+    EXPECT_EQ(m_prompts.asked[0].buttons, PromptButtons::YesNo);
+    EXPECT_FALSE(CRegSettingsKey::SettingsFrozen);
 }
 
 TEST_F(MainDlgInputTest, MiddleDoubleClickEmptiesTheBoxUnderTheCursor) {

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/CMainDlg.h"
 #include "app/ControlIds.h"
+#include "persist/CRegSettingsKey.h"
 #include "persist/SettingsTable.h"
 #include "platform/ui/CTextBox.h"
 #include "serial/CSerialPort.h"
@@ -37,6 +38,8 @@ protected:
         // Tests of one process share the state record; each starts from the defaults.
         g_state.~AppState();
         new (&g_state) AppState();
+        // Tests of one process also share the store: each starts from an empty one.
+        g_mainKey.DeleteKey();
         ASSERT_TRUE(m_pair.IsRunning());
         g_serialPort.Enumerate();
         m_dlg = std::make_unique<CMainDlg>(m_prompts);
