@@ -229,9 +229,10 @@ Figures RunCase(const char* self, const char* kind, double targetMiB) {
     char line[1024] = {};
     while (std::fgets(line, sizeof line, p)) {
         if (line[0] == 'R') {
-            std::sscanf(line, "R %lf %lf %lf %lf %d %lf %lf %lf %lf %lf %lf %lf", &f.rate,
-                        &f.rssPerMiB, &f.getTextMs, &f.lineCountMs, &f.lines, &f.reached, &f.ms[0],
-                        &f.ms[1], &f.ms[2], &f.ms[3], &f.ms[4], &f.ms[5]);
+            std::sscanf(line, "R %lf %lf %lf %lf %d %lf %lf %lf %lf %lf %lf %lf %lf %lf", &f.rate,
+                        &f.rssPerMiB, &f.getTextMs, &f.lineCountMs, &f.lines, &f.reached,
+                        &f.reflowMs, &f.longestTurnMs, &f.ms[0], &f.ms[1], &f.ms[2], &f.ms[3],
+                        &f.ms[4], &f.ms[5]);
         }
     }
     pclose(p);
@@ -287,9 +288,6 @@ int main(int argc, char** argv) {
                 "(%d lines), lines %.1f ms (%d lines)\n",
                 targetMiB, hex.getTextMs, lines.getTextMs, hex.lineCountMs, hex.lines,
                 lines.lineCountMs, lines.lines);
-    std::printf("re-flow of the hex box after 800 -> 700 px: %.1f s in idle slices, longest "
-                "event-loop turn %.1f ms\n",
-                hex.reflowMs / 1000.0, hex.longestTurnMs);
     std::printf("re-flow of the hex box after 800 -> 700 px: %.1f s in idle slices, longest "
                 "event-loop turn %.1f ms\n",
                 hex.reflowMs / 1000.0, hex.longestTurnMs);

@@ -1,4 +1,4 @@
-# Installation, the Debian package, the screenshot driver and the package check.
+# Installation, the Debian package and the package check.
 include(GNUInstallDirs)
 
 # --- Installed files: the program, its launcher entry, icons and AppStream data ----------
@@ -41,10 +41,6 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS "socat, udisks2")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 include(CPack)
-
-# --- Screenshot driver: the real dialog driven from standard input (tools/screenshots.sh) --
-add_executable(nivra_screenshot tools/screenshot/CScreenshotDriver.cpp)
-target_link_libraries(nivra_screenshot PRIVATE nivra_ui)
 
 # --- Package check: builds the .deb, unpacks it into a scratch root and starts it -----------
 if(NIVRA_TESTS)

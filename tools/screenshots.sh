@@ -4,10 +4,8 @@
 # ASCII), the hex view, and the context menu open.
 # Usage: tools/screenshots.sh [build-dir]   (default: build; writes docs/screenshot-*.png)
 #
-# The program is driven through the X server with its own keys (Alt+C selects the next port,
-# Alt+X opens it, Alt+Z switches the view). When those keys do not reach a state, the same
-# dialog is started by build/nivra_screenshot, which carries the steps out by its handlers.
-# The context menu is always opened by a right click through the X server.
+# The program is driven through the X server as a user would: its own keys (Alt+C selects the
+# next port, Alt+X opens it, Alt+Z switches the view), typing, and a right click for the menu.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
@@ -17,12 +15,11 @@ export LC_ALL=C.UTF-8
 for tool in Xvfb xdotool xwininfo import socat iconv; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed (xvfb xdotool x11-utils imagemagick socat)" >&2; exit 1; }
 done
-[ -x "$build/nivra" ] && [ -x "$build/nivra_screenshot" ] ||
+[ -x "$build/nivra" ] ||
     { echo "build the program first: cmake --build $build" >&2; exit 1; }
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/nivra-shots-XXXXXX")
 pids=()
-driver_pid=""
 cleanup() {
     local i
     [ -n "${peer:-}" ] && exec {peer}>&-
@@ -93,7 +90,7 @@ board_talks() {
     } | iconv -f UTF-8 -t GBK >&"$peer"
 }
 
-# --- First choice: the program itself, driven by its keys ----------------------------------
+# --- The program, driven by its keys ------------------------------------------------------
 "$build/nivra" >"$tmp/nivra.log" 2>&1 {peer}>&- &
 app=$!
 pids+=("$app")
@@ -105,42 +102,14 @@ sleep 0.5
 xdotool key --clearmodifiers alt+c
 sleep 0.3
 xdotool key --clearmodifiers alt+x
-
-mode=keys
-if ! wait_for 3 holds_port "$app"; then
-    echo "the keys did not open the port; using nivra_screenshot"
-    mode=driver
-    kill -TERM "$app"
-    wait "$app" 2>/dev/null || true
-    coproc DRIVER { exec "$build/nivra_screenshot" 2>"$tmp/driver.log" {peer}>&-; }
-    app=$DRIVER_PID
-    pids+=("$app")
-    driver_in=${DRIVER[1]}
-    driver_out=${DRIVER[0]}
-    read -r -t 15 -u "$driver_out" reply || reply=""
-    [[ $reply == "window "* ]] || { cat "$tmp/driver.log" >&2; echo "the driver made no window" >&2; exit 1; }
-    wid=$((${reply#window }))
-    # Runs one driver command and waits for its answer.
-    drive() {
-        local answer
-        echo "$1" >&"$driver_in"
-        read -r -t 15 -u "$driver_out" answer && [ "$answer" = ok ] ||
-            { echo "driver: '$1' answered '${answer:-nothing}'" >&2; exit 1; }
-    }
-    drive "port 0"
-    drive open
-    wait_for 3 holds_port "$app" || { echo "the port did not open" >&2; exit 1; }
-fi
+wait_for 3 holds_port "$app" || { cat "$tmp/nivra.log" >&2; echo "Alt+C, Alt+X did not open the port" >&2; exit 1; }
 
 # Room for the whole exchange; the dialog's resize rules place the boxes.
 xdotool windowsize --sync "$wid" 660 460
 sleep 0.3
 
 # Gives the receive thread time to show what arrived.
-settle() {
-    sleep 0.8
-    [ "$mode" = keys ] || drive settle
-}
+settle() { sleep 0.8; }
 
 # Something to send in both send boxes, typed through the X server like a user would.
 eval "$(xdotool getwindowgeometry --shell "$wid")"
@@ -155,11 +124,7 @@ settle
 import -window "$wid" "$docs/screenshot-main.png"
 echo "docs/screenshot-main.png"
 
-if [ "$mode" = keys ]; then
-    xdotool key --clearmodifiers alt+z
-else
-    drive view
-fi
+xdotool key --clearmodifiers alt+z
 board_talks
 settle
 import -window "$wid" "$docs/screenshot-hex.png"
@@ -190,9 +155,5 @@ if wait_for 3 new_window; then
 else
     echo "no context menu opened on a right click: docs/screenshot-menu.png not taken" >&2
     status=3
-fi
-
-if [ "$mode" = driver ]; then
-    echo quit >&"$driver_in" || true
 fi
 exit "$status"

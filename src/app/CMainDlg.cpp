@@ -40,6 +40,9 @@ CMainDlg::CMainDlg(IPrompts& prompts)
                        return MakeBox(control, parent);
                    }),
       m_prompts(prompts) {
+    // The icons are compiled into this static library; naming the resource keeps the
+    // linker from dropping it.
+    Q_INIT_RESOURCE(nivra);
     InitUtilities();
 }
 

@@ -27,7 +27,6 @@ int main(int argc, char* argv[]) {
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nivra"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Nivra"));
     QApplication::setDesktopFileName(QStringLiteral("org.example.Nivra"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/nivra.png")));
     // The dialog ends the loop itself with its exit code.
