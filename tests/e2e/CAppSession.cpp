@@ -154,21 +154,13 @@ QString CAppSession::Log() const {
 bool CAppSession::FindWindow(int timeoutMs) {
     QElapsedTimer timer;
     timer.start();
-    const QString pid = QString::number(m_process.processId());
     while (timer.elapsed() < timeoutMs) {
         if (m_process.state() == QProcess::NotRunning) {
             m_error = QStringLiteral("the program ended at start: ") + Log();
             return false;
         }
-        const ToolResult found = RunTool(QStringLiteral("xdotool"),
-                                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                          QStringLiteral("--pid"), pid},
-                                         m_display, kToolTimeoutMs);
-        for (const QByteArray& line : found.out.split('\n')) {
-            if (line.trimmed().isEmpty()) {
-                continue;
-            }
-            m_window = QString::fromLatin1(line.trimmed());
+        for (const QString& window : VisibleWindows()) {
+            m_window = window;
             if (ParseTitle(Title()).valid) {
                 m_windowId = m_window.toULong();
                 return true;
@@ -302,6 +294,37 @@ bool CAppSession::Click(int controlId, double fx, double fy, int button) {
                     QString::number(button)},
                    m_display)
                .exitCode == 0;
+}
+
+QStringList CAppSession::VisibleWindows() {
+    const ToolResult found =
+        RunTool(QStringLiteral("xdotool"),
+                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                 QString::number(m_process.processId())},
+                m_display);
+    QStringList windows;
+    for (const QByteArray& line : found.out.split('\n')) {
+        if (!line.trimmed().isEmpty()) {
+            windows << QString::fromLatin1(line.trimmed());
+        }
+    }
+    return windows;
+}
+
+bool CAppSession::ContextMenu(int controlId, const QStringList& keys) {
+    const qsizetype before = VisibleWindows().size();
+    if (!Click(controlId, 0.5, 0.5, 3)) {
+        return false;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (VisibleWindows().size() <= before) {
+        if (timer.elapsed() > kToolTimeoutMs) {
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    return Key(keys);
 }
 
 QString CAppSession::Title() {

@@ -65,6 +65,10 @@ public:
     // Left click at a point of the control given as fractions of its width and height.
     bool Click(int controlId, double fx = 0.5, double fy = 0.5, int button = 1);
 
+    // Right-clicks the control, waits for the context menu to appear and presses the keys
+    // in it (Down steps from the first item, Return chooses).
+    bool ContextMenu(int controlId, const QStringList& keys);
+
     QString Title();
     // Polls the title until `accept` holds; the last title read is left in *last.
     bool WaitForTitle(const std::function<bool(const TitleParts&)>& accept, int timeoutMs,
@@ -86,6 +90,7 @@ private:
     bool FindWindow(int timeoutMs);
     bool ReadGeometry();
     bool MapCharacters(const QString& text);
+    QStringList VisibleWindows();
 
     QString m_display;
     QTemporaryDir m_home;

@@ -145,19 +145,65 @@ TEST_F(GuiEndToEndTest, ReceivedGbkLineIsDrawnAndCopiesToTheClipboard) {
     EXPECT_TRUE(PollUntil([&] { return InkPixels(m_app->Grab(recv)) > 100; }))
         << "ink: " << InkPixels(m_app->Grab(recv));
 
+    // Selected with Ctrl+A, copied with the context menu's copy item: with a selection the
+    // menu starts with send-selection, clear, cut, copy.
     ASSERT_TRUE(m_app->Click(ids::IDC_RECV));
-    ASSERT_TRUE(m_app->Key({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")}));
+    ASSERT_TRUE(m_app->Key({QStringLiteral("ctrl+a")}));
+    ASSERT_TRUE(m_app->ContextMenu(ids::IDC_RECV, {QStringLiteral("Down"), QStringLiteral("Down"),
+                                                   QStringLiteral("Down"), QStringLiteral("Down"),
+                                                   QStringLiteral("Return")}));
     QString clip;
     EXPECT_TRUE(PollUntil([&] { return (clip = m_app->Clipboard()).contains(kHelloWorld); }))
         << clip.toStdString();
 
-    // Number view: the same kind of copy shows each byte as two digits and a space.
+    // Number view, copied with Ctrl+C: each byte shows each byte as two digits and a space.
     ASSERT_TRUE(m_app->Click(ids::IDC_VIEW_MODE));
     ASSERT_TRUE(m_pair->WriteFar(QByteArray::fromHex("01ab")));
     ASSERT_TRUE(m_app->Click(ids::IDC_RECV));
     EXPECT_TRUE(PollUntil([&] {
         m_app->Key({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
         return (clip = m_app->Clipboard()).contains(QStringLiteral("01 AB "));
+    })) << clip.toStdString();
+}
+
+// The Alt keys from the first start: next port, open, hex and text send, view switch.
+TEST_F(GuiEndToEndTest, AltKeysSelectOpenSendAndSwitchTheView) {
+    m_app.reset();
+    ASSERT_NO_FATAL_FAILURE(StartApp(false));
+    QString title;
+    ASSERT_TRUE(m_app->WaitForTitle([](const TitleParts& t) { return t.port == u"COM100"; },
+                                    kWaitMs, &title))
+        << title.toStdString();
+    ASSERT_TRUE(m_app->Key({QStringLiteral("alt+c")}));
+    ASSERT_TRUE(m_app->WaitForTitle(
+        [&](const TitleParts& t) { return t.port == m_pair->PortPath(); }, kWaitMs, &title))
+        << title.toStdString();
+    ASSERT_TRUE(m_app->Key({QStringLiteral("alt+x")}));
+    ASSERT_TRUE(m_app->WaitForTitle([](const TitleParts& t) { return IsSpinner(t.activity); },
+                                    kWaitMs, &title))
+        << title.toStdString();
+
+    // Typed into the hex box, lower case becomes upper case, pairs get their spaces, '+' is
+    // a separator and letters past F are refused.
+    ASSERT_TRUE(m_app->Click(ids::IDC_HEX_INPUT));
+    ASSERT_TRUE(m_app->Type(QStringLiteral("a1b2zc3+0d")));
+    ASSERT_TRUE(m_app->Key({QStringLiteral("alt+s")}));
+    const QByteArray hex = QByteArray::fromHex("a1b2c30d");
+    EXPECT_EQ(m_pair->ReadFarCount(hex.size(), kWaitMs).toHex(' '), hex.toHex(' '));
+
+    ASSERT_TRUE(m_app->Click(ids::IDC_TEXT_INPUT));
+    ASSERT_TRUE(m_app->Type(QString::fromUtf8("hi 中文")));
+    ASSERT_TRUE(m_app->Key({QStringLiteral("alt+a")}));
+    const QByteArray text = "hi " + kChineseGbk;
+    EXPECT_EQ(m_pair->ReadFarCount(text.size(), kWaitMs).toHex(' '), text.toHex(' '));
+
+    ASSERT_TRUE(m_app->Key({QStringLiteral("alt+z")}));
+    ASSERT_TRUE(m_pair->WriteFar(QByteArray::fromHex("5aa5")));
+    ASSERT_TRUE(m_app->Click(ids::IDC_RECV));
+    QString clip;
+    EXPECT_TRUE(PollUntil([&] {
+        m_app->Key({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+        return (clip = m_app->Clipboard()).contains(QStringLiteral("5A A5 "));
     })) << clip.toStdString();
 }
 
