@@ -11,6 +11,7 @@
 #include <QThread>
 #include <csignal>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -25,15 +26,6 @@ namespace {
 
 constexpr int kStartTimeoutMs = 20000;
 constexpr int kToolTimeoutMs = 10000;
-
-// Qt's X11 windows append " — <display name>" to a title that does not already end with it.
-QString WithoutDisplayNameSuffix(QString title) {
-    const QString suffix = QString::fromUtf8(" \u2014 Nivra");
-    if (title.endsWith(suffix)) {
-        title.chop(suffix.size());
-    }
-    return title;
-}
 
 } // namespace
 
@@ -67,7 +59,7 @@ TitleParts ParseTitle(const QString& shown) {
         QStringLiteral(R"(^\S+ \((.*)\)[ ~][\[(]([UL])[XKR][\])].*(.)$)"),
         QRegularExpression::DotMatchesEverythingOption);
     TitleParts parts;
-    const QRegularExpressionMatch match = kPattern.match(WithoutDisplayNameSuffix(shown));
+    const QRegularExpressionMatch match = kPattern.match(shown);
     if (!match.hasMatch()) {
         return parts;
     }
@@ -385,6 +377,27 @@ QString CAppSession::Clipboard() {
                  QStringLiteral("-t"), QStringLiteral("UTF8_STRING")},
                 m_display);
     return r.exitCode == 0 ? QString::fromUtf8(r.out) : QString();
+}
+
+long long CAppSession::CpuTimeMs() const {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(m_process.processId()));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    // Fields after the parenthesised command name: state is the 3rd, utime the 14th and
+    // stime the 15th of the whole line.
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0) {
+        return -1;
+    }
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    if (fields.size() < 13) {
+        return -1;
+    }
+    const long ticks = sysconf(_SC_CLK_TCK);
+    const long long used = fields[11].toLongLong() + fields[12].toLongLong();
+    return ticks > 0 ? used * 1000 / ticks : -1;
 }
 
 bool CAppSession::RequestClose() {

@@ -81,6 +81,9 @@ public:
     // The text of the clipboard selection (xclip), empty when none.
     QString Clipboard();
 
+    // Processor time the program has used so far (user and system), -1 when unknown.
+    long long CpuTimeMs() const;
+
     // Asks the window to close as the close box of a window manager does (WM_DELETE_WINDOW).
     bool RequestClose();
     // The exit code once the program has ended by itself; nullopt on timeout or a crash.

@@ -207,8 +207,13 @@ TEST_F(GuiEndToEndTest, AltKeysSelectOpenSendAndSwitchTheView) {
     })) << clip.toStdString();
 }
 
+// The window's name is the title the program builds, nothing added.
 TEST_F(GuiEndToEndTest, TitleFollowsCapsLock) {
     QString title;
+    ASSERT_TRUE(m_app->WaitForTitle([](const TitleParts& t) { return t.caseIndicator == u'L'; },
+                                    kWaitMs, &title))
+        << title.toStdString();
+    EXPECT_EQ(title, QStringLiteral("Nivra (") + m_pair->PortPath() + QStringLiteral(") (LX)   "));
     ASSERT_TRUE(m_app->WaitForTitle([](const TitleParts& t) { return t.caseIndicator == u'L'; },
                                     kWaitMs, &title))
         << title.toStdString();
