@@ -5,6 +5,7 @@
 #include "persist/CRegSettingsKey.h"
 #include "platform/sys/CCodePage.h"
 #include "platform/ui/CClipboard.h"
+#include "support/DialogTestSupport.h"
 #include "support/FakeInputState.h"
 #include "support/ScriptedPrompts.h"
 #include "utils/CodeTables.h"
@@ -16,9 +17,7 @@ namespace {
 class MainDlgUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_state.~AppState();
-        new (&g_state) AppState();
-        g_mainKey.DeleteKey();
+        ResetStateAndStore();
         m_dlg = std::make_unique<CMainDlg>(m_prompts);
         ASSERT_TRUE(m_dlg->Create());
     }
