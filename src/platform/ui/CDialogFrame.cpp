@@ -299,7 +299,10 @@ Rect CDialogFrame::GetRect(int id) {
 }
 
 void CDialogFrame::MoveRect(int id, const Rect& rect) {
-    if (QWidget* w = Item(id)) {
+    // A box that is already where it belongs is left alone: repainting it would paint the
+    // dialog again, whose paint re-applies the splitter, without end.
+    QWidget* w = Item(id);
+    if (w && w->geometry() != ToQRect(rect)) {
         w->setGeometry(ToQRect(rect));
         w->update();
     }
