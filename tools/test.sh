@@ -9,3 +9,14 @@ export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 chmod 0700 "$XDG_RUNTIME_DIR"
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" --timeout 600
+
+# Sanitizer passes, each in a build directory of its own (build-asan, build-tsan):
+# AddressSanitizer + UndefinedBehaviorSanitizer over the core, platform, worker and hardening
+# tests, ThreadSanitizer over the threading tests. NIVRA_SANITIZE_PASSES=0 skips them.
+if [ "${NIVRA_SANITIZE_PASSES:-1}" != 0 ]; then
+    "$here/tools/sanitize.sh" all
+fi
+# A short soak of the real dialog at 92 KB/s (figures only; bench/soak_bench 600 for 10 min).
+if [ -x "$build/bench/soak_bench" ] && [ "${NIVRA_SOAK_SECONDS:-10}" != 0 ]; then
+    "$build/bench/soak_bench" "${NIVRA_SOAK_SECONDS:-10}" 2>/dev/null
+fi
