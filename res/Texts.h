@@ -64,6 +64,8 @@ inline constexpr char16_t kMenuParity[] = u"奇偶位";
 inline constexpr char16_t kDriveMenuFree[] = u"※可用:";
 inline constexpr char16_t kDriveMenuUsed[] = u"    ※已用:";
 inline constexpr char16_t kDriveMenuEject[] = u"※[移除";
+inline constexpr char16_t kSysMenuDriveLabelOpen[] = u"【";
+inline constexpr char16_t kSysMenuDriveLabelClose[] = u"】";
 inline constexpr char16_t kSysMenuDriveFree[] = u"◆可用空间: ";
 // the window's own commands at the top of the system menu
 inline constexpr char16_t kSysMenuRestore[] = u"还原(&R)";

@@ -7,7 +7,7 @@ build=${1:-$here/build}
 
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libx11-dev
           libgtest-dev libgmock-dev fonts-dejavu-core fonts-wqy-microhei socat xvfb xauth
-          desktop-file-utils appstream strace util-linux file)
+          desktop-file-utils appstream strace util-linux file xdotool xclip x11-utils)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

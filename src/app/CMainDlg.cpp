@@ -40,6 +40,9 @@ CMainDlg::CMainDlg(IPrompts& prompts)
                        return MakeBox(control, parent);
                    }),
       m_prompts(prompts) {
+    // The icons are compiled into this static library; naming the resource keeps the
+    // linker from dropping it.
+    Q_INIT_RESOURCE(nivra);
     InitUtilities();
 }
 
@@ -167,6 +170,19 @@ void CMainDlg::SetupBoxFonts() {
     format.bold = true;
     Box(ids::IDC_HEX_INPUT).SetCharFormat(format, FormatScope::Default);
     TextBox(ids::IDC_RECV)->SetLinkDetection(true);
+
+    // Drops on the three boxes, link clicks in the receive box, and the delay box's text
+    // changes as its update notification.
+    for (int id : {ids::IDC_RECV, ids::IDC_TEXT_INPUT, ids::IDC_HEX_INPUT}) {
+        CTextBox* box = TextBox(id);
+        QObject::connect(box, &CTextBox::FilesDropped, this,
+                         [this](const QStringList& paths) { OnFilesDropped(paths); });
+        box->SetUndoLimit(-1);
+    }
+    QObject::connect(TextBox(ids::IDC_RECV), &CTextBox::LinkClicked, this,
+                     [this](const QString& url, int, int) { OnLinkClicked(url); });
+    QObject::connect(TextBox(ids::IDC_DELAY), &CTextBox::TextUpdated, this,
+                     [this] { SendCommand(kNotifyUpdate, ids::IDC_DELAY); });
 }
 
 void CMainDlg::OnTimer(int id) {
@@ -177,15 +193,35 @@ void CMainDlg::OnTimer(int id) {
     UpdateTitle();
 }
 
+void CMainDlg::OnPaint() {
+    // The boundary under the mouse is kept within its limits whenever the dialog repaints.
+    PaneSplitter& splitter = m_overInputBand ? m_inputSplitter : m_recvSplitter;
+    splitter.Refresh();
+    splitter.Clamp();
+    splitter.Apply();
+}
+
 void CMainDlg::UpdateTitle() {
-    RunOnUiThread([this] {
-        const bool capsLock = Input().CapsLockOn();
-        const QString title = ApplyTitleState(g_state, Box(ids::IDC_DELAY), capsLock);
-        if (windowTitle() != title) {
-            setWindowTitle(title);
+    if (QThread::currentThread() != thread()) {
+        // A worker's progress steps are coalesced: the UI thread shows the newest state once
+        // per turn of its loop, and the worker never waits for it.
+        if (!m_titlePending.exchange(true)) {
+            QMetaObject::invokeMethod(
+                this, [this] { ApplyTitle(); }, Qt::QueuedConnection);
         }
-        SetStateIcon(g_state.PortOpen);
-    });
+        return;
+    }
+    ApplyTitle();
+}
+
+void CMainDlg::ApplyTitle() {
+    m_titlePending = false;
+    const bool capsLock = Input().CapsLockOn();
+    const QString title = ApplyTitleState(g_state, Box(ids::IDC_DELAY), capsLock);
+    if (windowTitle() != title) {
+        setWindowTitle(title);
+    }
+    SetStateIcon(g_state.PortOpen);
 }
 
 bool CMainDlg::WorkersIdle() const {

@@ -2,6 +2,7 @@
 
 #include "app/CommandMap.h"
 #include "app/IDialogHost.h"
+#include "app/InputGestures.h"
 #include "app/PaneSplitter.h"
 #include "display/ColourTable.h"
 #include "persist/DroppedFile.h"
@@ -13,11 +14,16 @@
 #include "utils/TestTexts.h"
 
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <set>
 
 class CDriveWatch;
+class QInputMethodEvent;
+class QKeyEvent;
+class QMouseEvent;
+class QWheelEvent;
 class CTextBox;
 class CToolLauncher;
 class DriveList;
@@ -96,6 +102,15 @@ public:
     // Writes the setting chosen by m_saveItem.
     void SaveSetting();
 
+    // Shortcuts and menus (CMainDlgInput.cpp, CMainDlgMenus.cpp).
+    // The system menu, rebuilt now, at a screen point; the choice runs from the event loop.
+    void ShowSystemMenu(QPoint screenPos);
+    // A chosen system-menu command: the tools and drives first, then the window's own.
+    void SysCommand(unsigned code);
+    // F9: asks, then deletes the stored settings and stores nothing more in this run.
+    void UninstallCommand();
+    const CInputGestures& Gestures() const { return m_gestures; }
+
     int PortCount() const { return m_portCount; }
     bool WorkersIdle() const;
     // Keeps events flowing until no worker runs any more; false when the time ran out.
@@ -108,6 +123,10 @@ protected:
     bool OnInitDialog() override;
     bool OnCommand(int notifyCode, int id) override;
     void OnTimer(int id) override;
+    void OnPaint() override;
+    bool PreTranslate(QObject* target, QEvent* event) override;
+    void OnContextMenu(QPoint screenPos) override;
+    bool OnSetCursor() override;
 
 private:
     // Commands of the send, persistence, display and utility handlers.
@@ -134,6 +153,20 @@ private:
     QWidget* MakeBox(const ControlTemplate& control, QWidget* parent);
     void RunOnUiThread(const std::function<void()>& action);
     void ApplyTitle();
+    // Key events go to the focused control: focusId is the control holding the target.
+    bool OnKeyPress(QKeyEvent* event, int focusId);
+    void OnKeyRelease(const QKeyEvent* event, int focusId);
+    bool OnInputMethod(QInputMethodEvent* event, int focusId);
+    bool OnWheel(const QWheelEvent* event);
+    bool OnMouseButton(const QMouseEvent* event);
+    void OnMouseMove(const QPoint& clientPos, bool leftDown);
+    // Filters typed text for the focused box; false when the text must not reach it as it is.
+    bool FilterTyped(const QString& text, int key, int focusId, QString& accepted);
+    void RunTerminalKey(TerminalKey key, bool alt);
+    void RunAltAction(const AltKeyResult& result);
+    void RunKeyUpAction(KeyUpAction action);
+    void HexAutoSpace();
+    bool CursorInControl(int id, const QPoint& clientPos) const;
 
     IPrompts& m_prompts;
     PaneSplitter m_recvSplitter;
@@ -154,10 +187,14 @@ private:
     // Ports whose hang-up was already announced, so the watcher's removal is not repeated.
     std::set<QString> m_announcedGone;
     bool m_closing = false;
+    std::atomic<bool> m_titlePending{false};
     std::unique_ptr<DriveList> m_drives;
     std::unique_ptr<CToolLauncher> m_tools;
     CDriveWatch* m_driveWatch = nullptr;
     CTestTextToggle m_testTexts;
+    CInputGestures m_gestures;
+    bool m_overRecvBand = false;
+    bool m_overInputBand = false;
     bool m_iconSet = false;
     bool m_iconShowsOpen = false;
 };

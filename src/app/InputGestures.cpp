@@ -272,8 +272,10 @@ CharPlan CInputGestures::Char(const CharInput& in, const AppState& state) {
         plan.sendTerminalChar = true;
     }
     // Control characters come with editing keys (Backspace, Shift+Enter, Ctrl+C, ...), which
-    // the box carries out on the key itself: they are sent, never filtered.
-    if (IsControlChar(in.ch)) {
+    // the box carries out on the key itself: they are sent, never filtered. Only the hex box
+    // refuses line breaks and tabs, which are typed there like any other character.
+    const bool hexTyping = in.focusId == ids::IDC_HEX_INPUT && (in.ch == u'\r' || in.ch == u'\t');
+    if (IsControlChar(in.ch) && !hexTyping) {
         return plan;
     }
     if (terminal) {

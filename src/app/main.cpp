@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
@@ -22,9 +23,10 @@ int main(int argc, char* argv[]) {
     case CommandLineAction::Run:
         break;
     }
+    // A file-size limit must make a save fail, not end the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nivra"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Nivra"));
     QApplication::setDesktopFileName(QStringLiteral("org.example.Nivra"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/nivra.png")));
     // The dialog ends the loop itself with its exit code.

@@ -71,7 +71,9 @@ ReplaceResult ReplaceFileContents(const QString& path, const QByteArray& bytes) 
     const QByteArray targetName = NativePath(target);
     struct stat existing {};
     const bool exists = ::stat(targetName.constData(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode)) {
+    // A file the user may not write is not replaced behind its back, even where its folder
+    // would allow the rename.
+    if (exists && (!S_ISREG(existing.st_mode) || ::access(targetName.constData(), W_OK) != 0)) {
         return ReplaceResult::CannotCreate;
     }
     const QByteArray dirName = NativePath(info.absolutePath());

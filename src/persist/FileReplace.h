@@ -6,7 +6,7 @@
 enum class ReplaceResult {
     Written,
     CannotCreate, // nothing written: no temporary file could be made, or the target is
-                  // a directory, FIFO or device
+                  // a directory, FIFO or device, or a file the user may not write
     WriteFailed,  // the temporary file could not be written whole; the target is as before
 };
 

@@ -120,7 +120,9 @@ LoadFileCommand(bool& dialogOpen, const QString& currentPath,
     dialogOpen = true;
     const std::optional<QString> chosen = chooseFile(currentPath);
     dialogOpen = false;
-    if (!chosen || chosen->isEmpty()) {
+    // A path the loaded-file buffer cannot hold is refused whole (a cut path names another
+    // file), as the system dialog refuses a name longer than its buffer.
+    if (!chosen || chosen->isEmpty() || chosen->size() > kLoadedPathMax) {
         return std::nullopt;
     }
     return LoadedFileChoice{*chosen, QFileInfo(*chosen).fileName()};

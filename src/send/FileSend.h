@@ -55,7 +55,7 @@ LoadedFile RestoreLoadedFile(const std::optional<QString>& storedPath,
 
 // "载入文件": the dialog (given the current path, returning the chosen one or nothing on
 // cancel) runs unless one is open already (dialogOpen guards it). The choice's title is its
-// file name. Nothing on cancel or while a dialog is open.
+// file name. Nothing on cancel, while a dialog is open, or for a path over kLoadedPathMax.
 std::optional<LoadedFileChoice>
 LoadFileCommand(bool& dialogOpen, const QString& currentPath,
                 const std::function<std::optional<QString>(const QString&)>& chooseFile);

@@ -20,8 +20,8 @@ struct SelectionSendContext {
 // The send workers. Each runs on its own detached thread, started by its command with the
 // kind's busy flag already set and its ready flag cleared (so a second press can never start
 // a second worker), and ends by itself once the busy flag is cleared. At its end it clears
-// busy, sets ready, closes the port if the send opened it, and refreshes the dialog.
-// The host, port and state must outlive the worker.
+// busy, closes the port if the send opened it, refreshes the dialog and, as its very last
+// access to anything, sets ready: the host, port and state must stay alive until then.
 void TextSendThreadProc(IDialogHost& host, CSerialPort& port, AppState& state) noexcept;
 void HexSendThreadProc(IDialogHost& host, CSerialPort& port, AppState& state) noexcept;
 void SelectionSendThreadProc(IDialogHost& host, CSerialPort& port, AppState& state,

@@ -10,7 +10,7 @@
 
 namespace {
 
-// Plain UTF-16 code-unit order, as the list is specified (not Unicode or locale order).
+// The list is ordered by plain UTF-16 code units (not code points, not the locale).
 bool CodeUnitLess(const QString& a, const QString& b) {
     return std::lexicographical_compare(a.utf16(), a.utf16() + a.size(), b.utf16(),
                                         b.utf16() + b.size());

@@ -391,12 +391,19 @@ TEST(Characters, HexBoxUpperCasesSpacesAndRefuses) {
 TEST(Characters, EditingControlCharactersAreNeverFiltered) {
     AppState state;
     for (int focus : {IDC_HEX_INPUT, IDC_DELAY}) {
-        for (char16_t c : {u'\b', char16_t(0x16) /* Ctrl+V */, u'\r'}) {
+        for (char16_t c : {u'\b', char16_t(0x16) /* Ctrl+V */, char16_t(0x03) /* Ctrl+C */}) {
             CharInput in;
             in.ch = c;
             in.focusId = focus;
             EXPECT_FALSE(CInputGestures::Char(in, state).consumed) << focus << " " << int(c);
         }
+    }
+    // Enter and Tab are typed characters, which the hex box refuses.
+    for (char16_t c : {u'\r', u'\t'}) {
+        CharInput in;
+        in.ch = c;
+        in.focusId = IDC_HEX_INPUT;
+        EXPECT_TRUE(CInputGestures::Char(in, state).consumed) << int(c);
     }
 }
 

@@ -3,9 +3,11 @@
 #include "app/AppState.h"
 #include "app/CMainDlg.h"
 #include "app/ControlIds.h"
+#include "persist/CRegSettingsKey.h"
 #include "persist/SettingsTable.h"
 #include "platform/ui/CTextBox.h"
 #include "serial/CSerialPort.h"
+#include "support/DialogTestSupport.h"
 #include "support/PtyPair.h"
 #include "support/ScriptedPrompts.h"
 #include "support/WaitUntil.h"
@@ -34,26 +36,14 @@ QString Caption(CMainDlg& dlg, int id) {
 class MainDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Tests of one process share the state record; each starts from the defaults.
-        g_state.~AppState();
-        new (&g_state) AppState();
+        ResetStateAndStore();
         ASSERT_TRUE(m_pair.IsRunning());
         g_serialPort.Enumerate();
         m_dlg = std::make_unique<CMainDlg>(m_prompts);
         ASSERT_TRUE(m_dlg->Create());
         m_dlg->show();
     }
-    void TearDown() override {
-        if (m_dlg) {
-            m_dlg->StopWorkers();
-            m_dlg->WaitForWorkers(5000);
-            if (g_state.PortOpen) {
-                g_serialPort.Close();
-                g_state.PortOpen = false;
-            }
-            m_dlg.reset();
-        }
-    }
+    void TearDown() override { CloseDialogForTest(m_dlg); }
 
     void SelectAndOpen() {
         const int index = g_serialPort.FindPort(m_pair.PortPath());

@@ -154,6 +154,28 @@ TEST(ArchiveFile, AFailedExportKeepsTheOldFile) {
     EXPECT_EQ(CArchiveFile::Write(dir.path(), SomeSlots()), ReplaceResult::CannotCreate);
 }
 
+TEST(ArchiveFile, AReadOnlyFileIsNotReplaced) {
+    // The folder lets anyone rename into it; the file itself is read-only for its owner.
+    QTemporaryDir dir;
+    ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const QString path = dir.filePath("readonly.mosk");
+    ASSERT_EQ(CArchiveFile::Write(path, SomeSlots()), ReplaceResult::Written);
+    const QByteArray before = ReadAll(path);
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_EQ(chmod(name.constData(), 0444), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(name.constData(), 65534, 65534), 0);
+    }
+    const ReplaceResult r = RunInChild([&] {
+        if (!DropToOtherUser()) {
+            return ReplaceResult::Written;
+        }
+        return CArchiveFile::Write(path, std::vector<ArchiveSlot>(21));
+    });
+    EXPECT_EQ(r, ReplaceResult::CannotCreate);
+    EXPECT_EQ(ReadAll(path), before);
+}
+
 TEST(ArchiveFile, ExportThroughASymlinkKeepsTheLink) {
     QTemporaryDir dir;
     const QString real = dir.filePath("real.mosk");

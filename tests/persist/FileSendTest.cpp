@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <dlfcn.h>
 #include <fstream>
 #include <mutex>
 #include <sys/stat.h>
@@ -272,6 +273,9 @@ TEST(FileInfo, RestoreAndChoose) {
     EXPECT_FALSE(LoadFileCommand(open, {}, choose).has_value());
     open = false;
     EXPECT_FALSE(LoadFileCommand(open, {}, [](const QString&) {
+                     return std::optional(QStringLiteral("/") + QString(kLoadedPathMax, u'x'));
+                 }).has_value());
+    EXPECT_FALSE(LoadFileCommand(open, {}, [](const QString&) {
                      return std::optional<QString>();
                  }).has_value());
 
@@ -410,7 +414,10 @@ TEST_F(FileSendTest, HugeSparseFileKeepsMemoryFlat) {
     EXPECT_TRUE(WaitDone());
     drain.Stop();
     EXPECT_TRUE(m_state.FileSendCancelled);
-    EXPECT_LT(after - before, 4096) << before << " -> " << after << " KiB";
+    // An address-sanitizer build holds freed blocks in quarantine, so its RSS says nothing.
+    if (dlsym(RTLD_DEFAULT, "__asan_init") == nullptr) {
+        EXPECT_LT(after - before, 4096) << before << " -> " << after << " KiB";
+    }
     EXPECT_TRUE(m_state.SendProgressText.Get().endsWith(QStringLiteral("/1073741824B")));
 }
 

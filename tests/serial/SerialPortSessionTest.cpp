@@ -10,6 +10,14 @@
 #include <random>
 #include <thread>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+extern char** environ;
+
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
@@ -316,4 +324,74 @@ TEST_F(SerialSession, HangUpEndsTheReceiveLoop) {
 TEST(SerialPortPath, NameUnderDevOrAbsolutePath) {
     EXPECT_EQ(CSerialPort::DevicePath("ttyUSB0"), "/dev/ttyUSB0");
     EXPECT_EQ(CSerialPort::DevicePath("/tmp/ports/ttyT0"), "/tmp/ports/ttyT0");
+}
+
+// "SW" makes an XOFF from the device hold our output until XON; without it the same byte
+// is plain data and never stalls a send (binary streams carry 0x13).
+TEST_F(SerialSession, XoffHoldsOutputOnlyWithSoftwareFlow) {
+    struct Case {
+        int flow;
+        bool holds;
+    };
+    // Start from a line with software flow on, as a tty driver's defaults have it.
+    int node = open(QFile::encodeName(pair.PortTarget()).constData(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(node, 0);
+    termios t{};
+    ASSERT_EQ(tcgetattr(node, &t), 0);
+    t.c_iflag |= IXON | IXOFF;
+    ASSERT_EQ(tcsetattr(node, TCSANOW, &t), 0);
+    close(node);
+    for (const Case c : {Case{0, false}, Case{1, false}, Case{3, true}}) {
+        SCOPED_TRACE(c.flow);
+        CSerialPort port;
+        ASSERT_TRUE(port.Open(pair.PortPath(), 9600, 8, 0, 0, c.flow));
+        ASSERT_TRUE(pair.WriteFar(QByteArray(1, '\x13')));
+        if (!c.holds) {
+            ASSERT_EQ(WaitQueued(port, 1), 1);
+            char byte = 0;
+            EXPECT_EQ(port.Read(&byte, 1), 1);
+            EXPECT_EQ(byte, '\x13');
+        }
+        std::this_thread::sleep_for(100ms); // the XOFF has reached the line discipline
+        std::atomic<int> written{-2};
+        std::thread writer([&] { written = port.Write("data", 4); });
+        QByteArray early = pair.ReadFar(300, 2000);
+        EXPECT_EQ(early.isEmpty(), c.holds) << early.toStdString();
+        if (c.holds) {
+            ASSERT_TRUE(pair.WriteFar(QByteArray(1, '\x11')));
+            early = pair.ReadFarCount(4, 5000);
+            EXPECT_EQ(early, QByteArray("data"));
+        }
+        writer.join();
+        EXPECT_EQ(written.load(), 4);
+        port.Close();
+    }
+}
+
+// A program started while the port is open must not inherit it (it would keep the line
+// locked after our close).
+TEST_F(SerialSession, StartedProgramsDoNotInheritThePort) {
+    CSerialPort port;
+    ASSERT_TRUE(OpenDefault(port, pair));
+    int out[2];
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    char* argv[] = {const_cast<char*>("ls"), const_cast<char*>("-l"),
+                    const_cast<char*>("/proc/self/fd/"), nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawnp(&pid, "ls", &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    QByteArray listing;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0) {
+        listing.append(buffer, n);
+    }
+    close(out[0]);
+    waitpid(pid, nullptr, 0);
+    ASSERT_FALSE(listing.isEmpty());
+    EXPECT_FALSE(listing.contains(QFile::encodeName(pair.PortTarget()))) << listing.toStdString();
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -51,12 +52,27 @@ CPortWatch::~CPortWatch() {
     }
 }
 
-QSet<QString> CPortWatch::CurrentPorts() {
-    QSet<QString> names;
+QHash<QString, CPortWatch::NodeIdentity> CPortWatch::CurrentPorts() {
+    QHash<QString, NodeIdentity> ports;
     for (const PortEntry& entry : CPortScanner().Scan()) {
-        names.insert(entry.Name);
+        const bool isVirtual = entry.Name.startsWith(QLatin1Char('/'));
+        const QString path = isVirtual ? entry.Name : QStringLiteral("/dev/") + entry.Name;
+        struct stat info {};
+        NodeIdentity identity;
+        if (stat(QFile::encodeName(path).constData(), &info) == 0) {
+            identity.Device = info.st_rdev;
+            identity.Inode = info.st_ino;
+            // A pty number is reused at once with the same inode; only its creation time
+            // tells the new one apart. /dev nodes get a new inode, and their change time
+            // moves when their mode is set after creation, so it is not used there.
+            if (isVirtual) {
+                identity.ChangeSeconds = info.st_ctim.tv_sec;
+                identity.ChangeNanoseconds = info.st_ctim.tv_nsec;
+            }
+        }
+        ports.insert(entry.Name, identity);
     }
-    return names;
+    return ports;
 }
 
 void CPortWatch::UpdateDirectoryWatch() {
@@ -106,17 +122,19 @@ void CPortWatch::OnReadable() {
 void CPortWatch::Rescan() {
     m_debounce.stop();
     UpdateDirectoryWatch();
-    QSet<QString> now = CurrentPorts();
+    QHash<QString, NodeIdentity> now = CurrentPorts();
     QStringList gone;
     QStringList arrived;
-    for (const QString& name : std::as_const(m_known)) {
-        if (!now.contains(name)) {
-            gone.append(name);
+    for (auto it = m_known.cbegin(); it != m_known.cend(); ++it) {
+        auto found = now.constFind(it.key());
+        if (found == now.cend() || !(found.value() == it.value())) {
+            gone.append(it.key());
         }
     }
-    for (const QString& name : std::as_const(now)) {
-        if (!m_known.contains(name)) {
-            arrived.append(name);
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        auto found = m_known.constFind(it.key());
+        if (found == m_known.cend() || !(found.value() == it.value())) {
+            arrived.append(it.key());
         }
     }
     m_known = now;

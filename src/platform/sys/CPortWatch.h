@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -31,12 +31,21 @@ Q_SIGNALS:
 private:
     void OnReadable();
     void UpdateDirectoryWatch();
-    static QSet<QString> CurrentPorts();
+    // What a port's node is: a node replaced under the same name (a quick replug, a reused
+    // pty behind a virtual port) is a removal and an arrival.
+    struct NodeIdentity {
+        unsigned long long Device = 0;
+        unsigned long long Inode = 0;
+        long long ChangeSeconds = 0;
+        long ChangeNanoseconds = 0;
+        bool operator==(const NodeIdentity&) const = default;
+    };
+    static QHash<QString, NodeIdentity> CurrentPorts();
 
     int m_inotifyFd = -1;
     int m_dirWatch = -1;
     QString m_watchedDir;
     QSocketNotifier* m_notifier = nullptr;
     QTimer m_debounce;
-    QSet<QString> m_known;
+    QHash<QString, NodeIdentity> m_known;
 };

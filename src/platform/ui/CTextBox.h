@@ -39,6 +39,12 @@ public:
     explicit CTextBox(const TextBoxOptions& options = {}, QWidget* parent = nullptr);
     ~CTextBox() override;
 
+    // Indexes past the end are clamped. SetSel: a negative start puts the caret at the end, a
+    // negative end means the end. Inserted text takes the default format; CR LF, CR and LF each
+    // make one paragraph break (a single-line box keeps the first line only). SetText leaves
+    // the caret at the start. LineLength(-1) is the caret line's length; LineFromChar(-1) is
+    // the line of the selection start.
+
     void SetSel(int start, int end) override;
     TextRange GetSel() override;
     void ReplaceSel(const QString& text, bool undoable) override;
@@ -73,6 +79,8 @@ public:
     // Re-aligns every invisible break to the current width at once instead of in idle
     // slices; for tests and benchmarks.
     void FinishReflow();
+    // Invisible breaks wait to be re-aligned after a width, font or edit change (UI thread).
+    bool IsReflowPending() const { return m_reflowPending; }
 
     // Limits of the invisible breaks: a block longer than kMaxBlock is cut at the last
     // display-line start not after kSplitAt.
@@ -82,6 +90,7 @@ public:
     static constexpr int kQueueLimit = 64 * 1024;
 
 Q_SIGNALS:
+    // Signals are emitted on the UI thread.
     // The text changed (user typing included); emitted once per operation.
     void TextUpdated();
     // Files dropped while drops are accepted; local paths in drop order.

@@ -35,13 +35,16 @@ int BestSplit(const QTextLayout* layout, int limit) {
 } // namespace
 
 // Record: the first edit opens an undo step, later ones join it. Join: every edit joins the
-// previous step. Off: the document records nothing.
+// previous step. Off: the document records nothing. Inside an edit block, placing a cursor
+// does not lay its block out.
 template <class F> void CTextBox::Edit(UndoMode mode, bool& first, F&& f) {
+    QTextCursor c(document());
     if (mode == UndoMode::Off || !document()->isUndoRedoEnabled()) {
+        c.beginEditBlock();
         f();
+        c.endEditBlock();
         return;
     }
-    QTextCursor c(document());
     if (mode == UndoMode::Record && first) {
         c.beginEditBlock();
     } else {
@@ -166,7 +169,11 @@ bool CTextBox::SplitBlock(const QTextBlock& block, UndoMode mode, bool& first) {
     if (at <= 0) {
         return false;
     }
-    InsertSoftBreak(block.position() + at, mode, first);
+    const int headPos = block.position();
+    InsertSoftBreak(headPos + at, mode, first);
+    // The split leaves both parts unlaid-out and the head with the line count of the whole;
+    // the scroll range and line numbers come from those counts.
+    ForceLayout(document()->findBlock(headPos));
     return true;
 }
 
@@ -394,6 +401,7 @@ bool CTextBox::ReflowChain(QTextBlock head, UndoMode mode, qint64 deadlineMs) {
         }
         InsertSoftBreak(headPos + at, mode, first);
         document()->findBlock(headPos).setUserState(-1);
+        ForceLayout(document()->findBlock(headPos));
         head = document()->findBlock(headPos).next();
         if (unchanged && !nextDirty) {
             if (head.userState() == kDirtyState) {

@@ -1,0 +1,295 @@
+// Receive-box throughput: appends from a worker thread through CTextBox, against a plain
+// QPlainTextEdit holding one endless paragraph. Prints ms per append at sizes, the
+// sustained rate and resident memory per MiB of text.
+//   textbox_bench [--quick]   (--quick: 10 MiB instead of 50; each case runs in a child)
+#include "platform/ui/CTextBox.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kChunkBytes = 1024; // one read of the receive loop
+constexpr double kMiB = 1024.0 * 1024.0;
+
+double RssMiB() {
+    long pages = 0;
+    long resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(f);
+    }
+    return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / kMiB;
+}
+
+QString HexChunk(std::mt19937& rng) {
+    QString s;
+    s.reserve(kChunkBytes * 3);
+    for (int i = 0; i < kChunkBytes; ++i) {
+        s += QString::asprintf("%02X ", static_cast<unsigned>(rng() & 0xFF));
+    }
+    return s;
+}
+
+QString LineChunk(std::mt19937& rng, int& lineNo) {
+    QString s;
+    while (s.size() < kChunkBytes * 3) {
+        QString line = QString::asprintf("%08d ", lineNo++);
+        while (line.size() < 79) {
+            line += QChar('a' + static_cast<int>(rng() % 26));
+        }
+        s += line + '\n';
+    }
+    return s;
+}
+
+struct Sample {
+    qint64 chars;
+    double ms;
+};
+
+// ms per append over the window of `window` chars that ends at `mark`.
+double MsPerAppendAt(const std::vector<Sample>& samples, qint64 mark, qint64 window, qint64 chunk) {
+    const Sample* end = nullptr;
+    const Sample* begin = nullptr;
+    for (const Sample& s : samples) {
+        if (!begin && s.chars >= mark - window) {
+            begin = &s;
+        }
+        if (s.chars >= mark) {
+            end = &s;
+            break;
+        }
+    }
+    if (!begin || !end || end == begin) {
+        return -1;
+    }
+    const double appends = static_cast<double>(end->chars - begin->chars) / chunk;
+    return (end->ms - begin->ms) / appends;
+}
+
+struct Run {
+    std::vector<Sample> samples;
+    double totalMs = 0;
+    qint64 chars = 0;
+    double rssPerMiB = 0;
+    double getTextMs = 0;
+    double reflowMs = 0;
+    double longestTurnMs = 0;
+    double lineCountMs = 0;
+    int lines = 0;
+};
+
+Run RunBox(bool hex, qint64 targetChars) {
+    Run run;
+    const double rssBefore = RssMiB();
+    {
+        CTextBox box;
+        box.resize(800, 400);
+        box.show();
+        QApplication::processEvents();
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            std::mt19937 rng(1);
+            int lineNo = 0;
+            QElapsedTimer clock;
+            clock.start();
+            qint64 chars = 0;
+            while (chars < targetChars) {
+                const QString chunk = hex ? HexChunk(rng) : LineChunk(rng, lineNo);
+                box.AppendText(chunk, true);
+                chars += chunk.size();
+                run.samples.push_back({chars, clock.nsecsElapsed() / 1e6});
+            }
+            box.Flush();
+            run.totalMs = clock.nsecsElapsed() / 1e6;
+            run.chars = chars;
+            done = true;
+        });
+        while (!done.load()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        worker.join();
+        QApplication::processEvents();
+        run.rssPerMiB = (RssMiB() - rssBefore) / (run.chars / kMiB);
+        QElapsedTimer q;
+        q.start();
+        const QString all = box.GetText();
+        run.getTextMs = q.nsecsElapsed() / 1e6;
+        q.restart();
+        run.lines = box.GetLineCount();
+        run.lineCountMs = q.nsecsElapsed() / 1e6;
+        if (hex) {
+            // Narrower: every break moves, in idle slices while the event loop keeps turning.
+            box.resize(700, 400);
+            q.restart();
+            QElapsedTimer turn;
+            while (box.IsReflowPending() || q.elapsed() < 50) {
+                turn.start();
+                QApplication::processEvents();
+                run.longestTurnMs = std::max(run.longestTurnMs, turn.nsecsElapsed() / 1e6);
+            }
+            run.reflowMs = q.nsecsElapsed() / 1e6;
+        }
+        if (all.size() != run.chars) {
+            std::printf("  (text length %lld differs from %lld appended)\n",
+                        static_cast<long long>(all.size()), static_cast<long long>(run.chars));
+        }
+    }
+    QApplication::processEvents();
+    return run;
+}
+
+// The widget as it comes: one paragraph, every append lays it out whole.
+Run RunPlain(qint64 targetChars, double budgetMs) {
+    Run run;
+    const double rssBefore = RssMiB();
+    QPlainTextEdit plain;
+    QFont font;
+    font.setFamilies({"Lucida Console", "DejaVu Sans Mono", "WenQuanYi Micro Hei Mono"});
+    font.setPointSizeF(9.5);
+    plain.setFont(font);
+    plain.resize(800, 400);
+    plain.show();
+    QApplication::processEvents();
+    std::mt19937 rng(1);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 chars = 0;
+    while (chars < targetChars && clock.elapsed() < budgetMs) {
+        const QString chunk = HexChunk(rng);
+        QTextCursor c(plain.document());
+        c.movePosition(QTextCursor::End);
+        c.insertText(chunk);
+        plain.setTextCursor(c);
+        plain.verticalScrollBar()->setValue(plain.verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        chars += chunk.size();
+        run.samples.push_back({chars, clock.nsecsElapsed() / 1e6});
+    }
+    run.totalMs = clock.nsecsElapsed() / 1e6;
+    run.chars = chars;
+    run.rssPerMiB = (RssMiB() - rssBefore) / (chars / kMiB);
+    return run;
+}
+
+// Each case runs in its own process, so memory freed by one does not hide the growth of the
+// next. The child prints one line of figures.
+constexpr double kMarks[] = {0.25, 0.5, 1, 5, 20, 50};
+constexpr int kMarkCount = 6;
+
+struct Figures {
+    double rate = 0;
+    double rssPerMiB = 0;
+    double getTextMs = 0;
+    double lineCountMs = 0;
+    int lines = 0;
+    double reached = 0;
+    double reflowMs = 0;
+    double longestTurnMs = 0;
+    double ms[kMarkCount] = {};
+};
+
+int RunChild(const char* kind, double targetMiB) {
+    const qint64 target = static_cast<qint64>(targetMiB * kMiB);
+    const Run run = std::strcmp(kind, "plain") == 0 ? RunPlain(target, 90000)
+                                                    : RunBox(std::strcmp(kind, "hex") == 0, target);
+    std::printf("R %f %f %f %f %d %f %f %f", run.chars / (run.totalMs / 1000.0), run.rssPerMiB,
+                run.getTextMs, run.lineCountMs, run.lines, run.chars / kMiB, run.reflowMs,
+                run.longestTurnMs);
+    for (const double m : kMarks) {
+        std::printf(" %f", MsPerAppendAt(run.samples, static_cast<qint64>(m * kMiB),
+                                         static_cast<qint64>(0.25 * kMiB), kChunkBytes * 3));
+    }
+    std::printf("\n");
+    return 0;
+}
+
+Figures RunCase(const char* self, const char* kind, double targetMiB) {
+    Figures f;
+    const QByteArray cmd =
+        QByteArray(self) + " --run " + kind + " " + QByteArray::number(targetMiB) + " 2>/dev/null";
+    FILE* p = popen(cmd.constData(), "r");
+    if (!p) {
+        return f;
+    }
+    char line[1024] = {};
+    while (std::fgets(line, sizeof line, p)) {
+        if (line[0] == 'R') {
+            std::sscanf(line, "R %lf %lf %lf %lf %d %lf %lf %lf %lf %lf %lf %lf %lf %lf", &f.rate,
+                        &f.rssPerMiB, &f.getTextMs, &f.lineCountMs, &f.lines, &f.reached,
+                        &f.reflowMs, &f.longestTurnMs, &f.ms[0], &f.ms[1], &f.ms[2], &f.ms[3],
+                        &f.ms[4], &f.ms[5]);
+        }
+    }
+    pclose(p);
+    return f;
+}
+
+void PrintRow(const char* label, const Figures& f, int fromMark, int toMark) {
+    std::printf("%-34s", label);
+    for (int i = fromMark; i <= toMark; ++i) {
+        if (f.ms[i] < 0) {
+            std::printf(" %9s", "-");
+        } else {
+            std::printf(" %9.2f", f.ms[i]);
+        }
+    }
+    std::printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (!getenv("XDG_RUNTIME_DIR")) {
+        setenv("XDG_RUNTIME_DIR", "/tmp", 0);
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--run") == 0) {
+        QApplication app(argc, argv);
+        return RunChild(argv[2], std::atof(argv[3]));
+    }
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    const double targetMiB = quick ? 10 : 50;
+
+    std::printf("3 KB appends (1024 bytes as \"%%02X \" or 80-char lines) from a worker thread, "
+                "widget 800x400, offscreen\n\n");
+    const Figures plain = RunCase(argv[0], "plain", 1.0);
+    const Figures hex = RunCase(argv[0], "hex", targetMiB);
+    const Figures lines = RunCase(argv[0], "lines", targetMiB);
+
+    std::printf("ms per append (0.25 MiB window ending at)  0.25 MiB   0.5 MiB     1 MiB\n");
+    PrintRow("  QPlainTextEdit, one paragraph", plain, 0, 2);
+    PrintRow("  CTextBox hex", hex, 0, 2);
+    std::printf(
+        "\nms per append at                          1 MiB     5 MiB    20 MiB    50 MiB\n");
+    PrintRow("  CTextBox hex, no line breaks", hex, 2, 5);
+    PrintRow("  CTextBox 80-char lines", lines, 2, 5);
+    std::printf("\nsustained chars/s: hex %.0f, lines %.0f; one-paragraph QPlainTextEdit %.0f "
+                "(to %.2f MiB)\n",
+                hex.rate, lines.rate, plain.rate, plain.reached);
+    std::printf("RSS per MiB of text: hex %.2f MB, lines %.2f MB; one-paragraph QPlainTextEdit "
+                "%.2f MB\n",
+                hex.rssPerMiB * 1.048576, lines.rssPerMiB * 1.048576, plain.rssPerMiB * 1.048576);
+    std::printf("queries at %.0f MiB: GetText hex %.1f ms, lines %.1f ms; GetLineCount hex %.1f ms "
+                "(%d lines), lines %.1f ms (%d lines)\n",
+                targetMiB, hex.getTextMs, lines.getTextMs, hex.lineCountMs, hex.lines,
+                lines.lineCountMs, lines.lines);
+    std::printf("re-flow of the hex box after 800 -> 700 px: %.1f s in idle slices, longest "
+                "event-loop turn %.1f ms\n",
+                hex.reflowMs / 1000.0, hex.longestTurnMs);
+    return 0;
+}

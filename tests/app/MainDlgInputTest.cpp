@@ -1,0 +1,326 @@
+// Shortcuts and menus end to end: real widgets (offscreen), QTest input into the real widget
+// tree, a socat pty pair as the port.
+#include "app/AppState.h"
+#include "app/CMainDlg.h"
+#include "app/ControlIds.h"
+#include "persist/CRegSettingsKey.h"
+#include "platform/ui/CTextBox.h"
+#include "serial/CSerialPort.h"
+#include "support/DialogTestSupport.h"
+#include "support/PtyPair.h"
+#include "support/QtPrint.h"
+#include "support/ScriptedPrompts.h"
+#include "support/WaitUntil.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainDlgInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetStateAndStore();
+        ASSERT_TRUE(m_pair.IsRunning());
+        g_serialPort.Enumerate();
+        m_dlg = std::make_unique<CMainDlg>(m_prompts);
+        ASSERT_TRUE(m_dlg->Create());
+        m_dlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dlg.get()));
+        const int index = g_serialPort.FindPort(m_pair.PortPath());
+        ASSERT_GE(index, 0);
+        m_dlg->OnSelectPort(ids::kPortSelectBase + index);
+    }
+    void TearDown() override { CloseDialogForTest(m_dlg); }
+
+    CTextBox* Box(int id) { return m_dlg->TextBox(id); }
+    QWidget* Surface(int id) { return Box(id)->viewport(); }
+    QPoint Centre(int id) { return Surface(id)->rect().center(); }
+
+    void Wheel(int id, int delta, Qt::MouseButtons buttons) {
+        QWidget* w = Surface(id);
+        const QPoint pos = Centre(id);
+        QWheelEvent wheel(pos, w->mapToGlobal(pos), QPoint(), QPoint(0, delta), buttons,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &wheel);
+    }
+
+    void FillLines(int id, int count) {
+        QString text;
+        for (int i = 0; i < count; ++i) {
+            text += QStringLiteral("line %1\n").arg(i);
+        }
+        Box(id)->SetText(text);
+        Box(id)->verticalScrollBar()->setValue(0);
+    }
+
+    // Runs `open` and closes the popup menu it shows; the texts of that menu's actions, or
+    // nothing when no menu appeared.
+    std::optional<QStringList> MenuShownBy(const std::function<void()>& open) {
+        std::optional<QStringList> texts;
+        QTimer closer;
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                QStringList seen;
+                for (QAction* a : menu->actions()) {
+                    seen << a->text();
+                }
+                texts = seen;
+                menu->close();
+            }
+        });
+        closer.start();
+        open();
+        WaitUntil([&] { return texts.has_value(); }, 500);
+        QApplication::processEvents();
+        return texts;
+    }
+
+    VirtualPortDir m_ports;
+    PtyPair m_pair{m_ports.Path(), QStringLiteral("term")};
+    ScriptedPrompts m_prompts;
+    std::unique_ptr<CMainDlg> m_dlg;
+};
+
+TEST_F(MainDlgInputTest, EscapeAndAltF4LeaveTheDialogOpen) {
+    for (int id : {ids::IDC_RECV, ids::IDC_TEXT_INPUT, ids::IDC_HEX_INPUT, ids::IDC_DELAY}) {
+        Box(id)->setFocus();
+        QTest::keyClick(Box(id), Qt::Key_Escape);
+        QTest::keyClick(Box(id), Qt::Key_F4, Qt::AltModifier);
+        QApplication::processEvents();
+        EXPECT_TRUE(m_dlg->isVisible()) << id;
+        EXPECT_FALSE(m_dlg->IsDestroyed()) << id;
+    }
+}
+
+TEST_F(MainDlgInputTest, TypingIntoTheHexAndDelayBoxes) {
+    struct Case {
+        int id;
+        const char* keys;
+        QString shown;
+    };
+    const Case cases[] = {
+        {ids::IDC_HEX_INPUT, "abcdef", "AB CD EF"}, {ids::IDC_HEX_INPUT, "1+2", "1 2"},
+        {ids::IDC_HEX_INPUT, "0aXz-g7", "0A 7"},    {ids::IDC_DELAY, "12a3.x4", "1234"},
+        {ids::IDC_TEXT_INPUT, "ab+Z", "ab+Z"},
+    };
+    for (const Case& c : cases) {
+        CTextBox* box = Box(c.id);
+        box->SetText(QString());
+        box->setFocus();
+        QTest::keyClicks(box, c.keys);
+        if (c.id != ids::IDC_TEXT_INPUT) {
+            // Neither leaves the box nor types anything there.
+            QTest::keyClick(box, Qt::Key_Tab);
+            QTest::keyClick(box, Qt::Key_Return);
+            EXPECT_TRUE(box->hasFocus()) << c.keys;
+        }
+        EXPECT_EQ(box->GetText(), c.shown) << c.keys;
+    }
+    // Backspace still edits both.
+    Box(ids::IDC_DELAY)->setFocus();
+    QTest::keyClick(Box(ids::IDC_DELAY), Qt::Key_Backspace);
+    EXPECT_EQ(Box(ids::IDC_DELAY)->GetText(), "123");
+}
+
+TEST_F(MainDlgInputTest, TerminalEnterSendsTheCaretLineAndMovesToTheNext) {
+    struct Case {
+        const char* name;
+        QString second;
+        bool cr;
+        bool lf;
+        QByteArray sent;
+    };
+    const Case cases[] = {
+        {"plain line", "two", false, false, "two"},
+        {"line with CR and LF", "two", true, true, "two\r\n"},
+        {"lower-case AT gets a CR", "at+gmr", false, false, "at+gmr\r"},
+        {"mixed-case At does not", "At+gmr", false, false, "At+gmr"},
+    };
+    m_dlg->OnOpenClose();
+    ASSERT_TRUE(g_state.PortOpen);
+    g_state.DisableTerminalAll = false;
+    CTextBox* recv = Box(ids::IDC_RECV);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_state.SendReturnKeyCR = c.cr;
+        g_state.SendReturnKeyLF = c.lf;
+        recv->SetText("one\n" + c.second + "\nthree\nfour\nfive");
+        const int second = recv->LineIndex(1);
+        recv->SetSel(second + 1, second + 1);
+        recv->setFocus();
+        QTest::keyClick(recv, Qt::Key_Return);
+        EXPECT_EQ(m_pair.ReadFar(), c.sent);
+        // The last line was not empty: a line break went to the end; the caret is at the
+        // start of the third line, ready to send it next.
+        EXPECT_EQ(recv->GetText(), "one\r" + c.second + "\rthree\rfour\rfive\r");
+        const int third = recv->LineIndex(2);
+        EXPECT_EQ(recv->GetSel().start, third);
+        EXPECT_EQ(recv->GetSel().end, third);
+    }
+    // With the terminal disabled (the default) Enter is an ordinary line break.
+    g_state.DisableTerminalAll = true;
+    recv->SetText("abc");
+    recv->SetSel(-1, -1);
+    QTest::keyClick(recv, Qt::Key_Return);
+    EXPECT_EQ(m_pair.ReadFar(200), QByteArray());
+    EXPECT_EQ(recv->GetText(), "abc\r");
+}
+
+TEST_F(MainDlgInputTest, RightWheelPagesTheTextBoxAndItsReleaseOpensNoMenu) {
+    FillLines(ids::IDC_TEXT_INPUT, 300);
+    QScrollBar* bar = Box(ids::IDC_TEXT_INPUT)->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    g_state.ContextCtrlId = 0;
+
+    Wheel(ids::IDC_TEXT_INPUT, -120, Qt::RightButton); // towards the user: a page down
+    const int paged = bar->value();
+    EXPECT_GT(paged, 0);
+    EXPECT_TRUE(g_state.RightWheelPaged);
+    const std::optional<QStringList> none = MenuShownBy([&] {
+        QTest::mouseRelease(Surface(ids::IDC_TEXT_INPUT), Qt::RightButton, {},
+                            Centre(ids::IDC_TEXT_INPUT));
+    });
+    EXPECT_FALSE(none);
+    EXPECT_EQ(g_state.ContextCtrlId, 0);
+    EXPECT_FALSE(g_state.RightWheelPaged);
+
+    // The next right click without a wheel turn opens the menu normally.
+    const std::optional<QStringList> menu = MenuShownBy([&] {
+        QTest::mouseClick(Surface(ids::IDC_TEXT_INPUT), Qt::RightButton, {},
+                          Centre(ids::IDC_TEXT_INPUT));
+    });
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->value(0), QString::fromUtf16(u"清空"));
+    EXPECT_EQ(g_state.ContextCtrlId, ids::IDC_TEXT_INPUT);
+    // A plain wheel turn is left to the box.
+    Wheel(ids::IDC_TEXT_INPUT, 120, Qt::NoButton);
+    EXPECT_FALSE(g_state.RightWheelPaged);
+}
+
+TEST_F(MainDlgInputTest, StatusStripStandsInForTheCaptionIcon) {
+    // Middle click: the port opens, the next one closes it (one toggle per click).
+    QTest::mouseClick(Surface(ids::IDC_STATUS), Qt::MiddleButton, {}, Centre(ids::IDC_STATUS));
+    EXPECT_TRUE(g_state.PortOpen);
+    QTest::mouseClick(Surface(ids::IDC_STATUS), Qt::MiddleButton, {}, Centre(ids::IDC_STATUS));
+    EXPECT_FALSE(g_state.PortOpen);
+
+    // Right click: the receive box scrolls to its end and the system menu opens.
+    FillLines(ids::IDC_RECV, 300);
+    QScrollBar* bar = Box(ids::IDC_RECV)->verticalScrollBar();
+    const std::optional<QStringList> menu = MenuShownBy([&] {
+        QTest::mouseClick(Surface(ids::IDC_STATUS), Qt::RightButton, {}, Centre(ids::IDC_STATUS));
+    });
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->contains(QString::fromUtf16(u"访问主页(Ver:0.227)")));
+    EXPECT_EQ(menu->count(QString::fromUtf16(u"计算器/记事本")), 1);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    // The second time to its start.
+    EXPECT_TRUE(MenuShownBy([&] {
+        QTest::mouseClick(Surface(ids::IDC_STATUS), Qt::RightButton, {}, Centre(ids::IDC_STATUS));
+    }));
+    EXPECT_EQ(bar->value(), 0);
+
+    // A right-button wheel there steps the baud rate instead; its release opens nothing.
+    g_state.Selected_BaudRate = 2002;
+    const std::optional<QStringList> none = MenuShownBy([&] {
+        QTest::mousePress(Surface(ids::IDC_STATUS), Qt::RightButton, {}, Centre(ids::IDC_STATUS));
+        Wheel(ids::IDC_STATUS, -120, Qt::RightButton);
+        QTest::mouseRelease(Surface(ids::IDC_STATUS), Qt::RightButton, {}, Centre(ids::IDC_STATUS));
+    });
+    EXPECT_FALSE(none);
+    EXPECT_EQ(g_state.Selected_BaudRate, 2003);
+}
+
+TEST_F(MainDlgInputTest, SplitterKeysAndBandDrag) {
+    const QRect hexStart = m_dlg->Item(ids::IDC_HEX_INPUT)->geometry();
+    Box(ids::IDC_TEXT_INPUT)->setFocus();
+    QTest::keyClick(Box(ids::IDC_TEXT_INPUT), Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(m_dlg->Item(ids::IDC_HEX_INPUT)->geometry().height(), hexStart.height() - 17);
+    QTest::keyClick(Box(ids::IDC_TEXT_INPUT), Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(m_dlg->Item(ids::IDC_HEX_INPUT)->geometry(), hexStart);
+
+    // Alt+Up: the receive box gives 17 pixels, the status strip follows at 36 below it.
+    const QRect recvStart = m_dlg->Item(ids::IDC_RECV)->geometry();
+    QTest::keyClick(Box(ids::IDC_TEXT_INPUT), Qt::Key_Up, Qt::AltModifier);
+    const QRect recv = m_dlg->Item(ids::IDC_RECV)->geometry();
+    const QRect status = m_dlg->Item(ids::IDC_STATUS)->geometry();
+    EXPECT_EQ(recv.height(), recvStart.height() - 17);
+    EXPECT_EQ(status.y() + status.height(), recv.height() + 36);
+    EXPECT_GT(m_dlg->Item(ids::IDC_HEX_INPUT)->geometry().height(), hexStart.height());
+
+    // Hovering the receive/status boundary shows the sizing cursor; dragging moves it.
+    auto move = [&](QPoint client, Qt::MouseButtons buttons) {
+        QMouseEvent e(QEvent::MouseMove, client, m_dlg->mapToGlobal(client), Qt::NoButton, buttons,
+                      Qt::NoModifier);
+        QApplication::sendEvent(m_dlg.get(), &e);
+    };
+    const int boundary = recv.y() + recv.height();
+    move({20, boundary - 2}, Qt::NoButton);
+    ASSERT_TRUE(QGuiApplication::overrideCursor());
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::SizeVerCursor);
+    move({20, boundary - 3}, Qt::LeftButton);
+    move({20, boundary - 6}, Qt::LeftButton);
+    EXPECT_EQ(m_dlg->Item(ids::IDC_RECV)->geometry().bottom() + 1, boundary - 6);
+    move({20, 10}, Qt::NoButton);
+    EXPECT_FALSE(QGuiApplication::overrideCursor());
+}
+
+TEST_F(MainDlgInputTest, KeyReleasesRunTheirCommands) {
+    CTextBox* recv = Box(ids::IDC_RECV);
+    recv->setFocus();
+    recv->SetText("abc");
+    QTest::keyClick(recv, Qt::Key_F5);
+    EXPECT_EQ(recv->GetText(), "");
+
+    for (int id : {ids::IDC_RECV, ids::IDC_TEXT_INPUT, ids::IDC_HEX_INPUT}) {
+        Box(id)->SetText("x");
+    }
+    QTest::keyClick(recv, Qt::Key_F6);
+    for (int id : {ids::IDC_RECV, ids::IDC_TEXT_INPUT, ids::IDC_HEX_INPUT}) {
+        EXPECT_EQ(Box(id)->GetText(), "") << id;
+    }
+
+    QTest::keyClick(recv, Qt::Key_F4);
+    EXPECT_TRUE(recv->GetText().contains(QString::fromUtf16(u"串口列表")));
+
+    ASSERT_TRUE(g_state.DisableTerminalAll);
+    QTest::keyClick(recv, Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(g_state.DisableTerminalAll);
+    QTest::keyClick(recv, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(g_state.CursorAuto2LastLine);
+    QTest::keyClick(recv, Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(g_state.DisableTerminalAll);
+    QTest::keyClick(recv, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier); // stored default
+    EXPECT_FALSE(g_state.CursorAuto2LastLine);
+
+    // F9 asks first; No keeps the store working.
+    QTest::keyClick(recv, Qt::Key_F9);
+    ASSERT_EQ(m_prompts.asked.size(), 1u);
+    EXPECT_EQ(m_prompts.asked[0].caption, QString::fromUtf16(u"你打算卸载软件?"));
+    EXPECT_EQ(m_prompts.asked[0].text,
+              QString::fromUtf16(u"按[是] 卸载软件  在本次软件退出前,任何改变将不再保存到注册表"
+                                 u"\n\n按[否] 放弃卸载"));
+    EXPECT_EQ(m_prompts.asked[0].buttons, PromptButtons::YesNo);
+    EXPECT_FALSE(CRegSettingsKey::SettingsFrozen);
+}
+
+TEST_F(MainDlgInputTest, MiddleDoubleClickEmptiesTheBoxUnderTheCursor) {
+    Box(ids::IDC_HEX_INPUT)->SetText("01 02");
+    Box(ids::IDC_TEXT_INPUT)->SetText("keep");
+    QTest::mouseDClick(Surface(ids::IDC_HEX_INPUT), Qt::MiddleButton, {},
+                       Centre(ids::IDC_HEX_INPUT));
+    EXPECT_EQ(Box(ids::IDC_HEX_INPUT)->GetText(), "");
+    EXPECT_EQ(Box(ids::IDC_TEXT_INPUT)->GetText(), "keep");
+}
+
+} // namespace

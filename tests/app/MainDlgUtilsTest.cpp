@@ -1,0 +1,104 @@
+// The utility commands as the dialog carries them out: what lands in which box.
+#include "app/AppState.h"
+#include "app/CMainDlg.h"
+#include "app/ControlIds.h"
+#include "persist/CRegSettingsKey.h"
+#include "platform/sys/CCodePage.h"
+#include "platform/ui/CClipboard.h"
+#include "support/DialogTestSupport.h"
+#include "support/FakeInputState.h"
+#include "support/ScriptedPrompts.h"
+#include "utils/CodeTables.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainDlgUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetStateAndStore();
+        m_dlg = std::make_unique<CMainDlg>(m_prompts);
+        ASSERT_TRUE(m_dlg->Create());
+    }
+
+    QString Text(int id) { return m_dlg->Box(id).GetText(); }
+
+    ScriptedPrompts m_prompts;
+    FakeInputState m_input;
+    ScopedInputState m_scope{m_input};
+    std::unique_ptr<CMainDlg> m_dlg;
+};
+
+TEST_F(MainDlgUtilsTest, HelpReplacesTheReceiveBoxWithTheCaretAtTheStart) {
+    m_dlg->Box(ids::IDC_RECV).SetText(QStringLiteral("old"));
+    m_dlg->ShowHelp();
+    const QString help = Text(ids::IDC_RECV);
+    EXPECT_FALSE(help.contains(QStringLiteral("old")));
+    EXPECT_TRUE(help.startsWith(QStringLiteral("    Nivra"))) << help.left(40).toStdString();
+    EXPECT_EQ(m_dlg->Box(ids::IDC_RECV).GetSel().start, 0);
+}
+
+TEST_F(MainDlgUtilsTest, TestTextsFillBothSendBoxesWithTextAndItsBytes) {
+    m_dlg->ShowRandomTestText();
+    const QString text = Text(ids::IDC_TEXT_INPUT);
+    ASSERT_FALSE(text.isEmpty());
+    // The hex box holds the GBK bytes of exactly what the text box shows (breaks as LF).
+    QString sent = text;
+    sent.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QByteArray bytes = CCodePage::UnicodeToGbk(sent);
+    QString hex;
+    for (const char c : bytes) {
+        hex += QStringLiteral("%1 ").arg(static_cast<unsigned char>(c), 2, 16, QLatin1Char('0'));
+    }
+    EXPECT_EQ(Text(ids::IDC_HEX_INPUT), hex.toUpper());
+
+    // F3 alternates: first all 256 byte values, then 0x20..0x7D and the fixed pattern.
+    m_dlg->ToggleTestTexts();
+    EXPECT_TRUE(Text(ids::IDC_HEX_INPUT).startsWith(QStringLiteral("00 01 02 ")));
+    EXPECT_TRUE(Text(ids::IDC_HEX_INPUT).endsWith(QStringLiteral("FE FF ")));
+    m_dlg->ToggleTestTexts();
+    EXPECT_TRUE(Text(ids::IDC_HEX_INPUT).startsWith(QStringLiteral("20 21 22 ")));
+    EXPECT_TRUE(Text(ids::IDC_TEXT_INPUT).startsWith(QStringLiteral("0123456789\r")));
+}
+
+TEST_F(MainDlgUtilsTest, CodeTablesGoToTheBoxUnderTheMenuWhole) {
+    g_state.ContextCtrlId = ids::IDC_TEXT_INPUT;
+    m_dlg->SendCommand(0, ids::kCmdAsciiTable);
+    QString expected = BuildAsciiTable(false);
+    expected.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    EXPECT_EQ(Text(ids::IDC_TEXT_INPUT), expected);
+
+    // The middle button: the one-line variant, appended.
+    m_dlg->Box(ids::IDC_TEXT_INPUT).SetText(QString());
+    m_input.middle = true;
+    m_dlg->SendCommand(0, ids::kCmdAsciiTable);
+    m_input.middle = false;
+    EXPECT_EQ(Text(ids::IDC_TEXT_INPUT).size(), 97);
+
+    // The GBK table arrives whole: every portion, nothing cut.
+    g_state.ContextCtrlId = ids::IDC_RECV;
+    m_dlg->Box(ids::IDC_RECV).SetText(QString());
+    m_dlg->SendCommand(0, ids::kCmdGbkTable);
+    QString table = BuildGbkTable(false).join(QString());
+    table.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    EXPECT_EQ(Text(ids::IDC_RECV), table);
+
+    // Without a box under the menu nothing is written anywhere.
+    g_state.ContextCtrlId = 0;
+    m_dlg->Box(ids::IDC_RECV).SetText(QString());
+    m_dlg->SendCommand(0, ids::kCmdAsciiTable);
+    EXPECT_EQ(Text(ids::IDC_RECV), QString());
+}
+
+TEST_F(MainDlgUtilsTest, ClipboardCleanUpCollapsesOrJoinsLines) {
+    PutTextOnClipboard(QStringLiteral("a\r\n\r\n\r\nb\r\nc"));
+    m_dlg->SendCommand(0, ids::kCmdFormatClipboard);
+    EXPECT_EQ(ReadClipboardText(), QStringLiteral("a\r\nb\r\nc"));
+    m_input.middle = true;
+    m_dlg->SendCommand(0, ids::kCmdFormatClipboard);
+    m_input.middle = false;
+    EXPECT_EQ(ReadClipboardText(), QStringLiteral("abc"));
+}
+
+} // namespace

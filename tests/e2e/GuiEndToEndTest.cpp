@@ -1,0 +1,256 @@
+// The real program on a private X server, driven only from outside: xdotool keys and clicks,
+// a socat pty pair as the serial line, the title, the window's pixels and the clipboard as
+// what the user sees.
+#include "app/ControlIds.h"
+#include "e2e/CAppSession.h"
+#include "support/PtyPair.h"
+#include "support/XServer.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+// "你好，世界" and "中文" in GBK.
+const QByteArray kHelloWorldGbk = QByteArray::fromHex("c4e3bac3a3accac0bde7");
+const QByteArray kChineseGbk = QByteArray::fromHex("d6d0cec4");
+const QString kHelloWorld = QString::fromUtf8("你好，世界");
+
+bool IsSpinner(QChar c) {
+    return c == u'-' || c == u'\\' || c == u'|' || c == u'/';
+}
+
+// Pixels of the image unlike its top-left corner (the box background).
+int InkPixels(const QImage& image) {
+    if (image.isNull()) {
+        return -1;
+    }
+    const QRgb background = image.pixel(0, 0);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            count += image.pixel(x, y) != background;
+        }
+    }
+    return count;
+}
+
+bool PollUntil(const std::function<bool()>& condition, int timeoutMs = kWaitMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs) {
+            return condition();
+        }
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+class GuiEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!XServer::IsInstalled() || !IsOnPath("xdotool")) {
+            GTEST_SKIP() << "Xvfb or xdotool is not installed (tools/setup.sh installs both)";
+        }
+        m_server = std::make_unique<XServer>();
+        ASSERT_TRUE(m_server->IsRunning()) << m_server->Error().toStdString();
+        ASSERT_TRUE(m_ports.isValid());
+        m_pair = std::make_unique<PtyPair>(m_ports.path(), QStringLiteral("board"));
+        ASSERT_TRUE(m_pair->IsRunning());
+        StartApp();
+    }
+
+    void TearDown() override {
+        if (HasFailure() && m_app) {
+            std::fprintf(stderr, "last title: %s\nprogram output:\n%s\n",
+                         m_app->IsRunning() ? qPrintable(m_app->Title()) : "(ended)",
+                         qPrintable(m_app->Log()));
+        }
+        // The program first, while its port and display still exist.
+        m_app.reset();
+        m_pair.reset();
+        m_server.reset();
+    }
+
+    // storedPort: the pair's port is the selected one from the start, as a stored setting.
+    void StartApp(bool storedPort = true) {
+        m_app = std::make_unique<CAppSession>(*m_server, m_ports.path());
+        if (storedPort) {
+            m_app->SetStoredSettings("[SOFTWARE\\Brightloom]\n\"SelectedPortFileName\"=\"" +
+                                     m_pair->PortPath().toUtf8() + "\"\n");
+        }
+        ASSERT_TRUE(m_app->Start()) << m_app->Error().toStdString();
+    }
+
+    // The open button opens the selected port: the title's activity character starts turning.
+    void OpenPort() {
+        QString title;
+        ASSERT_TRUE(m_app->WaitForTitle(
+            [&](const TitleParts& t) { return t.port == m_pair->PortPath(); }, kWaitMs, &title))
+            << title.toStdString();
+        ASSERT_TRUE(m_app->Click(ids::IDC_OPEN));
+        ASSERT_TRUE(m_app->WaitForTitle([](const TitleParts& t) { return IsSpinner(t.activity); },
+                                        kWaitMs, &title))
+            << title.toStdString();
+    }
+
+    std::unique_ptr<XServer> m_server;
+    QTemporaryDir m_ports;
+    std::unique_ptr<PtyPair> m_pair;
+    std::unique_ptr<CAppSession> m_app;
+};
+
+TEST_F(GuiEndToEndTest, TypedTextAndHexGoOutAsTheirBytes) {
+    ASSERT_NO_FATAL_FAILURE(OpenPort());
+
+    // Text box: lines go out ending in one LF, the last line as typed, Chinese in GBK.
+    ASSERT_TRUE(m_app->Click(ids::IDC_TEXT_INPUT));
+    ASSERT_TRUE(m_app->Type(QStringLiteral("AT+GMR")));
+    ASSERT_TRUE(m_app->Key({QStringLiteral("Return")}));
+    ASSERT_TRUE(m_app->Type(QString::fromUtf8("中文 ok")));
+    ASSERT_TRUE(m_app->Click(ids::IDC_SEND_TEXT));
+    const QByteArray text = "AT+GMR\n" + kChineseGbk + " ok";
+    EXPECT_EQ(m_pair->ReadFarCount(text.size(), kWaitMs).toHex(' '), text.toHex(' '));
+
+    // Hex box: each pair of digits one byte.
+    ASSERT_TRUE(m_app->Click(ids::IDC_HEX_INPUT));
+    ASSERT_TRUE(m_app->Type(QStringLiteral("A1 B2 C3 0D")));
+    ASSERT_TRUE(m_app->Click(ids::IDC_SEND_HEX));
+    const QByteArray hex = QByteArray::fromHex("a1b2c30d");
+    EXPECT_EQ(m_pair->ReadFarCount(hex.size(), kWaitMs).toHex(' '), hex.toHex(' '));
+
+    // Nothing more than that arrives.
+    EXPECT_EQ(m_pair->ReadFar(300, 1000).toHex(' '), QByteArray());
+}
+
+TEST_F(GuiEndToEndTest, ReceivedGbkLineIsDrawnAndCopiesToTheClipboard) {
+    ASSERT_NO_FATAL_FAILURE(OpenPort());
+    const QRect recv = m_app->ControlRect(ids::IDC_RECV).adjusted(4, 4, -24, -4);
+
+    // Emptied, with the focus elsewhere so that no caret blinks in it, the box is blank.
+    ASSERT_TRUE(m_app->Click(ids::IDC_CLEAR));
+    ASSERT_TRUE(m_app->Click(ids::IDC_TEXT_INPUT));
+    ASSERT_TRUE(PollUntil([&] { return InkPixels(m_app->Grab(recv)) == 0; }))
+        << "ink left: " << InkPixels(m_app->Grab(recv));
+
+    ASSERT_TRUE(m_pair->WriteFar(kHelloWorldGbk + "\r\n"));
+    EXPECT_TRUE(PollUntil([&] { return InkPixels(m_app->Grab(recv)) > 100; }))
+        << "ink: " << InkPixels(m_app->Grab(recv));
+
+    // Selected with Ctrl+A, copied with the context menu's copy item: with a selection the
+    // menu starts with send-selection, clear, cut, copy.
+    ASSERT_TRUE(m_app->Click(ids::IDC_RECV));
+    ASSERT_TRUE(m_app->Key({QStringLiteral("ctrl+a")}));
+    ASSERT_TRUE(m_app->ContextMenu(ids::IDC_RECV, {QStringLiteral("Down"), QStringLiteral("Down"),
+                                                   QStringLiteral("Down"), QStringLiteral("Down"),
+                                                   QStringLiteral("Return")}));
+    QString clip;
+    EXPECT_TRUE(PollUntil([&] { return (clip = m_app->Clipboard()).contains(kHelloWorld); }))
+        << clip.toStdString();
+
+    // Number view, copied with Ctrl+C: each byte shows each byte as two digits and a space.
+    ASSERT_TRUE(m_app->Click(ids::IDC_VIEW_MODE));
+    ASSERT_TRUE(m_pair->WriteFar(QByteArray::fromHex("01ab")));
+    ASSERT_TRUE(m_app->Click(ids::IDC_RECV));
+    EXPECT_TRUE(PollUntil([&] {
+        m_app->Key({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+        return (clip = m_app->Clipboard()).contains(QStringLiteral("01 AB "));
+    })) << clip.toStdString();
+}
+
+// The Alt keys from the first start: next port, open, hex and text send, view switch.
+TEST_F(GuiEndToEndTest, AltKeysSelectOpenSendAndSwitchTheView) {
+    m_app.reset();
+    ASSERT_NO_FATAL_FAILURE(StartApp(false));
+    QString title;
+    ASSERT_TRUE(m_app->WaitForTitle([](const TitleParts& t) { return t.port == u"COM100"; },
+                                    kWaitMs, &title))
+        << title.toStdString();
+    ASSERT_TRUE(m_app->Key({QStringLiteral("alt+c")}));
+    ASSERT_TRUE(m_app->WaitForTitle(
+        [&](const TitleParts& t) { return t.port == m_pair->PortPath(); }, kWaitMs, &title))
+        << title.toStdString();
+    ASSERT_TRUE(m_app->Key({QStringLiteral("alt+x")}));
+    ASSERT_TRUE(m_app->WaitForTitle([](const TitleParts& t) { return IsSpinner(t.activity); },
+                                    kWaitMs, &title))
+        << title.toStdString();
+
+    // Typed into the hex box, lower case becomes upper case, pairs get their spaces, '+' is
+    // a separator and letters past F are refused.
+    ASSERT_TRUE(m_app->Click(ids::IDC_HEX_INPUT));
+    ASSERT_TRUE(m_app->Type(QStringLiteral("a1b2zc3+0d")));
+    ASSERT_TRUE(m_app->Key({QStringLiteral("alt+s")}));
+    const QByteArray hex = QByteArray::fromHex("a1b2c30d");
+    EXPECT_EQ(m_pair->ReadFarCount(hex.size(), kWaitMs).toHex(' '), hex.toHex(' '));
+
+    ASSERT_TRUE(m_app->Click(ids::IDC_TEXT_INPUT));
+    ASSERT_TRUE(m_app->Type(QString::fromUtf8("hi 中文")));
+    ASSERT_TRUE(m_app->Key({QStringLiteral("alt+a")}));
+    const QByteArray text = "hi " + kChineseGbk;
+    EXPECT_EQ(m_pair->ReadFarCount(text.size(), kWaitMs).toHex(' '), text.toHex(' '));
+
+    ASSERT_TRUE(m_app->Key({QStringLiteral("alt+z")}));
+    ASSERT_TRUE(m_pair->WriteFar(QByteArray::fromHex("5aa5")));
+    ASSERT_TRUE(m_app->Click(ids::IDC_RECV));
+    QString clip;
+    EXPECT_TRUE(PollUntil([&] {
+        m_app->Key({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+        return (clip = m_app->Clipboard()).contains(QStringLiteral("5A A5 "));
+    })) << clip.toStdString();
+}
+
+// The window's name is the title the program builds, nothing added.
+TEST_F(GuiEndToEndTest, TitleFollowsCapsLock) {
+    QString title;
+    ASSERT_TRUE(m_app->WaitForTitle([](const TitleParts& t) { return t.caseIndicator == u'L'; },
+                                    kWaitMs, &title))
+        << title.toStdString();
+    EXPECT_EQ(title, QStringLiteral("Nivra (") + m_pair->PortPath() + QStringLiteral(") (LX)   "));
+    ASSERT_TRUE(m_app->WaitForTitle([](const TitleParts& t) { return t.caseIndicator == u'L'; },
+                                    kWaitMs, &title))
+        << title.toStdString();
+    ASSERT_TRUE(m_app->Key({QStringLiteral("Caps_Lock")}));
+    EXPECT_TRUE(m_app->WaitForTitle([](const TitleParts& t) { return t.caseIndicator == u'U'; },
+                                    kWaitMs, &title))
+        << title.toStdString();
+    ASSERT_TRUE(m_app->Key({QStringLiteral("Caps_Lock")}));
+    EXPECT_TRUE(m_app->WaitForTitle([](const TitleParts& t) { return t.caseIndicator == u'L'; },
+                                    kWaitMs, &title))
+        << title.toStdString();
+}
+
+// Esc and Alt+F4 leave the dialog open; the close box ends the program with exit code 2,
+// also while the port is open and its receive thread runs.
+TEST_F(GuiEndToEndTest, OnlyTheCloseBoxEndsTheProgramWithExitCode2) {
+    for (const bool portOpen : {false, true}) {
+        SCOPED_TRACE(portOpen ? "port open" : "port closed");
+        if (portOpen) {
+            ASSERT_NO_FATAL_FAILURE(OpenPort());
+        }
+        ASSERT_TRUE(m_app->Click(ids::IDC_TEXT_INPUT));
+        ASSERT_TRUE(m_app->Key({QStringLiteral("Escape"), QStringLiteral("alt+F4")}));
+        // Keys are handled in order: once the Caps Lock after them shows in the title,
+        // Esc and Alt+F4 have been handled too.
+        ASSERT_TRUE(m_app->Key({QStringLiteral("Caps_Lock")}));
+        ASSERT_TRUE(m_app->WaitForTitle([](const TitleParts& t) { return t.caseIndicator == u'U'; },
+                                        kWaitMs));
+        ASSERT_TRUE(m_app->Key({QStringLiteral("Caps_Lock")}));
+        EXPECT_TRUE(m_app->IsRunning());
+
+        ASSERT_TRUE(m_app->RequestClose());
+        EXPECT_EQ(m_app->WaitForExit(kWaitMs), std::optional<int>(2)) << m_app->Log().toStdString();
+        if (!portOpen) {
+            ASSERT_NO_FATAL_FAILURE(StartApp());
+        }
+    }
+}
+
+} // namespace
