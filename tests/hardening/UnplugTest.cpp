@@ -34,9 +34,12 @@ std::string CaseName(const ::testing::TestParamInfo<UnplugCase>& info) {
 // After removal: no thread spins on the dead line and its descriptor is gone.
 void ExpectQuietAndReleased(const QString& deadNode) {
     const double cpuBefore = probe::CpuMs();
+    const std::string threadsBefore = probe::DescribeThreadCpu();
     WaitUntil([] { return false; }, 2000);
     const double cpu = probe::CpuMs() - cpuBefore;
-    EXPECT_LT(cpu, 600.0) << "process CPU over 2 s after the removal: " << cpu << " ms";
+    EXPECT_LT(cpu, 600.0) << "process CPU over 2 s after the removal: " << cpu
+                          << " ms; thread ticks before: " << threadsBefore
+                          << " after: " << probe::DescribeThreadCpu();
     EXPECT_FALSE(probe::HoldsDescriptorTo(deadNode)) << "dead port descriptor kept";
 }
 

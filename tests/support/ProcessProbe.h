@@ -120,6 +120,29 @@ inline double CpuMs() {
     return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
+// "name:ticks" of CPU time per thread (utime + stime, in clock ticks), for failure messages.
+inline std::string DescribeThreadCpu() {
+    std::string out;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& entry : tasks.entryList(QDir::NoDotAndDotDot | QDir::AllEntries)) {
+        QFile stat(tasks.filePath(entry) + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QByteArray line = stat.readAll();
+        const qsizetype open = line.indexOf('(');
+        const qsizetype close = line.lastIndexOf(')');
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (open < 0 || close < 0 || fields.size() < 13) {
+            continue;
+        }
+        const long long ticks = fields[11].toLongLong() + fields[12].toLongLong();
+        out += entry.toStdString() + "(" + line.mid(open + 1, close - open - 1).toStdString() +
+               "):" + std::to_string(ticks) + " ";
+    }
+    return out;
+}
+
 // Resident set size in KiB (VmRSS of /proc/self/status).
 inline long RssKiB() {
     QFile status(QStringLiteral("/proc/self/status"));
