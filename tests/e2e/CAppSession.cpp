@@ -56,7 +56,7 @@ ToolResult RunTool(const QString& program, const QStringList& args, const QStrin
 
 TitleParts ParseTitle(const QString& shown) {
     static const QRegularExpression kPattern(
-        QStringLiteral(R"(^\S+ \((.*)\)[ ~][\[(]([UL])[XKR][\])].*(.)$)"),
+        QStringLiteral(R"(^\S+ \((.*)\)[ ~]([\[(])([UL])([XKR])[\])].*(.)$)"),
         QRegularExpression::DotMatchesEverythingOption);
     TitleParts parts;
     const QRegularExpressionMatch match = kPattern.match(shown);
@@ -65,8 +65,10 @@ TitleParts ParseTitle(const QString& shown) {
     }
     parts.valid = true;
     parts.port = match.captured(1);
-    parts.caseIndicator = match.captured(2).at(0);
-    parts.activity = match.captured(3).at(0);
+    parts.echo = match.captured(2) == u"[";
+    parts.caseIndicator = match.captured(3).at(0);
+    parts.terminal = match.captured(4).at(0);
+    parts.activity = match.captured(5).at(0);
     return parts;
 }
 
@@ -206,6 +208,18 @@ QRect CAppSession::ControlRect(int controlId) const {
 bool CAppSession::Key(const QStringList& keys) {
     QStringList args{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")};
     args += keys;
+    return RunTool(QStringLiteral("xdotool"), args, m_display).exitCode == 0;
+}
+
+bool CAppSession::Chord(const QStringList& modifiers, const QString& key) {
+    QStringList args;
+    for (const QString& m : modifiers) {
+        args << QStringLiteral("keydown") << m;
+    }
+    args << QStringLiteral("keydown") << key << QStringLiteral("keyup") << key;
+    for (auto m = modifiers.crbegin(); m != modifiers.crend(); ++m) {
+        args << QStringLiteral("keyup") << *m;
+    }
     return RunTool(QStringLiteral("xdotool"), args, m_display).exitCode == 0;
 }
 

@@ -207,6 +207,38 @@ TEST_F(GuiEndToEndTest, AltKeysSelectOpenSendAndSwitchTheView) {
     })) << clip.toStdString();
 }
 
+// Ctrl+Shift+Q turns the receive box into a terminal; F5 empties it; Shift+Tab there shows
+// what is typed; Enter sends the caret line, with a carriage return added to an AT command.
+TEST_F(GuiEndToEndTest, TerminalModeSendsTheCaretLine) {
+    ASSERT_NO_FATAL_FAILURE(OpenPort());
+    QString title;
+    ASSERT_TRUE(m_app->WaitForTitle([](const TitleParts& t) { return t.terminal == u'X'; }, kWaitMs,
+                                    &title))
+        << title.toStdString();
+    ASSERT_TRUE(
+        m_app->Chord({QStringLiteral("ctrl"), QStringLiteral("shift")}, QStringLiteral("q")));
+    ASSERT_TRUE(m_app->WaitForTitle([](const TitleParts& t) { return t.terminal == u'R'; }, kWaitMs,
+                                    &title))
+        << title.toStdString();
+
+    const QRect recv = m_app->ControlRect(ids::IDC_RECV).adjusted(4, 4, -24, -4);
+    ASSERT_GT(InkPixels(m_app->Grab(recv)), 100); // the port list
+    ASSERT_TRUE(m_app->Click(ids::IDC_TEXT_INPUT));
+    ASSERT_TRUE(m_app->Key({QStringLiteral("F5")}));
+    ASSERT_TRUE(PollUntil([&] { return InkPixels(m_app->Grab(recv)) == 0; }))
+        << "ink left: " << InkPixels(m_app->Grab(recv));
+
+    ASSERT_TRUE(m_app->Click(ids::IDC_RECV));
+    ASSERT_TRUE(m_app->Key({QStringLiteral("shift+Tab")}));
+    ASSERT_TRUE(m_app->WaitForTitle([](const TitleParts& t) { return t.echo; }, kWaitMs, &title))
+        << title.toStdString();
+    ASSERT_TRUE(m_app->Type(QStringLiteral("at+rst")));
+    ASSERT_TRUE(m_app->Key({QStringLiteral("Return")}));
+    const QByteArray line = "at+rst\r";
+    EXPECT_EQ(m_pair->ReadFarCount(line.size(), kWaitMs), line);
+    EXPECT_EQ(m_pair->ReadFar(300, 1000), QByteArray());
+}
+
 // The window's name is the title the program builds, nothing added.
 TEST_F(GuiEndToEndTest, TitleFollowsCapsLock) {
     QString title;
