@@ -299,9 +299,9 @@ Rect CDialogFrame::GetRect(int id) {
 }
 
 void CDialogFrame::MoveRect(int id, const Rect& rect) {
-    // A box that is already where it belongs is left alone: repainting it would paint the
-    // dialog again, whose paint re-applies the splitter, without end.
     QWidget* w = Item(id);
+    // An unchanged place needs no repaint: repainting a child repaints the dialog under it,
+    // and the dialog's paint handler places its panes again, so it would never rest.
     if (w && w->geometry() != ToQRect(rect)) {
         w->setGeometry(ToQRect(rect));
         w->update();
