@@ -30,6 +30,8 @@ struct TitleParts {
     bool valid = false;
     QString port;
     QChar caseIndicator; // U with Caps Lock on, L off
+    QChar terminal;      // X terminal off, R line mode, K keystroke mode
+    bool echo = false;   // typed characters shown in the receive box: [..] instead of (..)
     QChar activity;      // turns through - \ | / while the port is open
 };
 TitleParts ParseTitle(const QString& title);
@@ -58,6 +60,9 @@ public:
 
     // xdotool key with one or more key names ("alt+c", "ctrl+a", "Caps_Lock").
     bool Key(const QStringList& keys);
+    // The modifiers held while the key goes down and up, released after it in reverse order.
+    // (xdotool key releases the modifiers first, which hides them from key-up handling.)
+    bool Chord(const QStringList& modifiers, const QString& key);
     // xdotool type: the text as typed keys. Characters the keymap lacks get spare key codes
     // of their own first, kept for the session: xdotool's own mapping on the fly is undone
     // before a busy client has read the key, which then loses the character.
@@ -80,6 +85,9 @@ public:
     QImage Grab(const QRect& rect);
     // The text of the clipboard selection (xclip), empty when none.
     QString Clipboard();
+
+    // Processor time the program has used so far (user and system), -1 when unknown.
+    long long CpuTimeMs() const;
 
     // Asks the window to close as the close box of a window manager does (WM_DELETE_WINDOW).
     bool RequestClose();
