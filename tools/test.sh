@@ -21,3 +21,14 @@ if [ "$build" -ef "$here/build" ]; then
     fi
     echo "tools/run.sh without a display: says so (exit 1)"
 fi
+
+# Sanitizer passes, each in a build directory of its own (build-asan, build-tsan):
+# AddressSanitizer + UndefinedBehaviorSanitizer over the core, platform, worker and hardening
+# tests, ThreadSanitizer over the threading tests. NIVRA_SANITIZE_PASSES=0 skips them.
+if [ "${NIVRA_SANITIZE_PASSES:-1}" != 0 ]; then
+    "$here/tools/sanitize.sh" all
+fi
+# A short soak of the real dialog at 92 KB/s (figures only; bench/soak_bench 600 for 10 min).
+if [ -x "$build/bench/soak_bench" ] && [ "${NIVRA_SOAK_SECONDS:-10}" != 0 ]; then
+    "$build/bench/soak_bench" "${NIVRA_SOAK_SECONDS:-10}" 2>/dev/null
+fi

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 
 class CDriveWatch;
@@ -29,6 +30,7 @@ class CToolLauncher;
 class DriveList;
 class CPortWatch;
 class IPrompts;
+struct FileDialogRequest;
 
 // The main dialog: owns the boxes, the splitters, the cancel event and the loaded-file
 // names; every command and message handler is one of its operations. Its handlers are
@@ -140,6 +142,9 @@ private:
     void ImportArchive();
     void ClearArchiveCommand();
     void SaveTextCommand();
+    // Shows a text or archive file dialog on the shared file name and keeps the choice there
+    // (an archive path with its extension rule applied).
+    std::optional<QString> AskTextFilePath(FileDialogRequest request, bool save, bool archive);
     void LoadTextCommand();
     void OnFilesDropped(const QStringList& paths);
     void OnLinkClicked(const QString& url);
@@ -183,6 +188,9 @@ private:
     bool m_archiveExportOpen = false;
     bool m_archiveImportOpen = false;
     bool m_textDialogOpen = false;
+    // The file name shared by the text and archive dialogs: save proposes a name, load and
+    // export start empty, import starts on whatever the last of them left here.
+    QString m_textFilePath;
     CPortWatch* m_portWatch = nullptr;
     // Ports whose hang-up was already announced, so the watcher's removal is not repeated.
     std::set<QString> m_announcedGone;

@@ -89,11 +89,23 @@ void CMainDlg::SlotCommand(int id) {
         });
 }
 
+std::optional<QString> CMainDlg::AskTextFilePath(FileDialogRequest request, bool save,
+                                                 bool archive) {
+    request.initialPath = m_textFilePath;
+    const std::optional<QString> chosen =
+        save ? m_prompts.SaveFile(request) : m_prompts.OpenFile(request);
+    if (chosen && !chosen->isEmpty()) {
+        m_textFilePath = archive ? WithArchiveExtension(*chosen) : *chosen;
+    }
+    return chosen;
+}
+
 void CMainDlg::ExportArchive() {
     ExportArchiveCommand(g_archiveKey, m_archiveExportOpen, [this]() -> std::optional<QString> {
         FileDialogRequest request;
         request.filters = ArchiveFilters();
-        return m_prompts.SaveFile(request);
+        m_textFilePath.clear();
+        return AskTextFilePath(request, true, true);
     });
 }
 
@@ -102,7 +114,7 @@ void CMainDlg::ImportArchive() {
         FileDialogRequest request;
         request.filters = ArchiveFilters();
         request.showHidden = true;
-        return m_prompts.OpenFile(request);
+        return AskTextFilePath(request, false, true);
     });
 }
 
@@ -122,11 +134,11 @@ void CMainDlg::SaveTextCommand() {
             FileDialogRequest request;
             request.title = QString::fromUtf16(texts::kSaveTextDialogTitle);
             request.filters = TextFilters();
-            request.initialPath = QString::fromUtf16(texts::kSaveTextDefaultName);
             request.defaultSuffix = QStringLiteral("txt");
             request.overwritePrompt = true;
             request.showHidden = true;
-            return m_prompts.SaveFile(request);
+            m_textFilePath = QString::fromUtf16(texts::kSaveTextDefaultName);
+            return AskTextFilePath(request, true, false);
         });
     if (result == ReplaceResult::WriteFailed) {
         m_prompts.MessageBox(QString::fromUtf16(texts::kWriteErrorText),
@@ -145,7 +157,8 @@ void CMainDlg::LoadTextCommand() {
             request.filters = TextFilters();
             request.defaultSuffix = QStringLiteral("txt");
             request.showHidden = true;
-            return m_prompts.OpenFile(request);
+            m_textFilePath.clear();
+            return AskTextFilePath(request, false, false);
         });
     if (result == TextLoadStatus::OpenFailed) {
         m_prompts.MessageBox(QString::fromUtf16(texts::kOpenErrorText),

@@ -6,6 +6,7 @@
 #include "display/AppendToBox.h"
 #include "display/ReceiveThread.h"
 #include "persist/SettingsTable.h"
+#include "platform/sys/CPortWatch.h"
 #include "platform/ui/CTextBox.h"
 #include "platform/ui/IPrompts.h"
 #include "platform/ui/InputState.h"
@@ -103,6 +104,11 @@ void CMainDlg::OnPortHangUp() {
             m_portCount = g_serialPort.Enumerate();
             AppendFormatToBox(Box(ids::IDC_RECV), description + QLatin1Char('\n'));
             RefreshDialog();
+            // The list was just re-read; let the watch compare against the same moment, or
+            // a replug inside its debounce window would never be reported as an arrival.
+            if (m_portWatch) {
+                m_portWatch->Rescan();
+            }
         },
         Qt::QueuedConnection);
 }

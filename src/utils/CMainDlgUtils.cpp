@@ -8,6 +8,7 @@
 #include "platform/ui/CClipboard.h"
 #include "platform/ui/CTextBox.h"
 #include "platform/ui/InputState.h"
+#include "res/Texts.h"
 #include "utils/CDriveWatch.h"
 #include "utils/CToolLauncher.h"
 #include "utils/ClipboardCleanup.h"
@@ -130,7 +131,15 @@ void CMainDlg::ToggleTestTexts() {
 
 void CMainDlg::ShowDriveReport() {
     ITextBox& recv = Box(ids::IDC_RECV);
-    AppendLines(recv, BuildDriveReport(*m_drives));
+    QString report = BuildDriveReport(*m_drives);
+    // The closing rule is a plain (not undoable) append, which leaves nothing of the report
+    // to undo.
+    const QString end = QString::fromUtf16(texts::kDriveReportEnd);
+    if (report.endsWith(end)) {
+        report.chop(end.size());
+    }
+    AppendLines(recv, report);
+    AppendToBox(recv, end, boxflags::kAppend);
     recv.Scroll(ScrollAction::Bottom);
 }
 

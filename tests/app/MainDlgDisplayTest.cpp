@@ -7,6 +7,7 @@
 #include "persist/SettingsTable.h"
 #include "platform/ui/CClipboard.h"
 #include "platform/ui/CTextBox.h"
+#include "support/DialogTestSupport.h"
 #include "support/FakeInputState.h"
 #include "support/ScriptedPrompts.h"
 
@@ -18,10 +19,7 @@ namespace {
 class MainDlgDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_state.~AppState();
-        new (&g_state) AppState();
-        // Tests of one process also share the store: each starts from an empty one.
-        g_mainKey.DeleteKey();
+        ResetStateAndStore();
         m_dlg = std::make_unique<CMainDlg>(m_prompts);
         ASSERT_TRUE(m_dlg->Create());
     }

@@ -6,6 +6,7 @@
 #include "persist/CRegSettingsKey.h"
 #include "platform/ui/CTextBox.h"
 #include "serial/CSerialPort.h"
+#include "support/DialogTestSupport.h"
 #include "support/PtyPair.h"
 #include "support/QtPrint.h"
 #include "support/ScriptedPrompts.h"
@@ -27,8 +28,7 @@ namespace {
 class MainDlgInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_state.~AppState();
-        new (&g_state) AppState();
+        ResetStateAndStore();
         ASSERT_TRUE(m_pair.IsRunning());
         g_serialPort.Enumerate();
         m_dlg = std::make_unique<CMainDlg>(m_prompts);
@@ -39,17 +39,7 @@ protected:
         ASSERT_GE(index, 0);
         m_dlg->OnSelectPort(ids::kPortSelectBase + index);
     }
-    void TearDown() override {
-        if (m_dlg) {
-            m_dlg->StopWorkers();
-            m_dlg->WaitForWorkers(5000);
-            if (g_state.PortOpen) {
-                g_serialPort.Close();
-                g_state.PortOpen = false;
-            }
-            m_dlg.reset();
-        }
-    }
+    void TearDown() override { CloseDialogForTest(m_dlg); }
 
     CTextBox* Box(int id) { return m_dlg->TextBox(id); }
     QWidget* Surface(int id) { return Box(id)->viewport(); }

@@ -7,6 +7,7 @@
 #include "persist/SettingsTable.h"
 #include "platform/ui/CTextBox.h"
 #include "serial/CSerialPort.h"
+#include "support/DialogTestSupport.h"
 #include "support/PtyPair.h"
 #include "support/ScriptedPrompts.h"
 #include "support/WaitUntil.h"
@@ -35,28 +36,14 @@ QString Caption(CMainDlg& dlg, int id) {
 class MainDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Tests of one process share the state record; each starts from the defaults.
-        g_state.~AppState();
-        new (&g_state) AppState();
-        // Tests of one process also share the store: each starts from an empty one.
-        g_mainKey.DeleteKey();
+        ResetStateAndStore();
         ASSERT_TRUE(m_pair.IsRunning());
         g_serialPort.Enumerate();
         m_dlg = std::make_unique<CMainDlg>(m_prompts);
         ASSERT_TRUE(m_dlg->Create());
         m_dlg->show();
     }
-    void TearDown() override {
-        if (m_dlg) {
-            m_dlg->StopWorkers();
-            m_dlg->WaitForWorkers(5000);
-            if (g_state.PortOpen) {
-                g_serialPort.Close();
-                g_state.PortOpen = false;
-            }
-            m_dlg.reset();
-        }
-    }
+    void TearDown() override { CloseDialogForTest(m_dlg); }
 
     void SelectAndOpen() {
         const int index = g_serialPort.FindPort(m_pair.PortPath());
@@ -161,6 +148,45 @@ TEST_F(MainDlgTest, UnpluggedPortIsClosedAndAnnouncedAndReopensAfterReplug) {
     EXPECT_TRUE(g_state.PortOpen);
     ASSERT_TRUE(m_pair.WriteFar("again"));
     EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV).endsWith("again"); }));
+}
+
+TEST_F(MainDlgTest, AnotherPortComingAndGoingStopsTheSendAndReopensTheOpenPort) {
+    SelectAndOpen();
+    m_dlg->Box(ids::IDC_TEXT_INPUT).SetText(QStringLiteral("abc"));
+    m_dlg->SendCommand(0, ids::kDelayModeFirst + 1); // repeat the whole box
+    m_dlg->Box(ids::IDC_DELAY).SetText(QStringLiteral("200"));
+    m_dlg->SendCommand(0, ids::IDC_SEND_TEXT);
+    ASSERT_TRUE(g_state.TextSendBusy);
+    m_dlg->Box(ids::IDC_RECV).SetText(QString());
+
+    auto other = std::make_unique<PtyPair>(m_ports.Path(), QStringLiteral("adapter"));
+    ASSERT_TRUE(other->IsRunning());
+    const QString arrived = QString::fromUtf16(u">>>发现[") + other->PortPath() +
+                            QString::fromUtf16(u"]<<<\r虚拟串口 (") + other->PortPath() +
+                            QStringLiteral(")\r");
+    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV) == arrived; }, 3000))
+        << Text(*m_dlg, ids::IDC_RECV).toStdString();
+    EXPECT_FALSE(g_state.TextSendBusy);
+    EXPECT_TRUE(WaitUntil([] { return g_state.TextSendReady.load(); }));
+    EXPECT_TRUE(g_state.PortOpen);
+    EXPECT_EQ(m_dlg->PortCount(), 2);
+    EXPECT_TRUE(Text(*m_dlg, ids::IDC_STATUS).startsWith(QString::fromUtf16(u"★[2/2]")))
+        << Text(*m_dlg, ids::IDC_STATUS).toStdString();
+    // The receive thread was started again on the reopened port.
+    m_dlg->Box(ids::IDC_RECV).SetText(QString());
+    ASSERT_TRUE(m_pair.WriteFar("still here"));
+    EXPECT_TRUE(WaitUntil([&] {
+        return Text(*m_dlg, ids::IDC_RECV) == QStringLiteral("still here");
+    })) << Text(*m_dlg, ids::IDC_RECV).toStdString();
+
+    const QString path = other->PortPath();
+    other.reset();
+    const QString gone = QStringLiteral(">>>[") + path +
+                         QString::fromUtf16(u"]消失<<<\r虚拟串口 (") + path + QStringLiteral(")\r");
+    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV).endsWith(gone); }, 3000))
+        << Text(*m_dlg, ids::IDC_RECV).toStdString();
+    EXPECT_TRUE(g_state.PortOpen);
+    EXPECT_EQ(m_dlg->PortCount(), 1);
 }
 
 TEST_F(MainDlgTest, PortHeldByAnotherProcessStaysClosed) {

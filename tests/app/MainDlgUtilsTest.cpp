@@ -5,10 +5,14 @@
 #include "persist/CRegSettingsKey.h"
 #include "platform/sys/CCodePage.h"
 #include "platform/ui/CClipboard.h"
+#include "platform/ui/CTextBox.h"
+#include "res/Texts.h"
+#include "support/DialogTestSupport.h"
 #include "support/FakeInputState.h"
 #include "support/ScriptedPrompts.h"
 #include "utils/CodeTables.h"
 
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,9 +20,7 @@ namespace {
 class MainDlgUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_state.~AppState();
-        new (&g_state) AppState();
-        g_mainKey.DeleteKey();
+        ResetStateAndStore();
         m_dlg = std::make_unique<CMainDlg>(m_prompts);
         ASSERT_TRUE(m_dlg->Create());
     }
@@ -100,6 +102,20 @@ TEST_F(MainDlgUtilsTest, ClipboardCleanUpCollapsesOrJoinsLines) {
     m_dlg->SendCommand(0, ids::kCmdFormatClipboard);
     m_input.middle = false;
     EXPECT_EQ(ReadClipboardText(), QStringLiteral("abc"));
+}
+
+// F7 appends the report at the end and scrolls to it; its closing rule goes in as an
+// insertion that cannot be undone, so Ctrl+Z cannot take the report apart afterwards.
+TEST_F(MainDlgUtilsTest, DriveReportEndsTheReceiveBoxAndCannotBeUndone) {
+    CTextBox* recv = m_dlg->TextBox(ids::IDC_RECV);
+    recv->SetText(QStringLiteral("before\n"));
+    m_dlg->ShowDriveReport();
+    QString end = QString::fromUtf16(texts::kDriveReportEnd);
+    end.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    const QString text = Text(ids::IDC_RECV);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("before\r"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(end)) << text.right(80).toStdString();
+    EXPECT_FALSE(recv->document()->isUndoAvailable());
 }
 
 } // namespace

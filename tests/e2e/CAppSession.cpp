@@ -11,6 +11,7 @@
 #include <QThread>
 #include <csignal>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -25,15 +26,6 @@ namespace {
 
 constexpr int kStartTimeoutMs = 20000;
 constexpr int kToolTimeoutMs = 10000;
-
-// Qt's X11 windows append " — <display name>" to a title that does not already end with it.
-QString WithoutDisplayNameSuffix(QString title) {
-    const QString suffix = QString::fromUtf8(" \u2014 Nivra");
-    if (title.endsWith(suffix)) {
-        title.chop(suffix.size());
-    }
-    return title;
-}
 
 } // namespace
 
@@ -64,17 +56,19 @@ ToolResult RunTool(const QString& program, const QStringList& args, const QStrin
 
 TitleParts ParseTitle(const QString& shown) {
     static const QRegularExpression kPattern(
-        QStringLiteral(R"(^\S+ \((.*)\)[ ~][\[(]([UL])[XKR][\])].*(.)$)"),
+        QStringLiteral(R"(^\S+ \((.*)\)[ ~]([\[(])([UL])([XKR])[\])].*(.)$)"),
         QRegularExpression::DotMatchesEverythingOption);
     TitleParts parts;
-    const QRegularExpressionMatch match = kPattern.match(WithoutDisplayNameSuffix(shown));
+    const QRegularExpressionMatch match = kPattern.match(shown);
     if (!match.hasMatch()) {
         return parts;
     }
     parts.valid = true;
     parts.port = match.captured(1);
-    parts.caseIndicator = match.captured(2).at(0);
-    parts.activity = match.captured(3).at(0);
+    parts.echo = match.captured(2) == u"[";
+    parts.caseIndicator = match.captured(3).at(0);
+    parts.terminal = match.captured(4).at(0);
+    parts.activity = match.captured(5).at(0);
     return parts;
 }
 
@@ -154,21 +148,13 @@ QString CAppSession::Log() const {
 bool CAppSession::FindWindow(int timeoutMs) {
     QElapsedTimer timer;
     timer.start();
-    const QString pid = QString::number(m_process.processId());
     while (timer.elapsed() < timeoutMs) {
         if (m_process.state() == QProcess::NotRunning) {
             m_error = QStringLiteral("the program ended at start: ") + Log();
             return false;
         }
-        const ToolResult found = RunTool(QStringLiteral("xdotool"),
-                                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                          QStringLiteral("--pid"), pid},
-                                         m_display, kToolTimeoutMs);
-        for (const QByteArray& line : found.out.split('\n')) {
-            if (line.trimmed().isEmpty()) {
-                continue;
-            }
-            m_window = QString::fromLatin1(line.trimmed());
+        for (const QString& window : VisibleWindows()) {
+            m_window = window;
             if (ParseTitle(Title()).valid) {
                 m_windowId = m_window.toULong();
                 return true;
@@ -222,6 +208,18 @@ QRect CAppSession::ControlRect(int controlId) const {
 bool CAppSession::Key(const QStringList& keys) {
     QStringList args{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")};
     args += keys;
+    return RunTool(QStringLiteral("xdotool"), args, m_display).exitCode == 0;
+}
+
+bool CAppSession::Chord(const QStringList& modifiers, const QString& key) {
+    QStringList args;
+    for (const QString& m : modifiers) {
+        args << QStringLiteral("keydown") << m;
+    }
+    args << QStringLiteral("keydown") << key << QStringLiteral("keyup") << key;
+    for (auto m = modifiers.crbegin(); m != modifiers.crend(); ++m) {
+        args << QStringLiteral("keyup") << *m;
+    }
     return RunTool(QStringLiteral("xdotool"), args, m_display).exitCode == 0;
 }
 
@@ -304,6 +302,37 @@ bool CAppSession::Click(int controlId, double fx, double fy, int button) {
                .exitCode == 0;
 }
 
+QStringList CAppSession::VisibleWindows() {
+    const ToolResult found =
+        RunTool(QStringLiteral("xdotool"),
+                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                 QString::number(m_process.processId())},
+                m_display);
+    QStringList windows;
+    for (const QByteArray& line : found.out.split('\n')) {
+        if (!line.trimmed().isEmpty()) {
+            windows << QString::fromLatin1(line.trimmed());
+        }
+    }
+    return windows;
+}
+
+bool CAppSession::ContextMenu(int controlId, const QStringList& keys) {
+    const qsizetype before = VisibleWindows().size();
+    if (!Click(controlId, 0.5, 0.5, 3)) {
+        return false;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (VisibleWindows().size() <= before) {
+        if (timer.elapsed() > kToolTimeoutMs) {
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    return Key(keys);
+}
+
 QString CAppSession::Title() {
     const ToolResult r =
         RunTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), m_window}, m_display);
@@ -362,6 +391,27 @@ QString CAppSession::Clipboard() {
                  QStringLiteral("-t"), QStringLiteral("UTF8_STRING")},
                 m_display);
     return r.exitCode == 0 ? QString::fromUtf8(r.out) : QString();
+}
+
+long long CAppSession::CpuTimeMs() const {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(m_process.processId()));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    // Fields after the parenthesised command name: state is the 3rd, utime the 14th and
+    // stime the 15th of the whole line.
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0) {
+        return -1;
+    }
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    if (fields.size() < 13) {
+        return -1;
+    }
+    const long ticks = sysconf(_SC_CLK_TCK);
+    const long long used = fields[11].toLongLong() + fields[12].toLongLong();
+    return ticks > 0 ? used * 1000 / ticks : -1;
 }
 
 bool CAppSession::RequestClose() {

@@ -30,6 +30,8 @@ struct TitleParts {
     bool valid = false;
     QString port;
     QChar caseIndicator; // U with Caps Lock on, L off
+    QChar terminal;      // X terminal off, R line mode, K keystroke mode
+    bool echo = false;   // typed characters shown in the receive box: [..] instead of (..)
     QChar activity;      // turns through - \ | / while the port is open
 };
 TitleParts ParseTitle(const QString& title);
@@ -58,12 +60,19 @@ public:
 
     // xdotool key with one or more key names ("alt+c", "ctrl+a", "Caps_Lock").
     bool Key(const QStringList& keys);
+    // The modifiers held while the key goes down and up, released after it in reverse order.
+    // (xdotool key releases the modifiers first, which hides them from key-up handling.)
+    bool Chord(const QStringList& modifiers, const QString& key);
     // xdotool type: the text as typed keys. Characters the keymap lacks get spare key codes
     // of their own first, kept for the session: xdotool's own mapping on the fly is undone
     // before a busy client has read the key, which then loses the character.
     bool Type(const QString& text);
     // Left click at a point of the control given as fractions of its width and height.
     bool Click(int controlId, double fx = 0.5, double fy = 0.5, int button = 1);
+
+    // Right-clicks the control, waits for the context menu to appear and presses the keys
+    // in it (Down steps from the first item, Return chooses).
+    bool ContextMenu(int controlId, const QStringList& keys);
 
     QString Title();
     // Polls the title until `accept` holds; the last title read is left in *last.
@@ -77,6 +86,9 @@ public:
     // The text of the clipboard selection (xclip), empty when none.
     QString Clipboard();
 
+    // Processor time the program has used so far (user and system), -1 when unknown.
+    long long CpuTimeMs() const;
+
     // Asks the window to close as the close box of a window manager does (WM_DELETE_WINDOW).
     bool RequestClose();
     // The exit code once the program has ended by itself; nullopt on timeout or a crash.
@@ -86,6 +98,7 @@ private:
     bool FindWindow(int timeoutMs);
     bool ReadGeometry();
     bool MapCharacters(const QString& text);
+    QStringList VisibleWindows();
 
     QString m_display;
     QTemporaryDir m_home;

@@ -145,13 +145,18 @@ TEST_F(GuiEndToEndTest, ReceivedGbkLineIsDrawnAndCopiesToTheClipboard) {
     EXPECT_TRUE(PollUntil([&] { return InkPixels(m_app->Grab(recv)) > 100; }))
         << "ink: " << InkPixels(m_app->Grab(recv));
 
+    // Selected with Ctrl+A, copied with the context menu's copy item: with a selection the
+    // menu starts with send-selection, clear, cut, copy.
     ASSERT_TRUE(m_app->Click(ids::IDC_RECV));
-    ASSERT_TRUE(m_app->Key({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")}));
+    ASSERT_TRUE(m_app->Key({QStringLiteral("ctrl+a")}));
+    ASSERT_TRUE(m_app->ContextMenu(ids::IDC_RECV, {QStringLiteral("Down"), QStringLiteral("Down"),
+                                                   QStringLiteral("Down"), QStringLiteral("Down"),
+                                                   QStringLiteral("Return")}));
     QString clip;
     EXPECT_TRUE(PollUntil([&] { return (clip = m_app->Clipboard()).contains(kHelloWorld); }))
         << clip.toStdString();
 
-    // Number view: the same kind of copy shows each byte as two digits and a space.
+    // Number view, copied with Ctrl+C: each byte shows each byte as two digits and a space.
     ASSERT_TRUE(m_app->Click(ids::IDC_VIEW_MODE));
     ASSERT_TRUE(m_pair->WriteFar(QByteArray::fromHex("01ab")));
     ASSERT_TRUE(m_app->Click(ids::IDC_RECV));
@@ -161,8 +166,86 @@ TEST_F(GuiEndToEndTest, ReceivedGbkLineIsDrawnAndCopiesToTheClipboard) {
     })) << clip.toStdString();
 }
 
+// The Alt keys from the first start: next port, open, hex and text send, view switch.
+TEST_F(GuiEndToEndTest, AltKeysSelectOpenSendAndSwitchTheView) {
+    m_app.reset();
+    ASSERT_NO_FATAL_FAILURE(StartApp(false));
+    QString title;
+    ASSERT_TRUE(m_app->WaitForTitle([](const TitleParts& t) { return t.port == u"COM100"; },
+                                    kWaitMs, &title))
+        << title.toStdString();
+    ASSERT_TRUE(m_app->Key({QStringLiteral("alt+c")}));
+    ASSERT_TRUE(m_app->WaitForTitle(
+        [&](const TitleParts& t) { return t.port == m_pair->PortPath(); }, kWaitMs, &title))
+        << title.toStdString();
+    ASSERT_TRUE(m_app->Key({QStringLiteral("alt+x")}));
+    ASSERT_TRUE(m_app->WaitForTitle([](const TitleParts& t) { return IsSpinner(t.activity); },
+                                    kWaitMs, &title))
+        << title.toStdString();
+
+    // Typed into the hex box, lower case becomes upper case, pairs get their spaces, '+' is
+    // a separator and letters past F are refused.
+    ASSERT_TRUE(m_app->Click(ids::IDC_HEX_INPUT));
+    ASSERT_TRUE(m_app->Type(QStringLiteral("a1b2zc3+0d")));
+    ASSERT_TRUE(m_app->Key({QStringLiteral("alt+s")}));
+    const QByteArray hex = QByteArray::fromHex("a1b2c30d");
+    EXPECT_EQ(m_pair->ReadFarCount(hex.size(), kWaitMs).toHex(' '), hex.toHex(' '));
+
+    ASSERT_TRUE(m_app->Click(ids::IDC_TEXT_INPUT));
+    ASSERT_TRUE(m_app->Type(QString::fromUtf8("hi 中文")));
+    ASSERT_TRUE(m_app->Key({QStringLiteral("alt+a")}));
+    const QByteArray text = "hi " + kChineseGbk;
+    EXPECT_EQ(m_pair->ReadFarCount(text.size(), kWaitMs).toHex(' '), text.toHex(' '));
+
+    ASSERT_TRUE(m_app->Key({QStringLiteral("alt+z")}));
+    ASSERT_TRUE(m_pair->WriteFar(QByteArray::fromHex("5aa5")));
+    ASSERT_TRUE(m_app->Click(ids::IDC_RECV));
+    QString clip;
+    EXPECT_TRUE(PollUntil([&] {
+        m_app->Key({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+        return (clip = m_app->Clipboard()).contains(QStringLiteral("5A A5 "));
+    })) << clip.toStdString();
+}
+
+// Ctrl+Shift+Q turns the receive box into a terminal; F5 empties it; Shift+Tab there shows
+// what is typed; Enter sends the caret line, with a carriage return added to an AT command.
+TEST_F(GuiEndToEndTest, TerminalModeSendsTheCaretLine) {
+    ASSERT_NO_FATAL_FAILURE(OpenPort());
+    QString title;
+    ASSERT_TRUE(m_app->WaitForTitle([](const TitleParts& t) { return t.terminal == u'X'; }, kWaitMs,
+                                    &title))
+        << title.toStdString();
+    ASSERT_TRUE(
+        m_app->Chord({QStringLiteral("ctrl"), QStringLiteral("shift")}, QStringLiteral("q")));
+    ASSERT_TRUE(m_app->WaitForTitle([](const TitleParts& t) { return t.terminal == u'R'; }, kWaitMs,
+                                    &title))
+        << title.toStdString();
+
+    const QRect recv = m_app->ControlRect(ids::IDC_RECV).adjusted(4, 4, -24, -4);
+    ASSERT_GT(InkPixels(m_app->Grab(recv)), 100); // the port list
+    ASSERT_TRUE(m_app->Click(ids::IDC_TEXT_INPUT));
+    ASSERT_TRUE(m_app->Key({QStringLiteral("F5")}));
+    ASSERT_TRUE(PollUntil([&] { return InkPixels(m_app->Grab(recv)) == 0; }))
+        << "ink left: " << InkPixels(m_app->Grab(recv));
+
+    ASSERT_TRUE(m_app->Click(ids::IDC_RECV));
+    ASSERT_TRUE(m_app->Key({QStringLiteral("shift+Tab")}));
+    ASSERT_TRUE(m_app->WaitForTitle([](const TitleParts& t) { return t.echo; }, kWaitMs, &title))
+        << title.toStdString();
+    ASSERT_TRUE(m_app->Type(QStringLiteral("at+rst")));
+    ASSERT_TRUE(m_app->Key({QStringLiteral("Return")}));
+    const QByteArray line = "at+rst\r";
+    EXPECT_EQ(m_pair->ReadFarCount(line.size(), kWaitMs), line);
+    EXPECT_EQ(m_pair->ReadFar(300, 1000), QByteArray());
+}
+
+// The window's name is the title the program builds, nothing added.
 TEST_F(GuiEndToEndTest, TitleFollowsCapsLock) {
     QString title;
+    ASSERT_TRUE(m_app->WaitForTitle([](const TitleParts& t) { return t.caseIndicator == u'L'; },
+                                    kWaitMs, &title))
+        << title.toStdString();
+    EXPECT_EQ(title, QStringLiteral("Nivra (") + m_pair->PortPath() + QStringLiteral(") (LX)   "));
     ASSERT_TRUE(m_app->WaitForTitle([](const TitleParts& t) { return t.caseIndicator == u'L'; },
                                     kWaitMs, &title))
         << title.toStdString();
@@ -174,6 +257,35 @@ TEST_F(GuiEndToEndTest, TitleFollowsCapsLock) {
     EXPECT_TRUE(m_app->WaitForTitle([](const TitleParts& t) { return t.caseIndicator == u'L'; },
                                     kWaitMs, &title))
         << title.toStdString();
+}
+
+// Left alone, the program waits for input instead of running: no paint loop with the port
+// closed, no reading loop with it open. Quiet means under 100 ms of processor time in a
+// second; a program that never gets there within the timeout is busy for good.
+TEST_F(GuiEndToEndTest, IdleProgramGoesQuiet) {
+    for (const bool portOpen : {false, true}) {
+        SCOPED_TRACE(portOpen ? "port open" : "port closed");
+        if (portOpen) {
+            ASSERT_NO_FATAL_FAILURE(OpenPort());
+        }
+        QElapsedTimer window;
+        window.start();
+        long long start = m_app->CpuTimeMs();
+        long long used = -1;
+        EXPECT_TRUE(PollUntil(
+            [&] {
+                if (window.elapsed() < 1000) {
+                    return false;
+                }
+                const long long now = m_app->CpuTimeMs();
+                used = now - start;
+                start = now;
+                window.restart();
+                return used >= 0 && used < 100;
+            },
+            15000))
+            << "processor time in the last second: " << used << " ms";
+    }
 }
 
 // Esc and Alt+F4 leave the dialog open; the close box ends the program with exit code 2,

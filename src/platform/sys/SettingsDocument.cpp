@@ -279,7 +279,9 @@ QString Folded(QStringView name) {
 SettingValue SettingValue::FromString(QStringView text) {
     QByteArray data;
     data.resize(text.size() * 2);
-    if constexpr (std::endian::native == std::endian::little) {
+    if (text.isEmpty()) {
+        // An empty view may have no storage at all; memcpy from null is undefined.
+    } else if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(data.data(), text.utf16(), static_cast<std::size_t>(data.size()));
     } else {
         for (qsizetype i = 0; i < text.size(); ++i) {

@@ -299,7 +299,10 @@ Rect CDialogFrame::GetRect(int id) {
 }
 
 void CDialogFrame::MoveRect(int id, const Rect& rect) {
-    if (QWidget* w = Item(id)) {
+    QWidget* w = Item(id);
+    // An unchanged place needs no repaint: repainting a child repaints the dialog under it,
+    // and the dialog's paint handler places its panes again, so it would never rest.
+    if (w && w->geometry() != ToQRect(rect)) {
         w->setGeometry(ToQRect(rect));
         w->update();
     }

@@ -1,0 +1,100 @@
+#pragma once
+
+// The real main dialog (offscreen widgets) on a socat pty pair, and a far end the test
+// plays from threads of its own, for fault tests that need the whole program.
+#include "app/AppState.h"
+#include "app/CMainDlg.h"
+#include "app/ControlIds.h"
+#include "serial/CSerialPort.h"
+#include "support/FarEnd.h"
+#include "support/ProcessProbe.h"
+#include "support/PtyPair.h"
+#include "support/ScriptedPrompts.h"
+#include "support/WaitUntil.h"
+
+#include <QAbstractButton>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+
+namespace rig {
+
+// The dialog fixture: every test starts from the default state record and a fresh
+// dialog; workers are stopped and the port closed at the end.
+class CDialogRig {
+public:
+    CDialogRig() = default;
+    ~CDialogRig() { Shut(); }
+    CDialogRig(const CDialogRig&) = delete;
+    CDialogRig& operator=(const CDialogRig&) = delete;
+
+    // False when socat or the dialog did not come up.
+    bool Start() {
+        g_state.~AppState();
+        new (&g_state) AppState();
+        if (!pair.IsRunning()) {
+            return false;
+        }
+        g_serialPort.Enumerate();
+        dlg = std::make_unique<CMainDlg>(prompts);
+        if (!dlg->Create()) {
+            return false;
+        }
+        dlg->show();
+        return true;
+    }
+    void Shut() {
+        if (!dlg) {
+            return;
+        }
+        dlg->StopWorkers();
+        dlg->WaitForWorkers(probe::Scaled(10000));
+        if (g_state.PortOpen) {
+            g_serialPort.Close();
+            g_state.PortOpen = false;
+        }
+        dlg.reset();
+    }
+    // Selects the pair's port (it must be listed) and opens it by the button.
+    bool SelectAndOpen() {
+        const int index = g_serialPort.FindPort(pair.PortPath());
+        if (index < 0) {
+            return false;
+        }
+        dlg->OnSelectPort(ids::kPortSelectBase + index);
+        Press(ids::IDC_OPEN);
+        return g_state.PortOpen.load();
+    }
+    void Press(int id) {
+        if (auto* button = qobject_cast<QAbstractButton*>(dlg->Item(id))) {
+            button->click();
+        }
+    }
+    QString Recv() { return dlg->Box(ids::IDC_RECV).GetText(); }
+    QString GoneLine() const {
+        return QStringLiteral(">>>[") + pair.PortPath() + QString::fromUtf16(u"]消失<<<");
+    }
+    QString BackLine() const {
+        return QString::fromUtf16(u">>>发现[") + pair.PortPath() + QStringLiteral("]<<<");
+    }
+    // The received part of the box: everything before the first removal line.
+    QString ReceivedPart() {
+        const QString text = Recv();
+        const qsizetype at = text.indexOf(GoneLine());
+        return at < 0 ? text : text.left(at);
+    }
+
+    VirtualPortDir ports;
+    PtyPair pair{ports.Path(), QStringLiteral("board")};
+    ScriptedPrompts prompts;
+    std::unique_ptr<CMainDlg> dlg;
+};
+
+} // namespace rig
