@@ -182,9 +182,10 @@ struct CountCase {
 
 class TextBoxSplitCounts : public ::testing::TestWithParam<CountCase> {};
 
-// A split takes the line counts of its two parts from the layout it cut, without laying them
-// out again. Those counts must be the ones a fresh layout gives, and the scroll range built
-// from them must be the unsplit widget's; checked before any box query lays blocks out.
+// A split takes the line counts of its two parts from the layout it cut, and an append of
+// many paragraphs is laid out once at its end. The counts must be the ones a fresh layout
+// gives, and the scroll range built from them the unsplit widget's; checked before any box
+// query lays blocks out.
 TEST_P(TextBoxSplitCounts, MatchFreshLayout) {
     const CountCase& tc = GetParam();
     const QString text = tc.hex ? HexText(tc.chars, 5) : MixedText(tc.chars, 9);
@@ -219,6 +220,8 @@ TEST_P(TextBoxSplitCounts, MatchFreshLayout) {
     const int plainLines = LinesOf(plain).starts.size();
     EXPECT_EQ(box.document()->lineCount(), plainLines);
     EXPECT_EQ(box.verticalScrollBar()->maximum(), plain.verticalScrollBar()->maximum());
+    EXPECT_EQ(box.verticalScrollBar()->value(), box.verticalScrollBar()->maximum())
+        << "appends scrolled to the last line";
     if (tc.hex) {
         EXPECT_GT(box.document()->blockCount(), tc.chars / CTextBox::kMaxBlock);
     }
@@ -234,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(Widths, TextBoxSplitCounts,
                          ::testing::Values(CountCase{"hexNarrow", 30000, 97, true},
                                            CountCase{"hexDialog", 90000, 420, true},
                                            CountCase{"hexOdd", 45001, 433, true},
-                                           CountCase{"mixed", 40000, 350, false}),
+                                           CountCase{"mixed", 40000, 350, false},
+                                           CountCase{"mixedNarrow", 20000, 120, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

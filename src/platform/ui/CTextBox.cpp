@@ -23,6 +23,15 @@ QColor ToQColor(COLORREF c) {
 // Removing this many characters or more hands the freed heap back to the system.
 constexpr int kTrimAfterRemoving = 1 << 20;
 
+bool HasBreak(QStringView text) {
+    for (const QChar ch : text) {
+        if (ch == u'\n' || ch == u'\r' || ch == QChar::ParagraphSeparator) {
+            return true;
+        }
+    }
+    return false;
+}
+
 const QStringList& DefaultFaces() {
     static const QStringList faces{"Lucida Console", "DejaVu Sans Mono",
                                    "WenQuanYi Micro Hei Mono"};
@@ -144,7 +153,24 @@ void CTextBox::AppendNow(const QString& text, bool scrollToBottom) {
     const int start = m_index.ToLogical(c.position());
     BeginNonUndoable();
     bool first = true;
-    InsertText(c, text, m_defaultFormat, UndoMode::Off, first);
+    const int from = c.position();
+    if (HasBreak(text)) {
+        // Many paragraphs: one edit block for the whole append, so the view lays out and
+        // re-counts once instead of after every line (the heavy part of a text flood); a
+        // block about to be split is laid out on the way. Text without breaks gains nothing
+        // from it, as every piece lands in the block being split.
+        QTextCursor batch(document());
+        batch.beginEditBlock();
+        ++m_batching;
+        InsertText(c, text, m_defaultFormat, UndoMode::Off, first);
+        --m_batching;
+        m_appendBatch = true;
+        batch.endEditBlock();
+        m_appendBatch = false;
+        LayOutAppended(from);
+    } else {
+        InsertText(c, text, m_defaultFormat, UndoMode::Off, first);
+    }
     if (m_options.detectLinks) {
         Linkify(start, m_index.ToLogical(c.position()));
     }

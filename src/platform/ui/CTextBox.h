@@ -175,6 +175,7 @@ private:
     void EnsureLayout();
     qreal LayoutWidth() const;
     void ForceLayout(const QTextBlock& block) const;
+    void LayOutAppended(int docFrom);
     int LineOfDocPos(int docPos);
     bool LineBounds(int line, int& docStart, int& length);
     QTextCursor CursorForLogical(int start, int end) const;
@@ -197,6 +198,8 @@ private:
     int m_cleanRun = 0;
     int m_reflowFrom = -1;
     int m_inserting = 0;
+    int m_batching = 0;         // inside the edit block of an append
+    bool m_appendBatch = false; // the document reports that append as one change
     QTimer m_reflowTimer;
 
     std::mutex m_queueMutex;

@@ -154,6 +154,10 @@ bool CTextBox::SplitBlock(const QTextBlock& block, UndoMode mode, bool& first) {
     int lines = 0;
     int headLines = 0;
     if (CanAlign()) {
+        if (m_batching > 0) {
+            QTextBlock stale = block; // edits inside the batch left its old lines in place
+            stale.clearLayout();
+        }
         ForceLayout(block);
         const QTextLayout* layout = block.layout();
         at = BestSplit(layout, kSplitAt);
@@ -184,9 +188,12 @@ bool CTextBox::SplitBlock(const QTextBlock& block, UndoMode mode, bool& first) {
     if (lines > 0) {
         head.setLineCount(headLines);
         head.next().setLineCount(lines - headLines);
-        // The view took its scroll range from the interim counts.
-        QAbstractTextDocumentLayout* docLayout = document()->documentLayout();
-        Q_EMIT docLayout->documentSizeChanged(docLayout->documentSize());
+        if (m_batching == 0) {
+            // The view took its scroll range from the interim counts; a batch reports its
+            // whole change when it ends.
+            QAbstractTextDocumentLayout* docLayout = document()->documentLayout();
+            Q_EMIT docLayout->documentSizeChanged(docLayout->documentSize());
+        }
     } else {
         ForceLayout(head);
     }
@@ -264,7 +271,8 @@ void CTextBox::OnContentsChange(int pos, int removed, int added) {
             Q_EMIT TextUpdated();
         }
     }
-    if (!CanSplit() || (m_index.Count() == 0 && m_inserting > 0)) {
+    if (m_appendBatch || !CanSplit() || (m_index.Count() == 0 && m_inserting > 0)) {
+        // An append's own splits are aligned; an append changes nothing after it.
         return;
     }
     QTextBlock b = document()->findBlock(pos);

@@ -63,6 +63,16 @@ void CTextBox::ForceLayout(const QTextBlock& block) const {
     }
 }
 
+void CTextBox::LayOutAppended(int docFrom) {
+    // The batched change left the new blocks unlaid-out with placeholder line counts; the
+    // heads of split paragraphs already carry exact ones.
+    for (QTextBlock b = document()->findBlock(docFrom); b.isValid(); b = b.next()) {
+        if (!IsSoft(b.next())) {
+            ForceLayout(b);
+        }
+    }
+}
+
 qreal CTextBox::LayoutWidth() const {
     // The view hands the layout its width only once it is shown; until then lines are
     // unbounded and no break can be aligned.
