@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -151,6 +152,92 @@ TEST_F(MainDlgPersistTest, LoadedFileIsStoredAndReportedAgainAfterARestart) {
     m_prompts.fileAnswers.push_back(QString());
     Command(ids::kCmdLoadFile, 0);
     EXPECT_EQ(LastInitialPath(), dropped);
+}
+
+// Every change typed into the delay box is stored at once; the next start shows the value
+// stored last.
+TEST_F(MainDlgPersistTest, EveryChangeOfTheDelayBoxIsStored) {
+    m_dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dlg.get()));
+    CTextBox* delay = m_dlg->TextBox(ids::IDC_DELAY);
+    delay->setFocus();
+    delay->SetSel(-1, -1);
+    QTest::keyClick(delay, Qt::Key_Backspace);
+    EXPECT_EQ(g_mainKey.ReadDword(u"DelayTime"), 0u);
+    QTest::keyClicks(delay, "25");
+    EXPECT_EQ(g_mainKey.ReadDword(u"DelayTime"), 25u);
+    QTest::keyClicks(delay, "0");
+    EXPECT_EQ(g_state.DelayTime, 250);
+    EXPECT_EQ(g_mainKey.ReadDword(u"DelayTime"), 250u);
+
+    Start();
+    EXPECT_EQ(m_dlg->Box(ids::IDC_DELAY).GetText(), QStringLiteral("250"));
+    m_dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dlg.get()));
+    delay = m_dlg->TextBox(ids::IDC_DELAY);
+    delay->setFocus();
+    delay->SetSel(-1, -1);
+    QTest::keyClick(delay, Qt::Key_Backspace);
+    EXPECT_EQ(g_mainKey.ReadDword(u"DelayTime"), 25u);
+    QTest::keyClick(delay, Qt::Key_Backspace);
+    QTest::keyClick(delay, Qt::Key_Backspace);
+    EXPECT_EQ(g_mainKey.ReadDword(u"DelayTime"), 0u);
+}
+
+// A slot command on the box under the menu: Shift or the middle button stores the selection as
+// the title, otherwise as the content, each after its question; no selection recalls the
+// content, after clearing the box with Ctrl or the middle button.
+TEST_F(MainDlgPersistTest, SlotCommandsFollowTheModifiersOnTheBoxUnderTheMenu) {
+    ITextBox& box = m_dlg->Box(ids::IDC_TEXT_INPUT);
+    const int slot = ids::kSlotFirst + 3;
+    struct Case {
+        bool shift, ctrl, middle;
+        const char16_t* caption;
+        const char* title; // stored afterwards
+        const char* content;
+    };
+    const Case stores[] = {
+        {false, false, false, texts::kArchiveContentCaption, nullptr, "hello"},
+        {false, true, false, texts::kArchiveContentCaption, nullptr, "hello"},
+        {true, false, false, texts::kArchiveTitleCaption, "hello", "hello"},
+        {false, false, true, texts::kArchiveTitleCaption, "hello", "hello"},
+    };
+    for (const Case& c : stores) {
+        ResetStateAndStore();
+        box.SetText(QStringLiteral("hello world"));
+        box.SetSel(0, 5);
+        m_input.shift = c.shift;
+        m_input.ctrl = c.ctrl;
+        m_input.middle = c.middle;
+        m_prompts.asked.clear();
+        m_prompts.messageAnswers.push_back(PromptResult::Yes);
+        Command(slot, ids::IDC_TEXT_INPUT);
+        ASSERT_EQ(m_prompts.asked.size(), 1u);
+        EXPECT_EQ(m_prompts.asked[0].caption, QString::fromUtf16(c.caption));
+        EXPECT_EQ(m_prompts.asked[0].icon, PromptIcon::Question);
+        EXPECT_EQ(g_mainKey.ReadString(u"SaveTitle[03]").has_value(), c.title != nullptr);
+        EXPECT_EQ(g_mainKey.ReadString(u"SaveContent[03]").has_value(), !c.title);
+    }
+
+    m_input = FakeInputState();
+    g_mainKey.WriteString(u"SaveContent[03]", QStringLiteral("<r>"));
+    const struct {
+        bool ctrl, middle;
+        const char* after;
+    } recalls[] = {{false, false, "ab<r>"}, {true, false, "<r>"}, {false, true, "<r>"}};
+    for (const auto& r : recalls) {
+        box.SetText(QStringLiteral("ab"));
+        box.SetSel(-1, -1);
+        m_input.ctrl = r.ctrl;
+        m_input.middle = r.middle;
+        Command(slot, ids::IDC_TEXT_INPUT);
+        EXPECT_EQ(box.GetText(), QString::fromLatin1(r.after)) << r.after;
+    }
+    // Not over a box: nothing.
+    m_input = FakeInputState();
+    box.SetText(QStringLiteral("ab"));
+    Command(slot, 0);
+    EXPECT_EQ(box.GetText(), QStringLiteral("ab"));
 }
 
 } // namespace

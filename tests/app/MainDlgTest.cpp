@@ -150,6 +150,45 @@ TEST_F(MainDlgTest, UnpluggedPortIsClosedAndAnnouncedAndReopensAfterReplug) {
     EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV).endsWith("again"); }));
 }
 
+TEST_F(MainDlgTest, AnotherPortComingAndGoingStopsTheSendAndReopensTheOpenPort) {
+    SelectAndOpen();
+    m_dlg->Box(ids::IDC_TEXT_INPUT).SetText(QStringLiteral("abc"));
+    m_dlg->SendCommand(0, ids::kDelayModeFirst + 1); // repeat the whole box
+    m_dlg->Box(ids::IDC_DELAY).SetText(QStringLiteral("200"));
+    m_dlg->SendCommand(0, ids::IDC_SEND_TEXT);
+    ASSERT_TRUE(g_state.TextSendBusy);
+    m_dlg->Box(ids::IDC_RECV).SetText(QString());
+
+    auto other = std::make_unique<PtyPair>(m_ports.Path(), QStringLiteral("adapter"));
+    ASSERT_TRUE(other->IsRunning());
+    const QString arrived = QString::fromUtf16(u">>>发现[") + other->PortPath() +
+                            QString::fromUtf16(u"]<<<\r虚拟串口 (") + other->PortPath() +
+                            QStringLiteral(")\r");
+    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV) == arrived; }, 3000))
+        << Text(*m_dlg, ids::IDC_RECV).toStdString();
+    EXPECT_FALSE(g_state.TextSendBusy);
+    EXPECT_TRUE(WaitUntil([] { return g_state.TextSendReady.load(); }));
+    EXPECT_TRUE(g_state.PortOpen);
+    EXPECT_EQ(m_dlg->PortCount(), 2);
+    EXPECT_TRUE(Text(*m_dlg, ids::IDC_STATUS).startsWith(QString::fromUtf16(u"★[2/2]")))
+        << Text(*m_dlg, ids::IDC_STATUS).toStdString();
+    // The receive thread was started again on the reopened port.
+    m_dlg->Box(ids::IDC_RECV).SetText(QString());
+    ASSERT_TRUE(m_pair.WriteFar("still here"));
+    EXPECT_TRUE(WaitUntil([&] {
+        return Text(*m_dlg, ids::IDC_RECV) == QStringLiteral("still here");
+    })) << Text(*m_dlg, ids::IDC_RECV).toStdString();
+
+    const QString path = other->PortPath();
+    other.reset();
+    const QString gone = QStringLiteral(">>>[") + path +
+                         QString::fromUtf16(u"]消失<<<\r虚拟串口 (") + path + QStringLiteral(")\r");
+    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV).endsWith(gone); }, 3000))
+        << Text(*m_dlg, ids::IDC_RECV).toStdString();
+    EXPECT_TRUE(g_state.PortOpen);
+    EXPECT_EQ(m_dlg->PortCount(), 1);
+}
+
 TEST_F(MainDlgTest, PortHeldByAnotherProcessStaysClosed) {
     const int index = g_serialPort.FindPort(m_pair.PortPath());
     ASSERT_GE(index, 0);

@@ -259,6 +259,35 @@ TEST_F(GuiEndToEndTest, TitleFollowsCapsLock) {
         << title.toStdString();
 }
 
+// Left alone, the program waits for input instead of running: no paint loop with the port
+// closed, no reading loop with it open. Quiet means under 100 ms of processor time in a
+// second; a program that never gets there within the timeout is busy for good.
+TEST_F(GuiEndToEndTest, IdleProgramGoesQuiet) {
+    for (const bool portOpen : {false, true}) {
+        SCOPED_TRACE(portOpen ? "port open" : "port closed");
+        if (portOpen) {
+            ASSERT_NO_FATAL_FAILURE(OpenPort());
+        }
+        QElapsedTimer window;
+        window.start();
+        long long start = m_app->CpuTimeMs();
+        long long used = -1;
+        EXPECT_TRUE(PollUntil(
+            [&] {
+                if (window.elapsed() < 1000) {
+                    return false;
+                }
+                const long long now = m_app->CpuTimeMs();
+                used = now - start;
+                start = now;
+                window.restart();
+                return used >= 0 && used < 100;
+            },
+            15000))
+            << "processor time in the last second: " << used << " ms";
+    }
+}
+
 // Esc and Alt+F4 leave the dialog open; the close box ends the program with exit code 2,
 // also while the port is open and its receive thread runs.
 TEST_F(GuiEndToEndTest, OnlyTheCloseBoxEndsTheProgramWithExitCode2) {

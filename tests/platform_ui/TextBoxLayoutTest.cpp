@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -166,6 +167,74 @@ INSTANTIATE_TEST_SUITE_P(SizesAndWidths, TextBoxLayout,
                                            Case{"hexOdd", 45001, 433, true},
                                            Case{"mixed", 40000, 350, false},
                                            Case{"mixedNarrow", 20000, 120, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+struct CountCase {
+    const char* name;
+    int chars;
+    int width;
+    bool hex;
+};
+
+class TextBoxSplitCounts : public ::testing::TestWithParam<CountCase> {};
+
+// A split takes the line counts of its two parts from the layout it cut, without laying them
+// out again. Those counts must be the ones a fresh layout gives, and the scroll range built
+// from them must be the unsplit widget's; checked before any box query lays blocks out.
+TEST_P(TextBoxSplitCounts, MatchFreshLayout) {
+    const CountCase& tc = GetParam();
+    const QString text = tc.hex ? HexText(tc.chars, 5) : MixedText(tc.chars, 9);
+
+    CTextBox box;
+    box.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box.resize(tc.width, 200);
+    box.show();
+    QPlainTextEdit plain;
+    plain.setFont(box.font());
+    plain.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    plain.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    plain.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    plain.resize(tc.width, 200);
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    QApplication::processEvents(); // the box knows its width before the first split
+
+    std::mt19937 rng(8);
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype n = std::min<qsizetype>(text.size() - at, 1 + rng() % 5000);
+        if (text[at + n - 1].isHighSurrogate() ||
+            (text[at + n - 1] == '\r' && at + n < text.size()))
+            ++n;
+        box.AppendText(text.mid(at, n), true);
+        at += n;
+    }
+    QTextCursor pc(plain.document());
+    pc.insertText(QString(text).replace("\r\n", "\n"));
+    QApplication::processEvents();
+
+    const int plainLines = LinesOf(plain).starts.size();
+    EXPECT_EQ(box.document()->lineCount(), plainLines);
+    EXPECT_EQ(box.verticalScrollBar()->maximum(), plain.verticalScrollBar()->maximum());
+    if (tc.hex) {
+        EXPECT_GT(box.document()->blockCount(), tc.chars / CTextBox::kMaxBlock);
+    }
+    for (QTextBlock b = box.document()->firstBlock(); b.isValid(); b = b.next()) {
+        const int kept = b.lineCount();
+        box.document()->documentLayout()->blockBoundingRect(b);
+        ASSERT_EQ(kept, b.layout()->lineCount()) << "block " << b.blockNumber();
+    }
+    EXPECT_EQ(box.GetLineCount(), plainLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, TextBoxSplitCounts,
+                         ::testing::Values(CountCase{"hexNarrow", 30000, 97, true},
+                                           CountCase{"hexDialog", 90000, 420, true},
+                                           CountCase{"hexOdd", 45001, 433, true},
+                                           CountCase{"mixed", 40000, 350, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

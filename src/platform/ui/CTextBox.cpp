@@ -10,6 +10,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <malloc.h>
+
 namespace {
 
 const QEvent::Type kDrainEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -17,6 +19,9 @@ const QEvent::Type kDrainEvent = static_cast<QEvent::Type>(QEvent::registerEvent
 QColor ToQColor(COLORREF c) {
     return QColor(RedOf(c), GreenOf(c), BlueOf(c));
 }
+
+// Removing this many characters or more hands the freed heap back to the system.
+constexpr int kTrimAfterRemoving = 1 << 20;
 
 const QStringList& DefaultFaces() {
     static const QStringList faces{"Lucida Console", "DejaVu Sans Mono",
@@ -204,7 +209,9 @@ void CTextBox::SetText(const QString& text) {
         QTextCursor c(document());
         c.select(QTextCursor::Document);
         bool first = true;
+        const int removed = DocLength();
         RemoveSelection(c, UndoMode::Off, first);
+        ReleaseFreedMemory(removed);
         c.setBlockFormat(QTextBlockFormat());
         InsertText(c, text, m_defaultFormat, UndoMode::Off, first);
         if (m_options.detectLinks) {
@@ -221,8 +228,10 @@ void CTextBox::Clear() {
         CTextBoxOpScope scope(*this);
         QTextCursor c = textCursor();
         bool first = true;
+        const int removed = c.selectionEnd() - c.selectionStart();
         RemoveSelection(c, UndoMode::Record, first);
         setTextCursor(c);
+        ReleaseFreedMemory(removed);
     });
 }
 
@@ -381,6 +390,14 @@ void CTextBox::SetBoxReadOnly(bool readOnly) {
         m_options.readOnly = readOnly;
         setReadOnly(readOnly);
     });
+}
+
+void CTextBox::ReleaseFreedMemory(int removedChars) {
+    // The text, lines and formats of a big document are many small blocks of heap that the
+    // allocator keeps after they are freed; without this the process stays at its largest size.
+    if (removedChars >= kTrimAfterRemoving && !document()->isUndoAvailable()) {
+        malloc_trim(0);
+    }
 }
 
 void CTextBox::BeginNonUndoable() {

@@ -166,6 +166,7 @@ private:
     bool CanSplit() const;
     bool CanAlign() const;
     void BeginNonUndoable();
+    void ReleaseFreedMemory(int removedChars);
     void EndNonUndoable();
 
     // Text and lines (CTextBoxText.cpp).

@@ -151,9 +151,14 @@ void CTextBox::InsertSegment(QTextCursor& c, QStringView text, const QTextCharFo
 
 bool CTextBox::SplitBlock(const QTextBlock& block, UndoMode mode, bool& first) {
     int at = 0;
+    int lines = 0;
+    int headLines = 0;
     if (CanAlign()) {
         ForceLayout(block);
-        at = BestSplit(block.layout(), kSplitAt);
+        const QTextLayout* layout = block.layout();
+        at = BestSplit(layout, kSplitAt);
+        lines = layout->lineCount();
+        headLines = at > 0 ? layout->lineForTextPosition(at).lineNumber() : 0;
     } else {
         // No width yet: cut anywhere and align once the box has a width.
         at = kSplitAt;
@@ -171,9 +176,20 @@ bool CTextBox::SplitBlock(const QTextBlock& block, UndoMode mode, bool& first) {
     }
     const int headPos = block.position();
     InsertSoftBreak(headPos + at, mode, first);
-    // The split leaves both parts unlaid-out and the head with the line count of the whole;
-    // the scroll range and line numbers come from those counts.
-    ForceLayout(document()->findBlock(headPos));
+    // The split leaves both parts unlaid-out, the head with the line count of the whole and
+    // the tail with one line; the scroll range and line numbers come from those counts. A cut
+    // at a display-line start keeps every line, so the counts are known without laying the
+    // parts out again (painting or a line query lays them out when needed).
+    QTextBlock head = document()->findBlock(headPos);
+    if (lines > 0) {
+        head.setLineCount(headLines);
+        head.next().setLineCount(lines - headLines);
+        // The view took its scroll range from the interim counts.
+        QAbstractTextDocumentLayout* docLayout = document()->documentLayout();
+        Q_EMIT docLayout->documentSizeChanged(docLayout->documentSize());
+    } else {
+        ForceLayout(head);
+    }
     return true;
 }
 
