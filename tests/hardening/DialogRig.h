@@ -6,6 +6,7 @@
 #include "app/CMainDlg.h"
 #include "app/ControlIds.h"
 #include "serial/CSerialPort.h"
+#include "serial/StatusLine.h"
 #include "support/FarEnd.h"
 #include "support/ProcessProbe.h"
 #include "support/PtyPair.h"
@@ -79,11 +80,9 @@ public:
     }
     QString Recv() { return dlg->Box(ids::IDC_RECV).GetText(); }
     QString GoneLine() const {
-        return QStringLiteral(">>>[") + pair.PortPath() + QString::fromUtf16(u"]消失<<<");
+        return PortRemovedLine(pair.PortPath()).chopped(1); // without its line break
     }
-    QString BackLine() const {
-        return QString::fromUtf16(u">>>发现[") + pair.PortPath() + QStringLiteral("]<<<");
-    }
+    QString BackLine() const { return PortArrivedLine(pair.PortPath()).chopped(1); }
     // The received part of the box: everything before the first removal line.
     QString ReceivedPart() {
         const QString text = Recv();

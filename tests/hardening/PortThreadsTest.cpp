@@ -31,6 +31,8 @@ public:
             return m_text;
         case ids::IDC_HEX_INPUT:
             return m_hex;
+        case ids::IDC_DELAY:
+            return m_delay;
         default:
             return m_other;
         }
@@ -49,6 +51,7 @@ private:
     CRecordingTextBox m_recv;
     CRecordingTextBox m_text;
     CRecordingTextBox m_hex;
+    CRecordingTextBox m_delay;
     CRecordingTextBox m_other;
     CManualResetEvent m_cancel;
 };
@@ -68,8 +71,8 @@ class PortThreads : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(pair.IsRunning());
-        state.Selected_DelayType = 2104; // looping line by line
-        state.DelayTime = 1;
+        state.Selected_DelayType = 2102; // a pause after every line, again until cancelled
+        host.Box(ids::IDC_DELAY).SetText(QStringLiteral("1"));
     }
     void TearDown() override {
         StopAll();
@@ -134,7 +137,8 @@ TEST_F(PortThreads, ReceiveDuringSendsAndAReopenStorm) {
 
 TEST_F(PortThreads, StopDuringPausesAndCloseWhileWorkersRun) {
     ASSERT_TRUE(Open());
-    state.DelayTime = 400; // the workers spend most of their time in the pause
+    // The workers spend most of their time in the pause.
+    host.Box(ids::IDC_DELAY).SetText(QStringLiteral("400"));
     ASSERT_TRUE(LaunchReceiveThread(host, port, state));
     StartSenders();
     std::this_thread::sleep_for(100ms);

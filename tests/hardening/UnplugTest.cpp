@@ -37,6 +37,7 @@ void ExpectQuietAndReleased(const QString& deadNode) {
     const std::string threadsBefore = probe::DescribeThreadCpu();
     WaitUntil([] { return false; }, 2000);
     const double cpu = probe::CpuMs() - cpuBefore;
+    ::testing::Test::RecordProperty("cpu_ms_2s_after_removal", static_cast<int>(cpu));
     EXPECT_LT(cpu, 600.0) << "process CPU over 2 s after the removal: " << cpu
                           << " ms; thread ticks before: " << threadsBefore
                           << " after: " << probe::DescribeThreadCpu();
@@ -215,8 +216,11 @@ TEST_P(UnplugWhileSending, SenderEndsAtOnce) {
     ASSERT_TRUE(WaitUntil([&] { return reader.GotSize() >= 2048; }, probe::Scaled(20000)))
         << "the send never got going";
     ::kill(rig.pair.SocatPid(), c.signal);
+    QElapsedTimer sinceKill;
+    sinceKill.start();
     EXPECT_TRUE(WaitUntil([&] { return g_state.AllSendersReady(); }, probe::Scaled(1000)))
         << "sender still running 1 s after the removal";
+    RecordProperty("sender_end_ms", static_cast<int>(sinceKill.elapsed()));
     reader.Stop();
     rig.pair.Kill(c.signal);
     EXPECT_TRUE(WaitUntil([&] { return !g_state.PortOpen.load(); }, probe::Scaled(1000)));

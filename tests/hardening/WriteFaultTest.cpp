@@ -36,7 +36,7 @@ QByteArray Env(const char* name) {
 // Runs a program with extra environment entries; its exit status, or -1 when it could
 // not start. Waits at most timeoutMs, then kills it.
 int RunChild(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-             int timeoutMs, const std::function<void()>& whileRunning) {
+             int timeoutMs, const std::function<void()>& whileRunning, bool newSession = false) {
     std::vector<char*> argv;
     for (const std::string& a : args) {
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -51,8 +51,15 @@ int RunChild(const std::vector<std::string>& args, const std::vector<std::string
         envp.push_back(e.data());
     }
     envp.push_back(nullptr);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    if (newSession) {
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    }
     pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) {
+    const int rc = posix_spawnp(&pid, argv[0], nullptr, &attr, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) {
         return -1;
     }
     whileRunning();
@@ -198,6 +205,132 @@ TEST(PortChild, DISABLED_SendsThenReceives) {
     QFile out(outPath);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(got);
+    port.Close();
+}
+
+enum class OpenFault { NoControllingTty, RateRejected, ReadFails };
+
+struct OpenFaultCase {
+    const char* name;
+    OpenFault fault;
+    const char* mode; // what the child does
+};
+
+void PrintTo(const OpenFaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OpenFaults : public ::testing::TestWithParam<OpenFaultCase> {};
+
+// NoControllingTty: a session leader (as a program started from a launcher is) opens the
+// port and the far end goes away: it must not get the line as controlling terminal and die
+// of SIGHUP. RateRejected: the driver refuses the line settings: the open fails, nothing
+// stays open or locked, and the next open works. ReadFails: a read error on the line ends
+// the receive loop as a hang-up.
+TEST_P(OpenFaults, EndsCleanly) {
+    const OpenFaultCase& c = GetParam();
+    if (c.fault != OpenFault::NoControllingTty && !StraceWorks()) {
+        GTEST_SKIP() << "strace cannot trace here (ptrace not permitted or strace missing)";
+    }
+    VirtualPortDir ports;
+    PtyPair pair(ports.Path());
+    ASSERT_TRUE(pair.IsRunning());
+    QTemporaryDir out;
+    const QString readyPath = out.filePath(QStringLiteral("ready"));
+    std::vector<std::string> env = {
+        "NIVRA_HARDEN_CHILD_PORT=" + pair.PortPath().toStdString(),
+        "NIVRA_HARDEN_CHILD_OUT=" + readyPath.toStdString(),
+        std::string("NIVRA_HARDEN_CHILD_MODE=") + c.mode,
+        "ASAN_OPTIONS=" + Env("ASAN_OPTIONS").toStdString() + ":detect_leaks=0",
+    };
+    std::vector<std::string> args;
+    if (c.fault == OpenFault::RateRejected) {
+        // The third ioctl of an open is the one that applies the line settings.
+        args = {"strace",
+                "-f",
+                "-qq",
+                "-o",
+                "/dev/null",
+                "-P",
+                pair.PortTarget().toStdString(),
+                "-e",
+                "trace=ioctl",
+                "-e",
+                "inject=ioctl:error=EINVAL:when=3"};
+    } else if (c.fault == OpenFault::ReadFails) {
+        args = {"strace",
+                "-f",
+                "-qq",
+                "-o",
+                "/dev/null",
+                "-P",
+                pair.PortTarget().toStdString(),
+                "-e",
+                "trace=read",
+                "-e",
+                "inject=read:error=EIO:when=1"};
+    }
+    args.push_back(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")).toStdString());
+    args.push_back("--gtest_also_run_disabled_tests");
+    args.push_back("--gtest_filter=PortChild.DISABLED_OpenFault");
+    const int status = RunChild(
+        args, env, probe::Scaled(60000),
+        [&] {
+            if (c.fault == OpenFault::RateRejected) {
+                return;
+            }
+            ASSERT_TRUE(WaitUntil([&] { return QFile::exists(readyPath); }, probe::Scaled(30000)));
+            if (c.fault == OpenFault::NoControllingTty) {
+                pair.Kill(SIGTERM);
+            } else {
+                pair.WriteFar("bytes the read fails on");
+            }
+        },
+        c.fault == OpenFault::NoControllingTty);
+    EXPECT_EQ(status, 0) << (status == 128 + SIGHUP ? "killed by SIGHUP" : "child failed");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenFaults,
+    ::testing::Values(OpenFaultCase{"NoControllingTty", OpenFault::NoControllingTty, "hangup"},
+                      OpenFaultCase{"RateRejected", OpenFault::RateRejected, "refused"},
+                      OpenFaultCase{"ReadFails", OpenFault::ReadFails, "hangup"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PortChild, DISABLED_OpenFault) {
+    const QString portPath = QString::fromLocal8Bit(Env("NIVRA_HARDEN_CHILD_PORT"));
+    const QString readyPath = QString::fromLocal8Bit(Env("NIVRA_HARDEN_CHILD_OUT"));
+    const QByteArray mode = Env("NIVRA_HARDEN_CHILD_MODE");
+    CSerialPort port;
+    if (mode == "refused") {
+        const QString node = QFile::symLinkTarget(portPath);
+        EXPECT_FALSE(port.Open(portPath, 115200, 8, 0, 0, 0)) << "refused settings opened";
+        EXPECT_FALSE(port.IsOpen());
+        EXPECT_FALSE(probe::HoldsDescriptorTo(node)) << probe::DescribeDescriptors();
+        EXPECT_TRUE(port.Open(portPath, 115200, 8, 0, 0, 0)) << "the lock outlived the failure";
+        port.Close();
+        return;
+    }
+    ASSERT_TRUE(port.Open(portPath, 115200, 8, 0, 0, 0));
+    QFile ready(readyPath);
+    ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+    ready.close();
+    // A receive loop: the line's end shows as a negative wait, never as endless empty reads.
+    QElapsedTimer timer;
+    timer.start();
+    int emptyReads = 0;
+    char buffer[1024];
+    while (timer.elapsed() < probe::Scaled(20000)) {
+        const int waiting = port.WaitForInput(50);
+        if (waiting < 0) {
+            break;
+        }
+        if (waiting > 0 && port.Read(buffer, sizeof buffer) == 0) {
+            ++emptyReads;
+        }
+    }
+    EXPECT_TRUE(port.IsHungUp());
+    EXPECT_LT(emptyReads, 3) << "kept reading a failed line";
     port.Close();
 }
 
