@@ -242,3 +242,89 @@ INSTANTIATE_TEST_SUITE_P(Widths, TextBoxSplitCounts,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+enum class EarlyEdit { BreakAcrossHeads, BoldAcrossHeads, Narrower };
+
+struct EditCase {
+    const char* name;
+    EarlyEdit edit;
+};
+
+class TextBoxEarlyEdit : public ::testing::TestWithParam<EditCase> {};
+
+// Split parts keep counts that no layout backs; an edit near the start of a long paragraph,
+// or a new width, must drop them, or the line queries that follow would trust counts of
+// text that has moved.
+TEST_P(TextBoxEarlyEdit, LinesFollowTheEdit) {
+    const EditCase& tc = GetParam();
+    const QString text = HexText(30000, 4);
+
+    CTextBox box;
+    box.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box.resize(300, 200);
+    box.show();
+    QPlainTextEdit plain;
+    plain.setFont(box.font());
+    plain.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    plain.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    plain.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    plain.resize(300, 200);
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    QApplication::processEvents();
+
+    for (qsizetype at = 0; at < text.size(); at += 2500) {
+        box.AppendText(text.mid(at, 2500), true);
+    }
+    QTextCursor pc(plain.document());
+    pc.insertText(text);
+    QApplication::processEvents();
+    QString logical = text;
+    const int from = 1000;
+    const int to = 7000; // past the first invisible break
+    switch (tc.edit) {
+    case EarlyEdit::BreakAcrossHeads: {
+        const QString inserted = "AB\r\nCD CD";
+        box.SetSel(from, to);
+        box.ReplaceSel(inserted, false);
+        QTextCursor c(plain.document());
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        c.insertText("AB\nCD CD");
+        logical = text.left(from) + "AB\rCD CD" + text.mid(to);
+        break;
+    }
+    case EarlyEdit::BoldAcrossHeads: {
+        CharFormat bold;
+        bold.bold = true;
+        box.SetSel(from, to);
+        box.SetCharFormat(bold, FormatScope::Selection);
+        QTextCharFormat f;
+        f.setFontWeight(QFont::Bold);
+        QTextCursor c(plain.document());
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(f);
+        break;
+    }
+    case EarlyEdit::Narrower:
+        box.resize(200, 200);
+        plain.resize(200, 200);
+        break;
+    }
+    QApplication::processEvents();
+    box.FinishReflow();
+    ASSERT_EQ(box.GetText(), logical);
+    ExpectSameLines(box, plain, logical);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, TextBoxEarlyEdit,
+                         ::testing::Values(EditCase{"breakAcrossHeads",
+                                                    EarlyEdit::BreakAcrossHeads},
+                                           EditCase{"boldAcrossHeads", EarlyEdit::BoldAcrossHeads},
+                                           EditCase{"narrower", EarlyEdit::Narrower}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

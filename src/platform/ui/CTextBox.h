@@ -176,6 +176,11 @@ private:
     qreal LayoutWidth() const;
     void ForceLayout(const QTextBlock& block) const;
     void LayOutAppended(int docFrom);
+    // A block whose line count was set from the layout it was cut from needs no layout for
+    // line queries until its text changes or every layout is thrown away.
+    void MarkCounted(QTextBlock block);
+    bool IsCounted(const QTextBlock& block) const;
+    void ForgetCounts(int docFrom, int docTo);
     int LineOfDocPos(int docPos);
     bool LineBounds(int line, int& docStart, int& length);
     QTextCursor CursorForLogical(int start, int end) const;
@@ -200,6 +205,7 @@ private:
     int m_inserting = 0;
     int m_batching = 0;         // inside the edit block of an append
     bool m_appendBatch = false; // the document reports that append as one change
+    int m_layoutEpoch = 0;      // bumped when every block is laid out afresh (width, font)
     QTimer m_reflowTimer;
 
     std::mutex m_queueMutex;

@@ -188,6 +188,8 @@ bool CTextBox::SplitBlock(const QTextBlock& block, UndoMode mode, bool& first) {
     if (lines > 0) {
         head.setLineCount(headLines);
         head.next().setLineCount(lines - headLines);
+        MarkCounted(head);
+        MarkCounted(head.next());
         if (m_batching == 0) {
             // The view took its scroll range from the interim counts; a batch reports its
             // whole change when it ends.
@@ -261,6 +263,9 @@ void CTextBox::OnContentsChange(int pos, int removed, int added) {
         }
     });
     m_layoutDirtyFrom = std::min(m_layoutDirtyFrom, pos);
+    if (!m_appendBatch) {
+        ForgetCounts(pos, pos + added);
+    }
     if (m_internal > 0) {
         return;
     }
@@ -315,6 +320,7 @@ void CTextBox::CheckWidth() {
     if (width != m_layoutWidth) {
         m_layoutWidth = width;
         m_layoutDirtyFrom = 0;
+        ++m_layoutEpoch;
         MarkAllDirty();
     }
 }

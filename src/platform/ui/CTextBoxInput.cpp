@@ -144,6 +144,7 @@ void CTextBox::changeEvent(QEvent* e) {
     QPlainTextEdit::changeEvent(e);
     if (e->type() == QEvent::FontChange) {
         m_layoutDirtyFrom = 0;
+        ++m_layoutEpoch;
         MarkAllDirty();
     }
 }

@@ -27,7 +27,36 @@ qsizetype TrimLinkEnd(QStringView text, qsizetype start, qsizetype end) {
     return end;
 }
 
+class CCountedLines final : public QTextBlockUserData {
+public:
+    explicit CCountedLines(int epoch) : m_epoch(epoch) {}
+    int Epoch() const { return m_epoch; }
+
+private:
+    int m_epoch;
+};
+
 } // namespace
+
+void CTextBox::MarkCounted(QTextBlock block) {
+    if (block.isValid()) {
+        block.setUserData(new CCountedLines(m_layoutEpoch));
+    }
+}
+
+bool CTextBox::IsCounted(const QTextBlock& block) const {
+    const auto* data = dynamic_cast<const CCountedLines*>(block.userData());
+    return data && data->Epoch() == m_layoutEpoch;
+}
+
+void CTextBox::ForgetCounts(int docFrom, int docTo) {
+    QTextBlock b = document()->findBlock(std::max(docFrom, 0));
+    for (; b.isValid() && b.position() <= docTo; b = b.next()) {
+        if (b.userData()) {
+            b.setUserData(nullptr);
+        }
+    }
+}
 
 int CTextBox::DocLength() const {
     return document()->characterCount() - 1;
@@ -92,7 +121,9 @@ void CTextBox::EnsureLayout() {
     }
     QTextBlock b = document()->findBlock(std::min(m_layoutDirtyFrom, DocLength()));
     for (; b.isValid(); b = b.next()) {
-        ForceLayout(b);
+        if (!IsCounted(b)) {
+            ForceLayout(b);
+        }
     }
     m_layoutDirtyFrom = INT_MAX;
 }
@@ -103,6 +134,7 @@ int CTextBox::LineOfDocPos(int docPos) {
     if (!b.isValid()) {
         b = document()->lastBlock();
     }
+    ForceLayout(b);
     const QTextLine line = b.layout()->lineForTextPosition(docPos - b.position());
     return b.firstLineNumber() + (line.isValid() ? line.lineNumber() : 0);
 }
@@ -116,6 +148,7 @@ bool CTextBox::LineBounds(int line, int& docStart, int& length) {
     if (!b.isValid()) {
         return false;
     }
+    ForceLayout(b);
     const int k = line - b.firstLineNumber();
     if (k < 0 || k >= b.layout()->lineCount()) {
         return false;
@@ -143,6 +176,7 @@ int CTextBox::GetLineCount() {
     return OnUi([&] {
         EnsureLayout();
         const QTextBlock last = document()->lastBlock();
+        ForceLayout(last);
         return last.firstLineNumber() + std::max(1, last.layout()->lineCount());
     });
 }
