@@ -169,7 +169,17 @@ void CTextBox::AppendNow(const QString& text, bool scrollToBottom) {
         m_appendBatch = false;
         LayOutAppended(from);
     } else {
+        // A run without breaks grows the tail block and is cut as it goes. Each cut would have
+        // the view re-count its scroll range, laying out the blocks at the bottom again (the
+        // new head among them); the view hears of the whole append once at its end instead.
+        QAbstractTextDocumentLayout* docLayout = document()->documentLayout();
+        const bool wasQuiet = docLayout->blockSignals(true);
         InsertText(c, text, m_defaultFormat, UndoMode::Off, first);
+        docLayout->blockSignals(wasQuiet);
+        if (!wasQuiet) {
+            Q_EMIT docLayout->documentSizeChanged(docLayout->documentSize());
+            Q_EMIT docLayout->update();
+        }
     }
     if (m_options.detectLinks) {
         Linkify(start, m_index.ToLogical(c.position()));

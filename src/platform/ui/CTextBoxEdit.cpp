@@ -191,6 +191,9 @@ bool CTextBox::SplitBlock(const QTextBlock& block, UndoMode mode, bool& first) {
         MarkCounted(head);
         MarkCounted(head.next());
         if (m_batching == 0) {
+            // The next piece lands in the tail; laid out now, only the grown block is laid
+            // out then rather than the tail's old text as well.
+            ForceLayout(head.next());
             // The view took its scroll range from the interim counts; a batch reports its
             // whole change when it ends.
             QAbstractTextDocumentLayout* docLayout = document()->documentLayout();
