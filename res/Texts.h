@@ -188,14 +188,17 @@ inline constexpr char16_t kDriveTypeRamDisk[] = u"&内存盘&";
 // Drive report (F7); %1.. are filled in order.
 inline constexpr char16_t kDiskListHeading[] = u"...................硬盘列表................\n";
 inline constexpr char16_t kDiskDriveClass[] = u"磁盘驱动器";
-inline constexpr char16_t kPartitionListHeading[] = u"...................分区列表................\n";
+inline constexpr char16_t kPartitionListHeading[] =
+    u"...................分区列表................\n";
 inline constexpr char16_t kPartitionEntry[] = u"※(%1)[%2]　%3\n可用空间%4\n已使用%5\n";
 inline constexpr char16_t kDriveReportEnd[] = u"...........................................\n";
 // Volume arrival and removal, eject.
-inline constexpr char16_t kVolumeArrived[] = u">>>◆发现新硬盘 (%1)[%2]<<<\n※可用空间: %3\n※已使用: %4\n";
+inline constexpr char16_t kVolumeArrived[] =
+    u">>>◆发现新硬盘 (%1)[%2]<<<\n※可用空间: %3\n※已使用: %4\n";
 inline constexpr char16_t kVolumeRemoved[] = u">>>已移除 (%1)[%2]<<< \n";
 inline constexpr char16_t kEjectStarted[] = u"...正在移除(%1)[%2]...\n";
-inline constexpr char16_t kEjectFailed[] = u"...(%1)[%2]移除失败!...\n...你确定它可以\"移动\"?...\n";
+inline constexpr char16_t kEjectFailed[] =
+    u"...(%1)[%2]移除失败!...\n...你确定它可以\"移动\"?...\n";
 // Tools launcher: the tools submenu and the system-menu items.
 inline constexpr char16_t kToolDeviceManager[] = u"设备管理器";
 inline constexpr char16_t kToolCalculator[] = u"计算器";
@@ -229,17 +232,39 @@ inline constexpr char16_t kAsciiTableHeader[] =
 inline constexpr char16_t kAsciiTableFooter[] = u"=================================\n";
 inline constexpr char16_t kAsciiDelete[] = u"DEL,delete";
 // Details of codes 0 to 32; a backslash and a letter are two plain characters.
-inline constexpr const char16_t* kAsciiControlNames[33] = {
-    u"NUL,\\0,null character", u"SOH,start of header", u"STX,start of text",
-    u"ETX end of text", u"EOT,end of trans.", u"ENQ,enquiry", u"ACK,acknowledgment",
-    u"BEL,\\a,bell", u"BS,\\b,backspace", u"TAB,\\t,horizontal tab",
-    u"LF,\\n,new line,line feed", u"VT,\\v,vertical tab", u"FF,\\f,new page,form feed",
-    u"CR,\\r,carriage return", u"SO,shift out", u"SI,shift in", u"DLE,data link escape",
-    u"DC1,device control 1", u"DC2,device control 2", u"DC3,device control 3",
-    u"DC4,device control 4", u"NAK,negative acknowledgment", u"SYN,synchronous idle",
-    u"ETB,end of trans. block", u"CAN,cancel", u"EM,end of medium", u"SUB,substitute",
-    u"ESC,escape", u"FS,file separator", u"GS,group separator", u"RS,record separator",
-    u"US,unit separator", u"Space"};
+inline constexpr const char16_t* kAsciiControlNames[33] = {u"NUL,\\0,null character",
+                                                           u"SOH,start of header",
+                                                           u"STX,start of text",
+                                                           u"ETX end of text",
+                                                           u"EOT,end of trans.",
+                                                           u"ENQ,enquiry",
+                                                           u"ACK,acknowledgment",
+                                                           u"BEL,\\a,bell",
+                                                           u"BS,\\b,backspace",
+                                                           u"TAB,\\t,horizontal tab",
+                                                           u"LF,\\n,new line,line feed",
+                                                           u"VT,\\v,vertical tab",
+                                                           u"FF,\\f,new page,form feed",
+                                                           u"CR,\\r,carriage return",
+                                                           u"SO,shift out",
+                                                           u"SI,shift in",
+                                                           u"DLE,data link escape",
+                                                           u"DC1,device control 1",
+                                                           u"DC2,device control 2",
+                                                           u"DC3,device control 3",
+                                                           u"DC4,device control 4",
+                                                           u"NAK,negative acknowledgment",
+                                                           u"SYN,synchronous idle",
+                                                           u"ETB,end of trans. block",
+                                                           u"CAN,cancel",
+                                                           u"EM,end of medium",
+                                                           u"SUB,substitute",
+                                                           u"ESC,escape",
+                                                           u"FS,file separator",
+                                                           u"GS,group separator",
+                                                           u"RS,record separator",
+                                                           u"US,unit separator",
+                                                           u"Space"};
 // GBK table.
 inline constexpr char16_t kGbkTableHeader[] =
     u"GBK 汉字内码扩展规范编码表 Chinese Internal Code Specification\n\n";
@@ -657,10 +682,10 @@ inline constexpr const char16_t* kChineseTestParagraphs[75] = {
     u"那天中午,我们请他吃了一顿饭,他吃得很开心,我们吃得很惭愧。\n"
     u"从那以后,每当有人说\"硬件肯定有问题\",我都会先问一句:\"你看过编码设置了吗?\"\n"
     u"如今我自己也带徒弟了。\n"
-    u"每当新人拿着一块\"肯定坏了\"的板子来找我,我就先让他去把终端的编码、波特率、数据位、停止位和校验位一项一项念一遍,\n"
+    u"每当新人拿着一块\"肯定坏了\"的板子来找我,"
+    u"我就先让他去把终端的编码、波特率、数据位、停止位和校验位一项一项念一遍,\n"
     u"念到一半,他们多半就红着脸回去了。\n"
-    u"剩下那一半,才是真正值得我们一起熬夜的问题。\n"
-};
+    u"剩下那一半,才是真正值得我们一起熬夜的问题。\n"};
 inline constexpr char16_t kChineseTestLines[] =
     u"*今天的天气很好,适合把所有的串口都打开,安安静静地听一听,看看有没有谁在线路的另一头说话。\n"
     u"*慢一点没有关系,九千六百的波特率也能走很远,只要每一个字节都能平平安安地到达对方那里。\n"
@@ -709,8 +734,21 @@ inline constexpr char16_t kEnglishTestText[] =
     u"When the echo answers true,\n"
     u"The night is short, the morning new.\n"
     u" \n"
-    u"On the bench the old terminal waited with its cursor blinking, patient as a lighthouse. The engineer plugged in the cable, chose the speed, and typed a single letter. For a moment nothing happened; then the board answered with a long line of greetings, version numbers and the date it was built, and the whole room seemed to breathe out at once. There is a particular kind of joy in that first answer from a new device, a joy that no amount of experience quite wears away. Later there would be protocols to check, timing to tune and documents to write, but for now it was enough to watch the characters arrive one by one, each of them proof that two machines had agreed on how to talk.\n"
-    u"Serial links are slow by modern standards, yet they remain everywhere: inside routers and meters, in engines and elevators, on the desks of students and in the racks of data centres. They survive because they are simple. Two wires and a ground, a start bit and a stop bit, and an agreement about speed are enough for two machines that have never met to understand each other. When something goes wrong, a person can still follow every byte by eye, and that is worth more than any speed. A good serial tool respects this: it shows what arrived, exactly as it arrived, and lets the person at the keyboard decide what it means.\n";
+    u"On the bench the old terminal waited with its cursor blinking, patient as a lighthouse. The "
+    u"engineer plugged in the cable, chose the speed, and typed a single letter. For a moment "
+    u"nothing happened; then the board answered with a long line of greetings, version numbers and "
+    u"the date it was built, and the whole room seemed to breathe out at once. There is a "
+    u"particular kind of joy in that first answer from a new device, a joy that no amount of "
+    u"experience quite wears away. Later there would be protocols to check, timing to tune and "
+    u"documents to write, but for now it was enough to watch the characters arrive one by one, "
+    u"each of them proof that two machines had agreed on how to talk.\n"
+    u"Serial links are slow by modern standards, yet they remain everywhere: inside routers and "
+    u"meters, in engines and elevators, on the desks of students and in the racks of data centres. "
+    u"They survive because they are simple. Two wires and a ground, a start bit and a stop bit, "
+    u"and an agreement about speed are enough for two machines that have never met to understand "
+    u"each other. When something goes wrong, a person can still follow every byte by eye, and that "
+    u"is worth more than any speed. A good serial tool respects this: it shows what arrived, "
+    u"exactly as it arrived, and lets the person at the keyboard decide what it means.\n";
 inline constexpr char16_t kHexTestPattern[] =
     u"0A 0A A1 F6 7C A1 E8 A1 F4 A1 EF A1 F8 A1 F6 A1 E8 A1 F1 A1 F4 A1 EF 7C A1 F8 0A 0A "
     u"7C 7C 7C 7C 7C 7C 7C 7C 7C 7C 7C 7C 7C 7C 7C 7C 7C 7C 7C 7C 7C 7C 7C 7C 0A 0A "
@@ -719,7 +757,8 @@ inline constexpr char16_t kHexTestPattern[] =
 inline constexpr char16_t kHelpText[] =
     u"    %1串口调试助手帮助说明    \n"
     u"++++++++++++++++++++++++++++++++++++++++++++++\n"
-    u"%1是为嵌入式开发人员准备的串口调试工具,界面小巧,功能齐全,不需要任何配置,打开即可使用,主要特点如下:\n"
+    u"%1是为嵌入式开发人员准备的串口调试工具,界面小巧,功能齐全,不需要任何配置,打开即可使用,"
+    u"主要特点如下:\n"
     u"1.自动列出系统中的串口及其设备描述(包括虚拟串口);\n"
     u"2.运行中插入或拔出串口设备时自动发现,正在使用的串口被拔出时自动关闭;\n"
     u"3.支持中文收发,文本按GBK编码发送和显示;\n"
@@ -760,7 +799,8 @@ inline constexpr char16_t kHelpText[] =
     u"在状态栏上按住左键滚动滚轮:切换串口\n"
     u"在状态栏上按鼠标中键:打开或关闭串口\n"
     u"在接收框、文本框、HEX框或延时框上双击中键:清空该框\n"
-    u"在状态栏上单击右键:打开系统菜单(代替标题栏图标),接收框交替滚到底部 / 顶部;窗口管理器放行时Alt+空格也可打开\n"
+    u"在状态栏上单击右键:打开系统菜单(代替标题栏图标),接收框交替滚到底部 / "
+    u"顶部;窗口管理器放行时Alt+空格也可打开\n"
     u"\n"
     u"...................更新说明...................\n"
     u"1.串口列表显示设备描述,按名称排序;\n"

@@ -216,14 +216,26 @@ TEST_F(MainDlgTest, PortHeldByAnotherProcessStaysClosed) {
 
 TEST_F(MainDlgTest, ActivityCharacterRotatesOnlyWhileOpen) {
     SelectAndOpen();
-    QStringList seen;
-    for (int i = 0; i < 5; ++i) {
-        QTest::qWait(210);
-        seen << m_dlg->windowTitle().right(1);
-    }
-    // Consecutive ticks step through "-\|/"; at least three different characters show.
-    seen.removeDuplicates();
-    EXPECT_GE(seen.size(), 3) << seen.join(',').toStdString();
+    // Each tick steps through "-\\|/" in order, from wherever the rotation stopped.
+    const QString order = QStringLiteral("-\\|/");
+    QString previous = m_dlg->windowTitle().right(1);
+    int steps = 0;
+    const bool rotated = WaitUntil(
+        [&] {
+            const QString now = m_dlg->windowTitle().right(1);
+            if (now != previous) {
+                // The first tick after opening leaves the closed port's space.
+                if (order.contains(previous)) {
+                    EXPECT_EQ(order.indexOf(now), (order.indexOf(previous) + 1) % 4)
+                        << previous.toStdString() << " -> " << now.toStdString();
+                }
+                previous = now;
+                ++steps;
+            }
+            return steps >= 4;
+        },
+        10000);
+    EXPECT_TRUE(rotated);
     m_dlg->OnOpenClose();
     EXPECT_TRUE(m_dlg->windowTitle().endsWith(' '));
 }

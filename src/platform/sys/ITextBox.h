@@ -9,8 +9,8 @@
 // Character format applied to the selection or as the default for later text.
 // Unset members are left as they are.
 struct CharFormat {
-    std::optional<QStringList> faces;   // first installed family wins
-    std::optional<int> heightTwips;     // 190 = 9.5 pt
+    std::optional<QStringList> faces; // first installed family wins
+    std::optional<int> heightTwips;   // 190 = 9.5 pt
     std::optional<bool> bold;
     std::optional<COLORREF> textColour;
     std::optional<COLORREF> backColour; // character background
