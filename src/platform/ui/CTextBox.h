@@ -83,9 +83,10 @@ public:
     bool IsReflowPending() const { return m_reflowPending; }
 
     // Limits of the invisible breaks: a block longer than kMaxBlock is cut at the last
-    // display-line start not after kSplitAt.
-    static constexpr int kSplitAt = 3072;
+    // display-line start not after kSplitAt. A short tail keeps a long run cheap: the block
+    // the next piece grows is laid out with little of its old text.
     static constexpr int kMaxBlock = 4096;
+    static constexpr int kSplitAt = kMaxBlock - 128;
     // Queued characters beyond which a worker's AppendText waits.
     static constexpr int kQueueLimit = 64 * 1024;
 
