@@ -1,6 +1,7 @@
 #include "serial/CSerialPort.h"
 
 #include "platform/sys/CPortScanner.h"
+#include "res/Texts.h"
 
 #include <QFile>
 #include <algorithm>
@@ -9,6 +10,13 @@
 #include <numeric>
 
 namespace {
+
+PortDescriptionTexts DescriptionTexts() {
+    return {
+        QString::fromUtf16(texts::kPortDescUsbSerial), QString::fromUtf16(texts::kPortDescUsbAcm),
+        QString::fromUtf16(texts::kPortDescCommPort), QString::fromUtf16(texts::kPortDescBluetooth),
+        QString::fromUtf16(texts::kPortDescVirtual)};
+}
 
 // The list is ordered by plain UTF-16 code units (not code points, not the locale).
 bool CodeUnitLess(const QString& a, const QString& b) {
@@ -95,11 +103,18 @@ bool CSerialPort::Open(const QString& portName, std::uint32_t baudRate, std::uin
     const QByteArray path = QFile::encodeName(DevicePath(portName));
     Close();
     CTermiosPort::Settings settings;
-    if (!ToSettings(baudRate, byteSize, stopBits, parity, flowMode, settings) ||
-        portName.isEmpty() || !m_port.Open(path.constData(), settings)) {
+    if (!ToSettings(baudRate, byteSize, stopBits, parity, flowMode, settings)) {
+        m_lastOpenError = CTermiosPort::OpenError::Unsupported;
         m_handle = Handle::Closed;
         return false;
     }
+    if (portName.isEmpty() || !m_port.Open(path.constData(), settings)) {
+        m_lastOpenError =
+            portName.isEmpty() ? CTermiosPort::OpenError::NotFound : m_port.LastOpenError();
+        m_handle = Handle::Closed;
+        return false;
+    }
+    m_lastOpenError = CTermiosPort::OpenError::None;
     m_handle = Handle::Open;
     m_open.store(true);
     return true;
@@ -185,7 +200,7 @@ int CSerialPort::WaitWrite() {
 }
 
 int CSerialPort::Enumerate() {
-    std::vector<PortEntry> found = CPortScanner().Scan();
+    std::vector<PortEntry> found = CPortScanner(DescriptionTexts()).Scan();
     std::vector<std::size_t> order(found.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {

@@ -167,7 +167,11 @@ TEST(PortScanner, SystemPortsFromSysfs) {
     unsetenv("NIVRA_SYSTEM_PORTS");
     unsetenv("NIVRA_PORT_DIR");
     std::vector<QString> names;
-    for (const PortEntry& entry : CPortScanner(sys).Scan()) {
+    const PortDescriptionTexts texts = {
+        Desc(texts::kPortDescUsbSerial), Desc(texts::kPortDescUsbAcm),
+        Desc(texts::kPortDescCommPort), Desc(texts::kPortDescBluetooth),
+        Desc(texts::kPortDescVirtual)};
+    for (const PortEntry& entry : CPortScanner(texts, sys).Scan()) {
         names.push_back(entry.FriendlyName + " | " + entry.Name);
     }
     std::sort(names.begin(), names.end());
@@ -180,12 +184,14 @@ TEST(PortScanner, SystemPortsFromSysfs) {
         Desc(texts::kPortDescCommPort) + " (ttyAMA0) | ttyAMA0",
         Desc(texts::kPortDescCommPort) + " (ttyS0) | ttyS0",
         Desc(texts::kPortDescBluetooth) + " (rfcomm0) | rfcomm0",
+        // Any tty with a device is a port, whatever its driver calls it.
+        QStringLiteral("USB-SERIAL (ttyUSBx) | ttyUSBx"),
     };
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
 
     setenv("NIVRA_SYSTEM_PORTS", "0", 1);
-    EXPECT_TRUE(CPortScanner(sys).Scan().empty());
+    EXPECT_TRUE(CPortScanner(texts, sys).Scan().empty());
     unsetenv("NIVRA_SYSTEM_PORTS");
 }
 

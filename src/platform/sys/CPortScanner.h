@@ -9,22 +9,40 @@ struct PortEntry {
     QString Name; // node name under /dev ("ttyUSB0"), or the absolute path of a virtual port
 };
 
-// Lists the serial ports present: real ports from sysfs, and the virtual ports linked into
-// the directory named by NIVRA_PORT_DIR (symlinks to ptys; dangling links are skipped).
-// NIVRA_SYSTEM_PORTS=0 lists virtual ports only. The environment is read at every scan.
-// Never opens a device. Any thread; no Qt application object needed.
+// The descriptions used where the device names itself no better.
+struct PortDescriptionTexts {
+    QString UsbSerial; // a USB adapter that reports no names
+    QString UsbAcm;    // ttyACM (CDC ACM modems and boards)
+    QString CommPort;  // a UART on the board or a card
+    QString Bluetooth; // rfcomm
+    QString Virtual;   // an entry of the virtual-port directory
+};
+
+// Lists the serial ports present: every tty that has a device in sysfs, except virtual
+// consoles, ptys and serial slots with no UART behind them (type 0), and the virtual ports
+// linked into the directory named by NIVRA_PORT_DIR (symlinks to ptys; dangling links are
+// skipped). NIVRA_SYSTEM_PORTS=0 lists virtual ports only. The environment is read at every
+// scan. Never opens a device. Any thread; no Qt application object needed.
+//
+// Descriptions: a USB port's manufacturer and product (sysfs, else the names of the udev
+// database), else the text for its kind; a UART that is not ttyS by the udev database names.
 class CPortScanner {
 public:
-    // sysRoot replaces /sys (a prepared tree in tests).
-    explicit CPortScanner(QString sysRoot = QStringLiteral("/sys"));
+    // sysRoot replaces /sys and udevDataDir /run/udev/data (prepared trees in tests).
+    explicit CPortScanner(PortDescriptionTexts texts = {}, QString sysRoot = QStringLiteral("/sys"),
+                          QString udevDataDir = QStringLiteral("/run/udev/data"));
 
     // The ports in no particular order; empty when nothing can be read.
     std::vector<PortEntry> Scan() const;
 
 private:
     void ScanSystem(std::vector<PortEntry>& out) const;
-    static void ScanVirtual(std::vector<PortEntry>& out);
-    QString UsbDescription(const QString& ttyClassDir) const;
+    void ScanVirtual(std::vector<PortEntry>& out) const;
+    QString Describe(const QByteArray& name, const QByteArray& classDir) const;
+    // Vendor and model the udev database records for the tty; empty when none.
+    QString UdevDescription(const QByteArray& classDir) const;
 
+    PortDescriptionTexts m_texts;
     QString m_sysRoot;
+    QString m_udevDataDir;
 };
