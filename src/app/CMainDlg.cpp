@@ -131,6 +131,8 @@ void CMainDlg::InitControls() {
     SetupBoxFonts();
 
     m_portWatch = new CPortWatch(this);
+    QObject::connect(m_portWatch, &CPortWatch::BatchBegins, this, [this] { OnPortBatch(true); });
+    QObject::connect(m_portWatch, &CPortWatch::BatchEnds, this, [this] { OnPortBatch(false); });
     QObject::connect(m_portWatch, &CPortWatch::PortArrived, this,
                      [this](const QString& name) { OnPortArrival(name); });
     QObject::connect(m_portWatch, &CPortWatch::PortRemoved, this,

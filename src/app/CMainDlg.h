@@ -16,6 +16,7 @@
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -64,6 +65,8 @@ public:
     void ShowPortList();
     void OnPortArrival(const QString& portName);
     void OnPortRemoval(const QString& portName);
+    // The watcher's batch of differences begins or ends.
+    void OnPortBatch(bool begins);
     void OnPortSetting(int id);
     void SetStateIcon(bool open);
     void ToggleRecvView();
@@ -194,6 +197,10 @@ private:
     CPortWatch* m_portWatch = nullptr;
     // Ports whose hang-up was already announced, so the watcher's removal is not repeated.
     std::set<QString> m_announcedGone;
+    // Friendly names by port name as the list was before the watcher's current batch: a
+    // port removed later in the batch is no longer in the list the first removal re-read.
+    std::map<QString, QString> m_namesBeforeBatch;
+    bool m_inPortBatch = false;
     bool m_closing = false;
     std::atomic<bool> m_titlePending{false};
     std::unique_ptr<DriveList> m_drives;

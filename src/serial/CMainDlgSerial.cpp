@@ -125,6 +125,16 @@ void CMainDlg::OnPortArrival(const QString& portName) {
     RefreshDialog();
 }
 
+void CMainDlg::OnPortBatch(bool begins) {
+    m_inPortBatch = begins;
+    m_namesBeforeBatch.clear();
+    if (begins) {
+        for (int i = 0; i < g_serialPort.GetPortCount(); ++i) {
+            m_namesBeforeBatch[g_serialPort.GetPortName(i)] = g_serialPort.GetFriendlyName(i);
+        }
+    }
+}
+
 void CMainDlg::OnPortRemoval(const QString& portName) {
     if (m_announcedGone.erase(portName) > 0) {
         // Announced and closed at its hang-up already; only the list changes.
@@ -135,7 +145,12 @@ void CMainDlg::OnPortRemoval(const QString& portName) {
     StopWorkers();
     AppendFormatToBox(Box(ids::IDC_RECV), PortRemovedLine(portName));
     QString description = portName;
-    g_serialPort.GetDescription(description);
+    if (m_inPortBatch) {
+        const auto found = m_namesBeforeBatch.find(portName);
+        description = found == m_namesBeforeBatch.end() ? QString() : found->second;
+    } else {
+        g_serialPort.GetDescription(description);
+    }
     m_portCount = g_serialPort.Enumerate();
     ReopenPort();
     AppendFormatToBox(Box(ids::IDC_RECV), description + QLatin1Char('\n'));
@@ -277,7 +292,11 @@ void CMainDlg::RefreshDialog() {
                        QString::fromUtf16(g_state.RecvHexView ? texts::kViewModeNumber
                                                               : texts::kViewModeText));
         ApplySendControlStates();
-        BringWindowToTop();
+        // Raising a window that does not stay on top would put it over the user's other
+        // windows at every hot-plug or send end.
+        if (g_state.TopMost) {
+            BringWindowToTop();
+        }
         CheckDlgButton(ids::IDC_TOPMOST, g_state.TopMost);
         SetTopMost(g_state.TopMost);
     });

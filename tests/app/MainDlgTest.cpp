@@ -189,6 +189,27 @@ TEST_F(MainDlgTest, AnotherPortComingAndGoingStopsTheSendAndReopensTheOpenPort) 
     EXPECT_EQ(m_dlg->PortCount(), 1);
 }
 
+TEST_F(MainDlgTest, PortsRemovedTogetherEachKeepTheirDescription) {
+    std::vector<std::unique_ptr<PtyPair>> others;
+    for (const char* name : {"a1", "a2", "a3"}) {
+        others.push_back(std::make_unique<PtyPair>(m_ports.Path(), QString::fromLatin1(name)));
+        ASSERT_TRUE(others.back()->IsRunning());
+    }
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->PortCount() == 4; }, 5000));
+    m_dlg->Box(ids::IDC_RECV).SetText(QString());
+    // Gone before the event loop runs again, so the watcher sees them in one batch.
+    QString expected;
+    for (auto& other : others) {
+        const QString path = other->PortPath();
+        expected += QStringLiteral(">>>[") + path + QString::fromUtf16(u"]消失<<<\r虚拟串口 (") +
+                    path + QStringLiteral(")\r");
+        other.reset();
+    }
+    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV) == expected; }, 5000))
+        << Text(*m_dlg, ids::IDC_RECV).toStdString();
+    EXPECT_EQ(m_dlg->PortCount(), 1);
+}
+
 TEST_F(MainDlgTest, PortHeldByAnotherProcessStaysClosed) {
     const int index = g_serialPort.FindPort(m_pair.PortPath());
     ASSERT_GE(index, 0);
