@@ -6,7 +6,10 @@
 #include "support/WindowManager.h"
 #include "support/XServer.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -210,4 +213,23 @@ TEST_F(DialogStackingTest, RefreshRaisesTheWindowOnlyWhileItStaysOnTop) {
     EXPECT_LT(StackPlace(other), StackPlace(m_app->WindowId()));
     XDestroyWindow(m_x, other);
     XFlush(m_x);
+}
+
+// The launcher entry finds its running window by the class the window announces.
+TEST_F(DialogStackingTest, WindowClassIsTheDesktopEntrysStartupClass) {
+    // The data directory need not exist: resolve the path by its text.
+    QFile entry(QDir::cleanPath(
+        QStringLiteral(NIVRA_TEST_DATA_DIR "/../../packaging/org.example.Nivra.desktop")));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^StartupWMClass=(.*)$"),
+                           QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(entry.readAll()));
+    ASSERT_TRUE(match.hasMatch()) << "no StartupWMClass in the desktop entry";
+    XClassHint hint{};
+    ASSERT_NE(XGetClassHint(m_x, m_app->WindowId(), &hint), 0);
+    const QString windowClass = QString::fromLatin1(hint.res_class);
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    EXPECT_EQ(windowClass, match.captured(1).trimmed());
 }
