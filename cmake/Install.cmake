@@ -12,7 +12,7 @@ foreach(size 16 32 48 128 256)
             RENAME nivra.png)
 endforeach()
 install(FILES res/icons/nivra.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES packaging/copyright README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES packaging/copyright README.md DESTINATION ${NIVRA_DOC_INSTALL_DIR})
 # The manual page, compressed as Debian keeps them.
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/nivra.1.gz
                    COMMAND gzip -9 -n -c ${CMAKE_SOURCE_DIR}/docs/nivra.1 > ${CMAKE_BINARY_DIR}/nivra.1.gz
