@@ -63,6 +63,9 @@ QWidget* CMainDlg::MakeBox(const ControlTemplate& control, QWidget* parent) {
     options.readOnly = control.readOnly;
     options.verticalScrollBar = control.vScroll;
     options.acceptFileDrops = control.acceptFiles;
+    // The status strip's two lines never wrap: a long port name would push the settings line
+    // out of sight. What the edge cuts off is shown on hover.
+    options.wrap = control.id != ids::IDC_STATUS;
     auto* box = new CTextBox(options, parent);
     // Rich edit boxes draw their text right at the border; the status strip needs that room
     // to show both of its lines.

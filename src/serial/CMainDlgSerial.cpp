@@ -276,7 +276,9 @@ void CMainDlg::RefreshDialog() {
         input.stopBitsLabel = StopBitsLabelAt(g_state.Selected_StopBits - ids::kStopBitsFirst);
         input.parityLabel = ParityLabelAt(g_state.GetParity());
         ITextBox& status = Box(ids::IDC_STATUS);
-        WriteStatusLine(status, BuildStatusText(input), m_statusColours);
+        const QString statusText = BuildStatusText(input);
+        WriteStatusLine(status, statusText, m_statusColours);
+        Item(ids::IDC_STATUS)->setToolTip(statusText);
         // Leave no line selected and the first line in view.
         status.SetSel(0, 0);
         status.Scroll(ScrollAction::Top);

@@ -189,6 +189,19 @@ TEST_F(MainDlgTest, AnotherPortComingAndGoingStopsTheSendAndReopensTheOpenPort) 
     EXPECT_EQ(m_dlg->PortCount(), 1);
 }
 
+TEST_F(MainDlgTest, StatusStripKeepsItsTwoLinesWithALongPortName) {
+    PtyPair longName(m_ports.Path(), QString(120, QLatin1Char('x')));
+    ASSERT_TRUE(longName.IsRunning());
+    ASSERT_TRUE(WaitUntil([&] { return g_serialPort.FindPort(longName.PortPath()) >= 0; }, 5000));
+    m_dlg->OnSelectPort(ids::kPortSelectBase + g_serialPort.FindPort(longName.PortPath()));
+    ITextBox& status = m_dlg->Box(ids::IDC_STATUS);
+    const QString text = status.GetText();
+    ASSERT_TRUE(text.contains(longName.PortPath())) << text.toStdString();
+    // Cut at the edge, not wrapped: the settings line stays in view.
+    EXPECT_EQ(status.GetLineCount(), 2);
+    EXPECT_EQ(m_dlg->Item(ids::IDC_STATUS)->toolTip(), QString(text).replace(u'\r', u'\n'));
+}
+
 TEST_F(MainDlgTest, PortsRemovedTogetherEachKeepTheirDescription) {
     std::vector<std::unique_ptr<PtyPair>> others;
     for (const char* name : {"a1", "a2", "a3"}) {
