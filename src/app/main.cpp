@@ -13,7 +13,11 @@ int main(int argc, char* argv[]) {
         args << QString::fromLocal8Bit(argv[i]);
     }
     // Answered before any display is needed.
-    switch (ParseCommandLine(args)) {
+    const CommandLineRequest request = ParseCommandLine(args);
+    switch (request.action) {
+    case CommandLineAction::Error:
+        std::fputs((request.error + QLatin1Char('\n')).toUtf8().constData(), stderr);
+        return kUsageExitCode;
     case CommandLineAction::PrintVersion:
         std::fputs(VersionText().toUtf8().constData(), stdout);
         return 0;
