@@ -1,6 +1,6 @@
 #include "app/CMainDlg.h"
 #include "app/CommandLine.h"
-#include "platform/ui/CPrompts.h"
+#include "app/PromptTexts.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -36,7 +36,7 @@ int main(int argc, char* argv[]) {
     // The dialog ends the loop itself with its exit code.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    CPrompts prompts;
+    CPrompts prompts(MainPromptTexts());
     int result = 0;
     {
         CMainDlg dialog(prompts);

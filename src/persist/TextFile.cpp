@@ -1,11 +1,11 @@
 #include "persist/TextFile.h"
 
 #include "display/AppendToBox.h"
-#include "persist/CReadOnlyFile.h"
 #include "persist/CRunningMark.h"
+#include "platform/model/ITextBox.h"
 #include "platform/sys/CCodePage.h"
+#include "platform/sys/CReadOnlyFile.h"
 #include "platform/sys/CUtf8Codec.h"
-#include "platform/sys/ITextBox.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "persist/FileReplace.h"
+#include "platform/sys/FileReplace.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

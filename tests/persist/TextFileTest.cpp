@@ -1,6 +1,6 @@
 #include "persist/TextFile.h"
-#include "persist/CReadOnlyFile.h"
 #include "platform/sys/CCodePage.h"
+#include "platform/sys/CReadOnlyFile.h"
 #include "support/CRecordingTextBox.h"
 
 #include <QFile>
