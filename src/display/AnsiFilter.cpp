@@ -1,6 +1,6 @@
 #include "display/AnsiFilter.h"
 
-#include <QStringList>
+#include <array>
 
 namespace {
 
@@ -27,6 +27,23 @@ int ParamValue(QStringView text) {
         }
     }
     return value;
+}
+
+// Splits at sep into at most N parts (later ones are dropped: no sequence needs them).
+template <std::size_t N>
+std::size_t SplitInto(QStringView text, char16_t sep, std::array<QStringView, N>& parts) {
+    std::size_t count = 0;
+    qsizetype from = 0;
+    while (count < N) {
+        const qsizetype at = text.indexOf(QChar(sep), from);
+        if (at < 0) {
+            parts[count++] = text.sliced(from);
+            break;
+        }
+        parts[count++] = text.sliced(from, at - from);
+        from = at + 1;
+    }
+    return count;
 }
 
 } // namespace
@@ -76,7 +93,7 @@ void CAnsiFilter::Emit(StyledText& out, QStringView text, AnsiMode mode) {
 
 void CAnsiFilter::Abandon(StyledText& out, AnsiMode mode) {
     Emit(out, m_held, mode);
-    m_held.clear();
+    m_held.resize(0); // keeps the capacity for the next sequence
     m_state = State::Ground;
 }
 
@@ -96,19 +113,21 @@ void CAnsiFilter::Finish(AnsiMode mode) {
             ApplySgr(params);
         }
     }
-    m_held.clear();
+    m_held.resize(0); // keeps the capacity for the next sequence
     m_state = State::Ground;
 }
 
 void CAnsiFilter::ApplySgr(QStringView params) {
-    const QList<QStringView> parts = params.split(u';');
-    for (qsizetype i = 0; i < parts.size(); ++i) {
+    std::array<QStringView, 32> parts;
+    const std::size_t partCount = SplitInto(params, u';', parts);
+    for (std::size_t i = 0; i < partCount; ++i) {
         const QStringView part = parts[i];
         if (part.contains(u':')) {
             // 38:5:n, 38:2:r:g:b or 38:2:space:r:g:b in one parameter.
-            const QList<QStringView> sub = part.split(u':');
+            std::array<QStringView, 6> sub;
+            const std::size_t subCount = SplitInto(part, u':', sub);
             const int code = ParamValue(sub[0]);
-            if ((code == 38 || code == 48) && sub.size() >= 3) {
+            if ((code == 38 || code == 48) && subCount >= 3) {
                 std::optional<COLORREF> colour;
                 const int kind = ParamValue(sub[1]);
                 if (kind == 5) {
@@ -116,8 +135,8 @@ void CAnsiFilter::ApplySgr(QStringView params) {
                     if (n >= 0 && n <= 255) {
                         colour = AnsiPaletteColour(n);
                     }
-                } else if (kind == 2 && sub.size() >= 5) {
-                    const qsizetype first = sub.size() >= 6 ? 3 : 2;
+                } else if (kind == 2 && subCount >= 5) {
+                    const std::size_t first = subCount >= 6 ? 3 : 2;
                     const int r = ParamValue(sub[first]);
                     const int g = ParamValue(sub[first + 1]);
                     const int b = ParamValue(sub[first + 2]);
@@ -150,16 +169,16 @@ void CAnsiFilter::ApplySgr(QStringView params) {
             m_style.background = AnsiPaletteColour(code - 100 + 8);
         } else if (code == 49) {
             m_style.background.reset();
-        } else if ((code == 38 || code == 48) && i + 1 < parts.size()) {
+        } else if ((code == 38 || code == 48) && i + 1 < partCount) {
             std::optional<COLORREF> colour;
             const int kind = ParamValue(parts[i + 1]);
-            if (kind == 5 && i + 2 < parts.size()) {
+            if (kind == 5 && i + 2 < partCount) {
                 const int n = ParamValue(parts[i + 2]);
                 if (n >= 0 && n <= 255) {
                     colour = AnsiPaletteColour(n);
                 }
                 i += 2;
-            } else if (kind == 2 && i + 4 < parts.size()) {
+            } else if (kind == 2 && i + 4 < partCount) {
                 const int r = ParamValue(parts[i + 2]);
                 const int g = ParamValue(parts[i + 3]);
                 const int b = ParamValue(parts[i + 4]);
@@ -184,7 +203,7 @@ StyledText CAnsiFilter::Filter(QStringView text, AnsiMode mode) {
     if (mode == AnsiMode::Show) {
         if (!m_held.isEmpty()) {
             out.text = m_held;
-            m_held.clear();
+            m_held.resize(0); // keeps the capacity for the next sequence
             m_state = State::Ground;
         }
         out.text.append(text);
@@ -200,18 +219,20 @@ StyledText CAnsiFilter::Filter(QStringView text, AnsiMode mode) {
     while (i < text.size()) {
         const char16_t c = text[i].unicode();
         switch (m_state) {
-        case State::Ground:
-            if (c == kEsc) {
-                flushPlain(i);
-                m_held.append(QChar(c));
-                m_state = State::Escape;
-            }
-            ++i;
-            if (m_state == State::Ground) {
+        case State::Ground: {
+            // Plain text goes out in one piece up to the next escape.
+            const qsizetype esc = text.indexOf(QChar(kEsc), i);
+            if (esc < 0) {
+                i = text.size();
                 continue;
             }
+            flushPlain(esc);
+            m_held.append(QChar(kEsc));
+            m_state = State::Escape;
+            i = esc + 1;
             plainStart = i;
             continue;
+        }
         case State::Escape:
             if (c == u'[') {
                 m_state = State::Control;
@@ -260,7 +281,7 @@ StyledText CAnsiFilter::Filter(QStringView text, AnsiMode mode) {
         }
         case State::String:
             if (c == kBel && m_stringIsCommand) {
-                m_held.clear();
+                m_held.resize(0); // keeps the capacity for the next sequence
                 m_state = State::Ground;
                 ++i;
                 plainStart = i;
@@ -279,7 +300,7 @@ StyledText CAnsiFilter::Filter(QStringView text, AnsiMode mode) {
             continue;
         case State::StringEscape:
             if (c == u'\\') {
-                m_held.clear();
+                m_held.resize(0); // keeps the capacity for the next sequence
                 m_state = State::Ground;
                 ++i;
                 plainStart = i;

@@ -27,7 +27,8 @@ public:
     qsizetype HeldSize() const { return m_line.size(); }
 
 private:
-    QString CompleteLine();
+    // Writes one line of bytes (the held line or a whole one from a read) and starts afresh.
+    void CompleteLine(QString& out, QByteArrayView bytes);
 
     QByteArray m_line;           // bytes of the line not yet written
     QString m_linePrefix;        // the prefix of the held line

@@ -65,7 +65,8 @@ int ValidPrefix(const std::uint8_t* p, qsizetype n, bool* complete) {
     return length;
 }
 
-void AppendCodePoint(QString& out, const std::uint8_t* p, int length) {
+// Writes the code point of a complete sequence; returns the units written.
+int PutCodePoint(QChar* out, const std::uint8_t* p, int length) {
     char32_t cp = 0;
     switch (length) {
     case 2:
@@ -80,45 +81,53 @@ void AppendCodePoint(QString& out, const std::uint8_t* p, int length) {
         break;
     }
     if (cp >= 0x10000) {
-        out.append(QChar(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10))));
-        out.append(QChar(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF))));
-    } else {
-        out.append(QChar(static_cast<char16_t>(cp)));
+        out[0] = QChar(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+        out[1] = QChar(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        return 2;
     }
+    out[0] = QChar(static_cast<char16_t>(cp));
+    return 1;
 }
 
-// Decodes p[0..n); returns how many trailing bytes form an unfinished well-formed prefix and
-// were left undecoded (only when holdTail is set).
+// Decodes p[0..n) onto the end of out; returns how many trailing bytes form an unfinished
+// well-formed prefix and were left undecoded (only when holdTail is set). Never more units
+// than bytes come out, so the text is sized once.
 qsizetype DecodeInto(QString& out, const std::uint8_t* p, qsizetype n, bool holdTail) {
+    const qsizetype base = out.size();
+    out.resize(base + n);
+    QChar* const begin = out.data() + base;
+    QChar* o = begin;
+    qsizetype held = 0;
     qsizetype i = 0;
     while (i < n) {
         // Runs of ASCII are the common case on a serial line.
         if (p[i] < 0x80) {
-            out.append(QChar(static_cast<char16_t>(p[i])));
+            *o++ = QChar(static_cast<char16_t>(p[i]));
             ++i;
             continue;
         }
         bool complete = false;
         const int taken = ValidPrefix(p + i, n - i, &complete);
         if (complete) {
-            AppendCodePoint(out, p + i, taken);
+            o += PutCodePoint(o, p + i, taken);
             i += taken;
         } else if (taken > 0 && i + taken == n && holdTail) {
-            return taken;
+            held = taken;
+            break;
         } else {
             // One replacement for the ill-formed part; the byte that broke it starts afresh.
-            out.append(QChar(kReplacement));
+            *o++ = QChar(kReplacement);
             i += taken > 0 ? taken : 1;
         }
     }
-    return 0;
+    out.resize(base + (o - begin));
+    return held;
 }
 
 } // namespace
 
 QString CUtf8Decoder::Decode(QByteArrayView bytes) {
     QString out;
-    out.reserve(bytes.size() + m_heldSize);
     QByteArray joined;
     QByteArrayView input = bytes;
     if (m_heldSize > 0) {
@@ -164,7 +173,6 @@ bool CUtf8Decoder::IsValid(QByteArrayView bytes) {
 
 QString CUtf8Decoder::ToUnicode(QByteArrayView bytes) {
     QString out;
-    out.reserve(bytes.size());
     DecodeInto(out, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), false);
     return out;
 }
