@@ -171,6 +171,17 @@ inline constexpr char16_t kWriteErrorText[] = u"写入出错";
 inline constexpr char16_t kWriteErrorCaption[] = u"出错";
 inline constexpr char16_t kOpenErrorText[] = u"打开出错";
 inline constexpr char16_t kOpenErrorCaption[] = u"→→提示←←";
+// Notes on stderr from the settings store (%1 the file, %2 the copy).
+inline constexpr char16_t kSettingsNotSettings[] =
+    u"设置文件 %1 里没有一行能读作设置,不改动它;设置的更改不会保存\n";
+inline constexpr char16_t kSettingsLinkNotOwned[] =
+    u"设置文件 %1 链接到的文件不属于当前用户,不改动它;设置的更改不会保存\n";
+inline constexpr char16_t kSettingsTooLarge[] =
+    u"设置文件 %1 写入后将超过 32 MiB,不写入;这次的更改没有保存\n";
+inline constexpr char16_t kSettingsBadCopyKept[] =
+    u"设置文件 %1 里有读不出的行,改写前已把原文件存为 %2\n";
+inline constexpr char16_t kSettingsBadCopyFailed[] =
+    u"设置文件 %1 里有读不出的行,无法先存下副本 %2,不改写它;这次的更改没有保存\n";
 // ---- end persistence ----
 
 // ---- utilities ----

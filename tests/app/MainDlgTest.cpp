@@ -1,8 +1,8 @@
 // The main dialog end to end: real widgets (offscreen), a real socat pty pair as the port,
 // the real settings file of this test process.
-#include "app/AppState.h"
 #include "app/CMainDlg.h"
-#include "app/ControlIds.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
 #include "persist/CRegSettingsKey.h"
 #include "persist/SettingsTable.h"
 #include "platform/ui/CTextBox.h"

@@ -1,6 +1,6 @@
 // The box write helpers, the status line and the receive thread on the real text box.
-#include "app/AppState.h"
-#include "app/IDialogHost.h"
+#include "core/AppState.h"
+#include "core/IDialogHost.h"
 #include "display/AppendToBox.h"
 #include "display/ReceiveThread.h"
 #include "platform/ui/CTextBox.h"
