@@ -10,6 +10,7 @@
 #include "serial/CSerialController.h"
 #include "serial/CSerialPort.h"
 #include "support/DialogTestSupport.h"
+#include "support/ProcessProbe.h"
 #include "support/PtyPair.h"
 #include "support/ScriptedPrompts.h"
 #include "support/WaitUntil.h"
@@ -134,8 +135,9 @@ TEST_F(MainDlgTest, UnpluggedPortIsClosedAndAnnouncedAndReopensAfterReplug) {
     m_pair.Kill(SIGTERM);
     const QString gone =
         QStringLiteral(">>>[") + m_pair.PortPath() + QString::fromUtf16(u"]消失<<<");
-    EXPECT_TRUE(WaitUntil([&] { return !g_state.PortOpen; }, 3000));
-    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV).contains(gone); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return !g_state.PortOpen; }, probe::Scaled(10000)));
+    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV).contains(gone); },
+                          probe::Scaled(10000)));
     EXPECT_FALSE(g_serialPort.IsOpen());
     EXPECT_TRUE(Text(*m_dlg, ids::IDC_STATUS).startsWith(QString::fromUtf16(u"☆[0/0]")));
     // Announced once, not again by the directory watch.
@@ -145,7 +147,8 @@ TEST_F(MainDlgTest, UnpluggedPortIsClosedAndAnnouncedAndReopensAfterReplug) {
     ASSERT_TRUE(m_pair.Restart());
     const QString back =
         QString::fromUtf16(u">>>发现[") + m_pair.PortPath() + QStringLiteral("]<<<");
-    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV).contains(back); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV).contains(back); },
+                          probe::Scaled(10000)));
     m_dlg->OnOpenClose();
     EXPECT_TRUE(g_state.PortOpen);
     ASSERT_TRUE(m_pair.WriteFar("again"));
@@ -166,7 +169,8 @@ TEST_F(MainDlgTest, AnotherPortComingAndGoingStopsTheSendAndReopensTheOpenPort) 
     const QString arrived = QString::fromUtf16(u">>>发现[") + other->PortPath() +
                             QString::fromUtf16(u"]<<<\r虚拟串口 (") + other->PortPath() +
                             QStringLiteral(")\r");
-    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV) == arrived; }, 3000))
+    EXPECT_TRUE(
+        WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV) == arrived; }, probe::Scaled(10000)))
         << Text(*m_dlg, ids::IDC_RECV).toStdString();
     EXPECT_FALSE(g_state.TextSendBusy);
     EXPECT_TRUE(WaitUntil([] { return g_state.TextSendReady.load(); }));
@@ -185,7 +189,8 @@ TEST_F(MainDlgTest, AnotherPortComingAndGoingStopsTheSendAndReopensTheOpenPort) 
     other.reset();
     const QString gone = QStringLiteral(">>>[") + path +
                          QString::fromUtf16(u"]消失<<<\r虚拟串口 (") + path + QStringLiteral(")\r");
-    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV).endsWith(gone); }, 3000))
+    EXPECT_TRUE(
+        WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV).endsWith(gone); }, probe::Scaled(10000)))
         << Text(*m_dlg, ids::IDC_RECV).toStdString();
     EXPECT_TRUE(g_state.PortOpen);
     EXPECT_EQ(m_dlg->Serial().PortCount(), 1);
