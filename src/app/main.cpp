@@ -1,6 +1,6 @@
 #include "app/CMainDlg.h"
 #include "app/CommandLine.h"
-#include "platform/ui/CPrompts.h"
+#include "app/PromptTexts.h"
 #include "platform/ui/QtTranslations.h"
 
 #include <QApplication>
@@ -14,7 +14,11 @@ int main(int argc, char* argv[]) {
         args << QString::fromLocal8Bit(argv[i]);
     }
     // Answered before any display is needed.
-    switch (ParseCommandLine(args)) {
+    const CommandLineRequest request = ParseCommandLine(args);
+    switch (request.action) {
+    case CommandLineAction::Error:
+        std::fputs((request.error + QLatin1Char('\n')).toUtf8().constData(), stderr);
+        return kUsageExitCode;
     case CommandLineAction::PrintVersion:
         std::fputs(VersionText().toUtf8().constData(), stdout);
         return 0;
@@ -34,7 +38,7 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     InstallQtTranslations(app);
 
-    CPrompts prompts;
+    CPrompts prompts(MainPromptTexts());
     int result = 0;
     {
         CMainDlg dialog(prompts);

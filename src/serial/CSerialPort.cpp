@@ -1,7 +1,6 @@
 #include "serial/CSerialPort.h"
 
-#include "platform/sys/CPortScanner.h"
-#include "res/Texts.h"
+#include "serial/PortDescriptionTexts.h"
 
 #include <QFile>
 #include <algorithm>
@@ -10,13 +9,6 @@
 #include <numeric>
 
 namespace {
-
-PortDescriptionTexts DescriptionTexts() {
-    return {
-        QString::fromUtf16(texts::kPortDescUsbSerial), QString::fromUtf16(texts::kPortDescUsbAcm),
-        QString::fromUtf16(texts::kPortDescCommPort), QString::fromUtf16(texts::kPortDescBluetooth),
-        QString::fromUtf16(texts::kPortDescVirtual)};
-}
 
 // The list is ordered by plain UTF-16 code units (not code points, not the locale).
 bool CodeUnitLess(const QString& a, const QString& b) {
@@ -200,7 +192,7 @@ int CSerialPort::WaitWrite() {
 }
 
 int CSerialPort::Enumerate() {
-    std::vector<PortEntry> found = CPortScanner(DescriptionTexts()).Scan();
+    std::vector<PortEntry> found = CPortScanner(PortDescriptionTexts()).Scan();
     std::vector<std::size_t> order(found.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {

@@ -1,6 +1,6 @@
 // The real program under a window manager (Openbox on a private X server): the prompts it
 // opens belong to its window and come up above it, also while the window stays on top.
-#include "app/ControlIds.h"
+#include "core/ControlIds.h"
 #include "e2e/CAppSession.h"
 #include "support/PtyPair.h"
 #include "support/WindowManager.h"

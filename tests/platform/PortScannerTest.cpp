@@ -14,9 +14,9 @@
 
 namespace {
 
-const PortDescriptionTexts kTexts = {QStringLiteral("usb-serial"), QStringLiteral("acm"),
-                                     QStringLiteral("comm"), QStringLiteral("bluetooth"),
-                                     QStringLiteral("virtual")};
+const PortDescriptions kTexts = {QStringLiteral("comm"), QStringLiteral("acm"),
+                                 QStringLiteral("bluetooth"), QStringLiteral("usb-serial"),
+                                 QStringLiteral("virtual")};
 
 // Sets or clears an environment variable for the life of the object.
 class ScopedEnv {

@@ -129,8 +129,8 @@ QByteArray UsbDeviceDir(const QByteArray& classDir) {
 
 } // namespace
 
-CPortScanner::CPortScanner(PortDescriptionTexts texts, QString sysRoot, QString udevDataDir)
-    : m_texts(std::move(texts)), m_sysRoot(std::move(sysRoot)),
+CPortScanner::CPortScanner(PortDescriptions descriptions, QString sysRoot, QString udevDataDir)
+    : m_descriptions(std::move(descriptions)), m_sysRoot(std::move(sysRoot)),
       m_udevDataDir(std::move(udevDataDir)) {}
 
 std::vector<PortEntry> CPortScanner::Scan() const {
@@ -165,10 +165,10 @@ void CPortScanner::ScanSystem(std::vector<PortEntry>& out) const {
 
 QString CPortScanner::Describe(const QByteArray& name, const QByteArray& classDir) const {
     if (name.startsWith("rfcomm")) {
-        return m_texts.Bluetooth;
+        return m_descriptions.bluetooth;
     }
     if (name.startsWith("ttyACM")) {
-        return m_texts.UsbAcm;
+        return m_descriptions.usbAcm;
     }
     const QByteArray usb = UsbDeviceDir(classDir);
     if (!usb.isEmpty()) {
@@ -178,10 +178,10 @@ QString CPortScanner::Describe(const QByteArray& name, const QByteArray& classDi
         if (both.isEmpty()) {
             both = UdevDescription(classDir);
         }
-        return both.isEmpty() ? m_texts.UsbSerial : both;
+        return both.isEmpty() ? m_descriptions.usbSerial : both;
     }
     if (name.startsWith("ttyUSB")) {
-        return m_texts.UsbSerial;
+        return m_descriptions.usbSerial;
     }
     if (!name.startsWith("ttyS")) {
         const QString named = UdevDescription(classDir);
@@ -189,7 +189,7 @@ QString CPortScanner::Describe(const QByteArray& name, const QByteArray& classDi
             return named;
         }
     }
-    return m_texts.CommPort;
+    return m_descriptions.commPort;
 }
 
 QString CPortScanner::UdevDescription(const QByteArray& classDir) const {
@@ -230,6 +230,6 @@ void CPortScanner::ScanVirtual(std::vector<PortEntry>& out) const {
             continue;
         }
         QString portName = QFile::decodeName(path);
-        out.push_back({Friendly(m_texts.Virtual, portName), portName});
+        out.push_back({Friendly(m_descriptions.virtualPort, portName), portName});
     }
 }

@@ -9,13 +9,14 @@ struct PortEntry {
     QString Name; // node name under /dev ("ttyUSB0"), or the absolute path of a virtual port
 };
 
-// The descriptions used where the device names itself no better.
-struct PortDescriptionTexts {
-    QString UsbSerial; // a USB adapter that reports no names
-    QString UsbAcm;    // ttyACM (CDC ACM modems and boards)
-    QString CommPort;  // a UART on the board or a card
-    QString Bluetooth; // rfcomm
-    QString Virtual;   // an entry of the virtual-port directory
+// The descriptions used where the device names itself no better; the caller passes the
+// texts in.
+struct PortDescriptions {
+    QString commPort;    // a UART on the board or a card
+    QString usbAcm;      // ttyACM (CDC ACM modems and boards)
+    QString bluetooth;   // rfcomm
+    QString usbSerial;   // a USB adapter that reports no names
+    QString virtualPort; // entries of NIVRA_PORT_DIR
 };
 
 // Lists the serial ports present: every tty that has a device in sysfs, except virtual
@@ -28,8 +29,10 @@ struct PortDescriptionTexts {
 // database), else the text for its kind; a UART that is not ttyS by the udev database names.
 class CPortScanner {
 public:
-    // sysRoot replaces /sys and udevDataDir /run/udev/data (prepared trees in tests).
-    explicit CPortScanner(PortDescriptionTexts texts = {}, QString sysRoot = QStringLiteral("/sys"),
+    // sysRoot replaces /sys and udevDataDir /run/udev/data (prepared trees in tests). Without
+    // descriptions the friendly names hold only the port names in parentheses.
+    explicit CPortScanner(PortDescriptions descriptions = {},
+                          QString sysRoot = QStringLiteral("/sys"),
                           QString udevDataDir = QStringLiteral("/run/udev/data"));
 
     // The ports in no particular order; empty when nothing can be read.
@@ -42,7 +45,7 @@ private:
     // Vendor and model the udev database records for the tty; empty when none.
     QString UdevDescription(const QByteArray& classDir) const;
 
-    PortDescriptionTexts m_texts;
+    PortDescriptions m_descriptions;
     QString m_sysRoot;
     QString m_udevDataDir;
 };
