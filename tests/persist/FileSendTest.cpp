@@ -155,7 +155,7 @@ protected:
     void Start(const LoadedFile& file) {
         m_host->WorkerEnded = false;
         m_started = true;
-        ASSERT_EQ(SendFileCommand(*m_host, m_port, m_state, file), SendFileAction::Started);
+        ASSERT_EQ(StartOrCancelFileSend(*m_host, m_port, m_state, file), SendFileAction::Started);
     }
     bool WaitDone() {
         return WaitUntil([&] { return m_host->WorkerEnded.load(); });
@@ -264,18 +264,18 @@ TEST(FileInfo, RestoreAndChoose) {
         EXPECT_TRUE(open);
         return std::optional(file);
     };
-    const auto choice = LoadFileCommand(open, QStringLiteral("/old/path"), choose);
+    const auto choice = ChooseFileToLoad(open, QStringLiteral("/old/path"), choose);
     ASSERT_TRUE(choice.has_value());
     EXPECT_EQ(*choice, (LoadedFileChoice{file, QStringLiteral("中文 名.bin")}));
     EXPECT_EQ(offered, QStringLiteral("/old/path"));
     EXPECT_FALSE(open);
     open = true; // a dialog is already up
-    EXPECT_FALSE(LoadFileCommand(open, {}, choose).has_value());
+    EXPECT_FALSE(ChooseFileToLoad(open, {}, choose).has_value());
     open = false;
-    EXPECT_FALSE(LoadFileCommand(open, {}, [](const QString&) {
+    EXPECT_FALSE(ChooseFileToLoad(open, {}, [](const QString&) {
                      return std::optional(QStringLiteral("/") + QString(kLoadedPathMax, u'x'));
                  }).has_value());
-    EXPECT_FALSE(LoadFileCommand(open, {}, [](const QString&) {
+    EXPECT_FALSE(ChooseFileToLoad(open, {}, [](const QString&) {
                      return std::optional<QString>();
                  }).has_value());
 
@@ -318,7 +318,8 @@ TEST_F(FileSendTest, CancelStopsBetweenTwoBytes) {
     CFarDrain drain(m_pair);
     Start(Loaded(path));
     ASSERT_TRUE(WaitUntil([&] { return drain.Count() >= 1000; }));
-    ASSERT_EQ(SendFileCommand(*m_host, m_port, m_state, Loaded(path)), SendFileAction::Cancelled);
+    ASSERT_EQ(StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(path)),
+              SendFileAction::Cancelled);
     EXPECT_FALSE(m_host->Event.IsSet()); // the file cancel leaves the event alone
     ASSERT_TRUE(WaitDone());
     const QByteArray got = drain.Stop();
@@ -362,14 +363,14 @@ TEST_F(FileSendTest, LineWaitsAndRepeatedPasses) {
     Start(Loaded(lines));
     QByteArray got = m_pair.ReadFarCount(15, 10000);
     EXPECT_EQ(got, QByteArray("a\nb\nca\nb\nca\nb\nc"));
-    SendFileCommand(*m_host, m_port, m_state, Loaded(lines));
+    StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(lines));
     ASSERT_TRUE(WaitDone());
 
     const QString empty = WriteFile(m_dir, QStringLiteral("empty.bin"), {});
     m_host->DelayReads = 0;
     Start(Loaded(empty));
     ASSERT_TRUE(WaitUntil([&] { return m_host->DelayReads >= 3; }));
-    SendFileCommand(*m_host, m_port, m_state, Loaded(empty));
+    StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(empty));
     ASSERT_TRUE(WaitDone());
     // Noticed only in a pass wait with nothing left to write: a normal end.
     EXPECT_FALSE(m_state.FileSendCancelled);
@@ -378,19 +379,20 @@ TEST_F(FileSendTest, LineWaitsAndRepeatedPasses) {
 
 TEST_F(FileSendTest, CommandDecisions) {
     const QString path = WriteFile(m_dir, QStringLiteral("x.bin"), "x");
-    EXPECT_EQ(SendFileCommand(*m_host, m_port, m_state, LoadedFile{path, "x.bin", false}),
+    EXPECT_EQ(StartOrCancelFileSend(*m_host, m_port, m_state, LoadedFile{path, "x.bin", false}),
               SendFileAction::Nothing);
     EXPECT_EQ(m_host->OpenCloses, 0);
     // Finishing (cancelled, worker not yet ended): nothing.
     m_state.FileSendBusy = false;
     m_state.FileSendReady = false;
     m_state.PortOpen = true;
-    EXPECT_EQ(SendFileCommand(*m_host, m_port, m_state, Loaded(path)), SendFileAction::Nothing);
+    EXPECT_EQ(StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(path)),
+              SendFileAction::Nothing);
     m_state.FileSendReady = true;
     m_state.PortOpen = false;
     // A port that will not open: no send starts.
     m_pair.Kill(SIGTERM);
-    EXPECT_EQ(SendFileCommand(*m_host, m_port, m_state, Loaded(path)),
+    EXPECT_EQ(StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(path)),
               SendFileAction::PortNotOpened);
     EXPECT_FALSE(m_state.PortOpenedForSend);
     EXPECT_TRUE(m_state.FileSendReady);
@@ -410,7 +412,7 @@ TEST_F(FileSendTest, HugeSparseFileKeepsMemoryFlat) {
     const qsizetype mark = drain.Count();
     ASSERT_TRUE(WaitUntil([&] { return drain.Count() > mark + 70000; }, 60s));
     const long after = RssKiB();
-    SendFileCommand(*m_host, m_port, m_state, Loaded(path));
+    StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(path));
     EXPECT_TRUE(WaitDone());
     drain.Stop();
     EXPECT_TRUE(m_state.FileSendCancelled);
@@ -447,7 +449,7 @@ TEST_F(FileSendTest, SecondPressRightAfterTheFirstCancels) {
     for (int round = 0; round < 20; ++round) {
         Start(Loaded(path));
         // However early the second press comes, it cancels this send and starts no other.
-        ASSERT_EQ(SendFileCommand(*m_host, m_port, m_state, Loaded(path)),
+        ASSERT_EQ(StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(path)),
                   SendFileAction::Cancelled);
         ASSERT_TRUE(WaitDone());
         EXPECT_TRUE(m_state.FileSendCancelled);
