@@ -17,10 +17,6 @@
 
 namespace {
 
-// A looping send whose content yields no bytes (an empty box) would spin through passes as
-// fast as the CPU allows; it idles this long between such passes instead. Cancel ends it.
-constexpr std::chrono::milliseconds kIdlePassPause{20};
-
 // The end of every worker. The port is closed before the kind turns idle, so a new send
 // started at once cannot have its port closed under it. Ready is the very last store: once
 // every sender is ready the dialog may be destroyed, so nothing may touch it afterwards (the
