@@ -22,7 +22,7 @@ bool CMainDlg::DispatchSendCommand(CommandHandler handler, int notifyCode, int i
         ::SendSelectionCommand(*this, g_serialPort, g_state);
         return true;
     case CancelSelection:
-        ::CancelSelectionCommand(*this, g_state);
+        ::CancelSelectionCommand(*this, g_serialPort, g_state);
         return true;
     case DelayMode:
         ::SetDelayModeCommand(id, *this, g_state);

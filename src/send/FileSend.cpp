@@ -164,6 +164,7 @@ SendFileAction SendFileCommand(IDialogHost& host, CSerialPort& port, AppState& s
         // Ends a line or pass wait at once, as the text and hex cancels do: otherwise a long
         // delay keeps every send and the port locked until it runs out.
         host.CancelSendEvent().Set();
+        port.WakeWrites(); // a write stalled on the line ends too
         return SendFileAction::Cancelled;
     }
     return SendFileAction::Nothing;
@@ -213,7 +214,15 @@ void RunFileSend(IDialogHost& host, CSerialPort& port, AppState& state, const Lo
                         passOver = true;
                         break;
                     }
-                    port.Write(&buffer[static_cast<std::size_t>(i)], 1);
+                    if (port.Write(&buffer[static_cast<std::size_t>(i)], 1, &state.FileSendBusy) ==
+                            0 &&
+                        !state.FileSendBusy) {
+                        // Cut short by the cancel: that byte never went out, so it is not
+                        // counted.
+                        state.FileSendCancelled = true;
+                        passOver = true;
+                        break;
+                    }
                     wrote = true;
                     state.SendProgressText.Set(
                         FileProgressText(sent + static_cast<std::uint64_t>(i) + 1, *size));

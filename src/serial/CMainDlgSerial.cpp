@@ -82,6 +82,7 @@ void CMainDlg::StopWorkers() {
     g_state.SelSendBusy = false;
     g_state.FileSendBusy = false;
     g_serialPort.CancelWaits();
+    g_serialPort.WakeWrites();
 }
 
 void CMainDlg::OnPortHangUp() {

@@ -557,3 +557,32 @@ TEST_F(FileSendTest, CancelEndsARunningWait) {
     EXPECT_TRUE(m_host->Recv.GetText().endsWith(QStringLiteral("\r发送取消:paced.txt\r")));
     EXPECT_TRUE(m_pair.ReadFar(100, 300).isEmpty());
 }
+
+// A cancel while a write waits on a far end that never reads: the write ends with the cancel,
+// and the progress counts exactly the bytes that went out.
+TEST_F(FileSendTest, CancelCutsAStalledWriteAndCountsExactly) {
+    const QByteArray bytes(1 << 20, 's');
+    const QString path = WriteFile(m_dir, QStringLiteral("stall.bin"), bytes);
+    m_host->OnOpenClose();
+    ASSERT_TRUE(m_state.PortOpen);
+    ASSERT_GE(m_pair.FarFd(), 0); // opened, never read during the send
+    Start(Loaded(path));
+    // Until the progress stands still: the worker waits inside a write.
+    QString last;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const QString now = m_state.SendProgressText.Get();
+            const bool still = !now.isEmpty() && now == last;
+            last = now;
+            std::this_thread::sleep_for(300ms);
+            return still;
+        },
+        60s));
+    ASSERT_EQ(SendFileCommand(*m_host, m_port, m_state, Loaded(path)), SendFileAction::Cancelled);
+    ASSERT_TRUE(WaitDone());
+    EXPECT_TRUE(m_state.FileSendCancelled);
+    EXPECT_TRUE(m_host->Recv.GetText().endsWith(QStringLiteral("\r发送取消:stall.bin\r")));
+    const QByteArray got = m_pair.ReadFar(500, 30000);
+    EXPECT_GT(got.size(), 0);
+    EXPECT_EQ(m_state.SendProgressText.Get(), FileProgressText(got.size(), bytes.size()));
+}
