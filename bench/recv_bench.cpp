@@ -7,11 +7,11 @@
 // (random bytes), each beside the raw drain rate of the same pty pair in the same run, the CPU
 // seconds per MB, the resident size after 10 MB and 50 MB of text, the idle CPU with the port
 // open, and the UI thread's answer time to posted events while data floods.
-#include "app/AppState.h"
 #include "app/CMainDlg.h"
-#include "app/ControlIds.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
 #include "display/ReceiveFormatter.h"
-#include "platform/sys/ITextBox.h"
+#include "platform/model/ITextBox.h"
 #include "platform/ui/IPrompts.h"
 #include "serial/CSerialPort.h"
 

@@ -4,10 +4,10 @@
 //
 //   soak_bench            60 s in all (30 s per mode)
 //   soak_bench 600        10 minutes in all
-#include "app/AppState.h"
 #include "app/CMainDlg.h"
-#include "app/ControlIds.h"
-#include "platform/ui/CPrompts.h"
+#include "app/PromptTexts.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
 #include "serial/CSerialPort.h"
 #include "tests/support/FarEnd.h"
 #include "tests/support/ProcessProbe.h"
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     g_serialPort.Enumerate();
-    CPrompts prompts;
+    CPrompts prompts(MainPromptTexts());
     CMainDlg dlg(prompts);
     if (!dlg.Create()) {
         return 1;

@@ -1,9 +1,9 @@
 #include "app/CMainDlg.h"
 
-#include "app/AppState.h"
 #include "app/CommandMap.h"
-#include "app/ControlIds.h"
-#include "app/DialogTemplate.h"
+#include "app/MainDialogTemplate.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
 #include "display/AppendToBox.h"
 #include "display/BoxNumber.h"
 #include "display/Fonts.h"

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/CommandMap.h"
-#include "app/IDialogHost.h"
 #include "app/InputGestures.h"
-#include "app/PaneSplitter.h"
+#include "core/IDialogHost.h"
 #include "display/ColourTable.h"
 #include "persist/DroppedFile.h"
 #include "persist/SettingsTable.h"
+#include "platform/model/PaneSplitter.h"
 #include "platform/sys/CManualResetEvent.h"
 #include "platform/ui/CDialogFrame.h"
 #include "send/FileSend.h"

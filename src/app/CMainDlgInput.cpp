@@ -1,9 +1,9 @@
 // The dialog's keyboard and mouse shortcuts: the application-wide filter that sees every key,
 // typed character, wheel turn and mouse button aimed at the dialog before the control does.
 // The decisions are CInputGestures'; this file measures the boxes and carries them out.
-#include "app/AppState.h"
 #include "app/CMainDlg.h"
-#include "app/ControlIds.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
 #include "display/AppendToBox.h"
 #include "persist/SettingsTable.h"
 #include "platform/ui/CTextBox.h"

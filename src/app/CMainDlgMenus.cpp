@@ -1,9 +1,9 @@
 // The dialog's two menus: the context menu of the edit boxes and the system menu, each
 // rebuilt from the state at every opening and shown with the platform's menu view.
-#include "app/AppState.h"
 #include "app/CMainDlg.h"
 #include "app/ContextMenu.h"
-#include "app/ControlIds.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
 #include "persist/ArchiveSlots.h"
 #include "persist/CRegSettingsKey.h"
 #include "platform/ui/CMenuView.h"

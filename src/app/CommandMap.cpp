@@ -1,6 +1,6 @@
 #include "app/CommandMap.h"
 
-#include "app/ControlIds.h"
+#include "core/ControlIds.h"
 
 #include <iterator>
 

@@ -1,8 +1,8 @@
 // The dialog's display commands: colours, the edit commands of the context menu, the clear
 // buttons and the two receive-box options.
-#include "app/AppState.h"
 #include "app/CMainDlg.h"
-#include "app/ControlIds.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
 #include "display/ColourTable.h"
 #include "display/Fonts.h"
 #include "persist/SettingsTable.h"

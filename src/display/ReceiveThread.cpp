@@ -1,8 +1,8 @@
 #include "display/ReceiveThread.h"
 
-#include "app/AppState.h"
-#include "app/ControlIds.h"
-#include "app/IDialogHost.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
+#include "core/IDialogHost.h"
 #include "display/AppendToBox.h"
 #include "display/ReceiveFormatter.h"
 #include "serial/CSerialPort.h"

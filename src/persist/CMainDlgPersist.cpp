@@ -1,8 +1,8 @@
 // The dialog's persistence commands: the settings load and save, the snippet archive, text
 // files, dropped files and links.
-#include "app/AppState.h"
 #include "app/CMainDlg.h"
-#include "app/ControlIds.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
 #include "persist/ArchiveSlots.h"
 #include "persist/DroppedFile.h"
 #include "persist/LinkUrl.h"

@@ -1,8 +1,8 @@
 // The dialog's send commands: text, hex, selection and file sends, the delay modes and the
 // loaded file.
-#include "app/AppState.h"
 #include "app/CMainDlg.h"
-#include "app/ControlIds.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
 #include "platform/ui/IPrompts.h"
 #include "res/Texts.h"
 #include "send/FileSend.h"

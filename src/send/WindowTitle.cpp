@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "app/AppState.h"
-#include "platform/sys/ITextBox.h"
+#include "core/AppState.h"
+#include "platform/model/ITextBox.h"
 #include "send/DelayModes.h"
 
 QString BuildTitle(const AppState& state, bool capsLock) {

@@ -1,8 +1,8 @@
 // The dialog's connection operations: open, close, reopen, worker stop, port selection,
 // arrival and removal, and the refresh of status line, captions and enables.
-#include "app/AppState.h"
 #include "app/CMainDlg.h"
-#include "app/ControlIds.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
 #include "display/AppendToBox.h"
 #include "display/ReceiveThread.h"
 #include "persist/SettingsTable.h"

@@ -1,8 +1,8 @@
 // The dialog's utility commands: code tables, the clipboard clean-up, test texts and help,
 // drives and the tools launcher.
-#include "app/AppState.h"
 #include "app/CMainDlg.h"
-#include "app/ControlIds.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
 #include "display/AppendToBox.h"
 #include "platform/sys/CProcessLauncher.h"
 #include "platform/ui/CClipboard.h"

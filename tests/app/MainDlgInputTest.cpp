@@ -1,8 +1,8 @@
 // Shortcuts and menus end to end: real widgets (offscreen), QTest input into the real widget
 // tree, a socat pty pair as the port.
-#include "app/AppState.h"
 #include "app/CMainDlg.h"
-#include "app/ControlIds.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
 #include "persist/CRegSettingsKey.h"
 #include "platform/ui/CTextBox.h"
 #include "serial/CSerialPort.h"

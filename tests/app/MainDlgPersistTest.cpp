@@ -1,8 +1,8 @@
 // The file commands, drops and the loaded file as the real dialog carries them out, with the
 // real settings file of this test process and files in a temporary folder.
-#include "app/AppState.h"
 #include "app/CMainDlg.h"
-#include "app/ControlIds.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
 #include "persist/CRegSettingsKey.h"
 #include "platform/ui/CTextBox.h"
 #include "res/Texts.h"

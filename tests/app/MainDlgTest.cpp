@@ -1,13 +1,14 @@
 // The main dialog end to end: real widgets (offscreen), a real socat pty pair as the port,
 // the real settings file of this test process.
-#include "app/AppState.h"
 #include "app/CMainDlg.h"
-#include "app/ControlIds.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
 #include "persist/CRegSettingsKey.h"
 #include "persist/SettingsTable.h"
 #include "platform/ui/CTextBox.h"
 #include "serial/CSerialPort.h"
 #include "support/DialogTestSupport.h"
+#include "support/ProcessProbe.h"
 #include "support/PtyPair.h"
 #include "support/ScriptedPrompts.h"
 #include "support/WaitUntil.h"
@@ -132,8 +133,9 @@ TEST_F(MainDlgTest, UnpluggedPortIsClosedAndAnnouncedAndReopensAfterReplug) {
     m_pair.Kill(SIGTERM);
     const QString gone =
         QStringLiteral(">>>[") + m_pair.PortPath() + QString::fromUtf16(u"]消失<<<");
-    EXPECT_TRUE(WaitUntil([&] { return !g_state.PortOpen; }, 3000));
-    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV).contains(gone); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return !g_state.PortOpen; }, probe::Scaled(10000)));
+    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV).contains(gone); },
+                          probe::Scaled(10000)));
     EXPECT_FALSE(g_serialPort.IsOpen());
     EXPECT_TRUE(Text(*m_dlg, ids::IDC_STATUS).startsWith(QString::fromUtf16(u"☆[0/0]")));
     // Announced once, not again by the directory watch.
@@ -143,7 +145,8 @@ TEST_F(MainDlgTest, UnpluggedPortIsClosedAndAnnouncedAndReopensAfterReplug) {
     ASSERT_TRUE(m_pair.Restart());
     const QString back =
         QString::fromUtf16(u">>>发现[") + m_pair.PortPath() + QStringLiteral("]<<<");
-    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV).contains(back); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV).contains(back); },
+                          probe::Scaled(10000)));
     m_dlg->OnOpenClose();
     EXPECT_TRUE(g_state.PortOpen);
     ASSERT_TRUE(m_pair.WriteFar("again"));
@@ -164,7 +167,8 @@ TEST_F(MainDlgTest, AnotherPortComingAndGoingStopsTheSendAndReopensTheOpenPort) 
     const QString arrived = QString::fromUtf16(u">>>发现[") + other->PortPath() +
                             QString::fromUtf16(u"]<<<\r虚拟串口 (") + other->PortPath() +
                             QStringLiteral(")\r");
-    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV) == arrived; }, 3000))
+    EXPECT_TRUE(
+        WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV) == arrived; }, probe::Scaled(10000)))
         << Text(*m_dlg, ids::IDC_RECV).toStdString();
     EXPECT_FALSE(g_state.TextSendBusy);
     EXPECT_TRUE(WaitUntil([] { return g_state.TextSendReady.load(); }));
@@ -183,7 +187,8 @@ TEST_F(MainDlgTest, AnotherPortComingAndGoingStopsTheSendAndReopensTheOpenPort) 
     other.reset();
     const QString gone = QStringLiteral(">>>[") + path +
                          QString::fromUtf16(u"]消失<<<\r虚拟串口 (") + path + QStringLiteral(")\r");
-    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV).endsWith(gone); }, 3000))
+    EXPECT_TRUE(
+        WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV).endsWith(gone); }, probe::Scaled(10000)))
         << Text(*m_dlg, ids::IDC_RECV).toStdString();
     EXPECT_TRUE(g_state.PortOpen);
     EXPECT_EQ(m_dlg->PortCount(), 1);

@@ -1,7 +1,7 @@
 // The utility commands as the dialog carries them out: what lands in which box.
-#include "app/AppState.h"
 #include "app/CMainDlg.h"
-#include "app/ControlIds.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
 #include "persist/CRegSettingsKey.h"
 #include "platform/sys/CCodePage.h"
 #include "platform/ui/CClipboard.h"

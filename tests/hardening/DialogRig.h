@@ -2,9 +2,9 @@
 
 // The real main dialog (offscreen widgets) on a socat pty pair, and a far end the test
 // plays from threads of its own, for fault tests that need the whole program.
-#include "app/AppState.h"
 #include "app/CMainDlg.h"
-#include "app/ControlIds.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
 #include "serial/CSerialPort.h"
 #include "serial/StatusLine.h"
 #include "support/FarEnd.h"

@@ -1,8 +1,8 @@
 #include "send/FileSend.h"
-#include "app/AppState.h"
-#include "app/ControlIds.h"
-#include "app/IDialogHost.h"
-#include "persist/CReadOnlyFile.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
+#include "core/IDialogHost.h"
+#include "platform/sys/CReadOnlyFile.h"
 #include "serial/CSerialPort.h"
 #include "support/CRecordingTextBox.h"
 #include "support/ProcessProbe.h"
@@ -444,7 +444,11 @@ TEST_F(FileSendTest, HugeSparseFileKeepsMemoryFlat) {
 }
 
 TEST_F(FileSendTest, FileCutShortDuringTheSend) {
-    const QByteArray bytes(300000, 't');
+    // No two chunks alike, so a stale or repeated buffer would not pass for the file.
+    QByteArray bytes(2 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    }
     const QString path = WriteFile(m_dir, QStringLiteral("shrinks.bin"), bytes);
     CFarDrain drain(m_pair);
     Start(Loaded(path));
@@ -452,8 +456,10 @@ TEST_F(FileSendTest, FileCutShortDuringTheSend) {
     ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), 0), 0);
     ASSERT_TRUE(WaitDone());
     const QByteArray got = drain.Stop();
-    // The bytes of the chunk already read still go out; then the pass ends normally.
-    EXPECT_LE(got.size(), static_cast<qsizetype>(kFileSendChunk));
+    // What was read before the cut still goes out, however much that was: the far end got
+    // the file's first bytes in order and nothing else; then the pass ends normally.
+    EXPECT_GE(got.size(), 1000);
+    EXPECT_TRUE(bytes.startsWith(got)) << got.size() << " bytes are not the file's first ones";
     EXPECT_FALSE(m_state.FileSendCancelled);
     EXPECT_TRUE(m_host->Recv.GetText().endsWith(QStringLiteral("\r发送完成:shrinks.bin\r")));
 }

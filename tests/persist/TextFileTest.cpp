@@ -1,6 +1,6 @@
 #include "persist/TextFile.h"
-#include "persist/CReadOnlyFile.h"
 #include "platform/sys/CCodePage.h"
+#include "platform/sys/CReadOnlyFile.h"
 #include "support/CRecordingTextBox.h"
 
 #include <QFile>
@@ -71,16 +71,33 @@ TEST(TextFile, DecodingRules) {
         {"only the mark is ANSI", QByteArray::fromHex("fffe"),
          CCodePage::GbkToUnicode(QByteArray::fromHex("fffe"))},
         {"GBK", QByteArray::fromHex("d6d0cec441"), QStringLiteral("中文A")},
-        {"UTF-8 read as GBK",
+        {"UTF-8 mark",
          QByteArray("\xEF\xBB\xBF"
-                    "A"),
-         QString::fromUtf16(u"锘緼")},
+                    "A\xE4\xB8\xAD\xFF"),
+         QString::fromUtf16(u"A中\uFFFD")},
+        {"valid UTF-8 with non-ASCII bytes", QByteArray("\xE4\xB8\xAD\xE6\x96\x87\0x"),
+         QStringLiteral("中文")},
+        {"ASCII only", QByteArray("plain"), QStringLiteral("plain")},
+        {"not valid UTF-8 stays GBK", QByteArray("\xE4\xB8\xAD\xD6\xD0"),
+         CCodePage::GbkToUnicode("\xE4\xB8\xAD\xD6\xD0")},
         {"UTF-16 without mark stops at the first zero", QByteArray::fromHex("41004200"),
          QStringLiteral("A")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DecodeTextFileBytes(c.bytes), c.text) << c.name;
     }
+}
+
+TEST(TextFile, SavesUtf8WithLineFeedsAndLoadsItBack) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("utf8.txt");
+    const QString text = QString::fromUtf16(u"ab\rc\r\n中文");
+    EXPECT_EQ(SaveTextFile(path, text, TextSaveLayout::Utf8Lf), ReplaceResult::Written);
+    EXPECT_EQ(ReadAll(path), QByteArray("ab\nc\n\xE4\xB8\xAD\xE6\x96\x87"));
+    const TextLoadResult loaded = LoadTextFile(path);
+    ASSERT_EQ(loaded.status, TextLoadStatus::Loaded);
+    EXPECT_EQ(loaded.text, QString::fromUtf16(u"ab\nc\n中文"));
+    EXPECT_EQ(EncodeUtf8TextFile(QString()), QByteArray());
 }
 
 TEST(TextFile, LoadRefusals) {

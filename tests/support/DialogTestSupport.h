@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppState.h"
 #include "app/CMainDlg.h"
+#include "core/AppState.h"
 #include "persist/CRegSettingsKey.h"
 #include "serial/CSerialPort.h"
 

@@ -1,6 +1,6 @@
-#include "persist/FileReplace.h"
+#include "platform/sys/FileReplace.h"
 
-#include "persist/CReadOnlyFile.h"
+#include "platform/sys/CReadOnlyFile.h"
 
 #include <QFileInfo>
 

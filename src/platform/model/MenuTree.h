@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Rect.h"
+#include "platform/model/Rect.h"
 
 #include <QString>
 #include <span>

@@ -1,4 +1,4 @@
-#include "persist/CReadOnlyFile.h"
+#include "platform/sys/CReadOnlyFile.h"
 
 #include <QFile>
 

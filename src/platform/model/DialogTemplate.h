@@ -1,11 +1,12 @@
 #pragma once
 
-#include "app/Rect.h"
+#include "platform/model/Rect.h"
 
 #include <span>
 
-// The main dialog's template: caption, size and font, and its eleven controls in template
-// order, all in dialog units. Pure data; the platform layer builds widgets from it.
+// A dialog's template: caption, size and font, and its controls in template order, all in
+// dialog units, with the dialog-unit maths and resize rules. Pure data and arithmetic; the
+// platform layer builds widgets from it.
 
 namespace dlgstyle {
 inline constexpr unsigned kCaption = 1u << 0;
@@ -56,9 +57,6 @@ struct DialogTemplate {
     const ControlTemplate* Find(int id) const;
 };
 
-// Template 3, the main dialog.
-const DialogTemplate& MainDialogTemplate();
-
 namespace resize {
 inline constexpr unsigned kSizeX = 1u << 0;
 inline constexpr unsigned kSizeY = 1u << 1;
@@ -71,9 +69,6 @@ struct ResizeRule {
     int id = 0;
     unsigned flags = 0;
 };
-
-// How each control of the main dialog follows a size change.
-std::span<const ResizeRule> MainResizeRules();
 
 // The dialog font's base units in pixels: average character width and character height.
 struct BaseUnits {

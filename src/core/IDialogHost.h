@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/model/ITextBox.h"
 #include "platform/sys/CManualResetEvent.h"
-#include "platform/sys/ITextBox.h"
 
 // What the workers and the core handlers need of the main dialog. Every operation may be
 // called from any thread; a call from a worker is carried out on the UI thread and the

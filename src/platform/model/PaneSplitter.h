@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Rect.h"
+#include "platform/model/Rect.h"
 
 // Where the boxes of the dialog are and how to move them, in dialog client coordinates.
 // Implemented over real widgets by the dialog frame, over plain data in tests.

@@ -1,4 +1,4 @@
-#include "app/PaneSplitter.h"
+#include "platform/model/PaneSplitter.h"
 
 #include <algorithm>
 
