@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ExtendedOptions.h"
 #include "platform/model/Colour.h"
 
 #include <QString>
@@ -84,6 +85,9 @@ struct AppState {
     std::atomic<bool> FileSendCancelled{false};
     std::atomic<bool> RecvHexView{false};
     std::atomic<bool> TopMost{true};
+
+    // The options of the extended-options menu (stored under their own value names).
+    ExtendedOptions Extended;
 
     // Look-ups of the selected port settings; 0 when the id has no table row.
     std::uint32_t GetBaudRate() const;

@@ -101,4 +101,15 @@ inline constexpr int kColourDefault = 200;
 
 inline constexpr int kTimerTitle = 1;
 
+// The five rich edit boxes of the template.
+constexpr bool IsTextBoxId(int id) {
+    return id == IDC_STATUS || id == IDC_RECV || id == IDC_TEXT_INPUT || id == IDC_DELAY ||
+           id == IDC_HEX_INPUT;
+}
+
+// The three boxes that take colours, snippets and tables.
+constexpr bool IsEditBoxId(int id) {
+    return id == IDC_RECV || id == IDC_TEXT_INPUT || id == IDC_HEX_INPUT;
+}
+
 } // namespace ids

@@ -112,8 +112,8 @@ LoadedFile RestoreLoadedFile(const std::optional<QString>& storedPath,
 }
 
 std::optional<LoadedFileChoice>
-LoadFileCommand(bool& dialogOpen, const QString& currentPath,
-                const std::function<std::optional<QString>(const QString&)>& chooseFile) {
+ChooseFileToLoad(bool& dialogOpen, const QString& currentPath,
+                 const std::function<std::optional<QString>(const QString&)>& chooseFile) {
     if (dialogOpen) {
         return std::nullopt;
     }
@@ -134,8 +134,8 @@ LoadFileCommand(bool& dialogOpen, const QString& currentPath,
     return LoadedFileChoice{*chosen, QFileInfo(*chosen).fileName()};
 }
 
-SendFileAction SendFileCommand(IDialogHost& host, CSerialPort& port, AppState& state,
-                               const LoadedFile& file) {
+SendFileAction StartOrCancelFileSend(IDialogHost& host, CSerialPort& port, AppState& state,
+                                     const LoadedFile& file) {
     if (!file.loaded) {
         return SendFileAction::Nothing;
     }

@@ -174,7 +174,7 @@ protected:
     // Starts the send through the command, as the menu item does.
     void Start(const LoadedFile& file) {
         m_started = true;
-        ASSERT_EQ(SendFileCommand(*m_host, m_port, m_state, file), SendFileAction::Started);
+        ASSERT_EQ(StartOrCancelFileSend(*m_host, m_port, m_state, file), SendFileAction::Started);
     }
     bool WaitDone() {
         return WaitUntil([&] { return m_state.FileSendReady.load(); });
@@ -283,18 +283,18 @@ TEST(FileInfo, RestoreAndChoose) {
         EXPECT_TRUE(open);
         return std::optional(file);
     };
-    const auto choice = LoadFileCommand(open, QStringLiteral("/old/path"), choose);
+    const auto choice = ChooseFileToLoad(open, QStringLiteral("/old/path"), choose);
     ASSERT_TRUE(choice.has_value());
     EXPECT_EQ(*choice, (LoadedFileChoice{file, QStringLiteral("中文 名.bin")}));
     EXPECT_EQ(offered, QStringLiteral("/old/path"));
     EXPECT_FALSE(open);
     open = true; // a dialog is already up
-    EXPECT_FALSE(LoadFileCommand(open, {}, choose).has_value());
+    EXPECT_FALSE(ChooseFileToLoad(open, {}, choose).has_value());
     open = false;
-    EXPECT_FALSE(LoadFileCommand(open, {}, [](const QString&) {
+    EXPECT_FALSE(ChooseFileToLoad(open, {}, [](const QString&) {
                      return std::optional(QStringLiteral("/") + QString(kLoadedPathMax, u'x'));
                  }).has_value());
-    EXPECT_FALSE(LoadFileCommand(open, {}, [](const QString&) {
+    EXPECT_FALSE(ChooseFileToLoad(open, {}, [](const QString&) {
                      return std::optional<QString>();
                  }).has_value());
 
@@ -337,7 +337,8 @@ TEST_F(FileSendTest, CancelStopsBetweenTwoBytes) {
     CFarDrain drain(m_pair);
     Start(Loaded(path));
     ASSERT_TRUE(WaitUntil([&] { return drain.Count() >= 1000; }));
-    ASSERT_EQ(SendFileCommand(*m_host, m_port, m_state, Loaded(path)), SendFileAction::Cancelled);
+    ASSERT_EQ(StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(path)),
+              SendFileAction::Cancelled);
     EXPECT_TRUE(m_host->Event.IsSet()); // so that a running wait ends too
     ASSERT_TRUE(WaitDone());
     const QByteArray got = drain.Stop();
@@ -384,14 +385,14 @@ TEST_F(FileSendTest, LineWaitsAndRepeatedPasses) {
     Start(Loaded(lines));
     QByteArray got = m_pair.ReadFarCount(15, 10000);
     EXPECT_EQ(got, QByteArray("a\nb\nca\nb\nca\nb\nc"));
-    SendFileCommand(*m_host, m_port, m_state, Loaded(lines));
+    StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(lines));
     ASSERT_TRUE(WaitDone());
 
     const QString empty = WriteFile(m_dir, QStringLiteral("empty.bin"), {});
     m_host->DelayReads = 0;
     Start(Loaded(empty));
     ASSERT_TRUE(WaitUntil([&] { return m_host->DelayReads >= 3; }));
-    SendFileCommand(*m_host, m_port, m_state, Loaded(empty));
+    StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(empty));
     ASSERT_TRUE(WaitDone());
     // Noticed only in a pass wait with nothing left to write: a normal end.
     EXPECT_FALSE(m_state.FileSendCancelled);
@@ -400,19 +401,20 @@ TEST_F(FileSendTest, LineWaitsAndRepeatedPasses) {
 
 TEST_F(FileSendTest, CommandDecisions) {
     const QString path = WriteFile(m_dir, QStringLiteral("x.bin"), "x");
-    EXPECT_EQ(SendFileCommand(*m_host, m_port, m_state, LoadedFile{path, "x.bin", false}),
+    EXPECT_EQ(StartOrCancelFileSend(*m_host, m_port, m_state, LoadedFile{path, "x.bin", false}),
               SendFileAction::Nothing);
     EXPECT_EQ(m_host->OpenCloses, 0);
     // Finishing (cancelled, worker not yet ended): nothing.
     m_state.FileSendBusy = false;
     m_state.FileSendReady = false;
     m_state.PortOpen = true;
-    EXPECT_EQ(SendFileCommand(*m_host, m_port, m_state, Loaded(path)), SendFileAction::Nothing);
+    EXPECT_EQ(StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(path)),
+              SendFileAction::Nothing);
     m_state.FileSendReady = true;
     m_state.PortOpen = false;
     // A port that will not open: no send starts.
     m_pair.Kill(SIGTERM);
-    EXPECT_EQ(SendFileCommand(*m_host, m_port, m_state, Loaded(path)),
+    EXPECT_EQ(StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(path)),
               SendFileAction::PortNotOpened);
     EXPECT_FALSE(m_state.PortOpenedForSend);
     EXPECT_TRUE(m_state.FileSendReady);
@@ -432,7 +434,7 @@ TEST_F(FileSendTest, HugeSparseFileKeepsMemoryFlat) {
     const qsizetype mark = drain.Count();
     ASSERT_TRUE(WaitUntil([&] { return drain.Count() > mark + 70000; }, 60s));
     const long after = RssKiB();
-    SendFileCommand(*m_host, m_port, m_state, Loaded(path));
+    StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(path));
     EXPECT_TRUE(WaitDone());
     drain.Stop();
     EXPECT_TRUE(m_state.FileSendCancelled);
@@ -469,7 +471,7 @@ TEST_F(FileSendTest, SecondPressRightAfterTheFirstCancels) {
     for (int round = 0; round < 20; ++round) {
         Start(Loaded(path));
         // However early the second press comes, it cancels this send and starts no other.
-        ASSERT_EQ(SendFileCommand(*m_host, m_port, m_state, Loaded(path)),
+        ASSERT_EQ(StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(path)),
                   SendFileAction::Cancelled);
         ASSERT_TRUE(WaitDone());
         EXPECT_TRUE(m_state.FileSendCancelled);
@@ -486,7 +488,7 @@ TEST(FileInfo, NonRegularFilesAreRefusedAtLoad) {
     ASSERT_EQ(symlink("/dev/zero", QFile::encodeName(link).constData()), 0);
     for (const QString& path : {QStringLiteral("/dev/zero"), fifo, link, dir.path()}) {
         bool open = false;
-        EXPECT_FALSE(LoadFileCommand(open, {}, [&](const QString&) { return std::optional(path); })
+        EXPECT_FALSE(ChooseFileToLoad(open, {}, [&](const QString&) { return std::optional(path); })
                          .has_value())
             << path.toStdString();
     }
@@ -506,7 +508,7 @@ TEST_F(FileSendTest, EmptyPassesDoNotSpin) {
         std::this_thread::sleep_for(2s);
         // A spinning worker would use about 2000 ms here.
         EXPECT_LT(probe::CpuMs() - before, 400.0);
-        ASSERT_EQ(SendFileCommand(*m_host, m_port, m_state, Loaded(path)),
+        ASSERT_EQ(StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(path)),
                   SendFileAction::Cancelled);
         ASSERT_TRUE(WaitDone());
     }
@@ -530,7 +532,8 @@ TEST_F(FileSendTest, ReadyIsTheWorkersLastAct) {
     ASSERT_TRUE(WaitUntil([&] { return paused.load(); }));
     EXPECT_FALSE(readyWhilePaused);
     // Held at that point, the kind is still finishing: a press starts nothing.
-    EXPECT_EQ(SendFileCommand(*m_host, m_port, m_state, Loaded(path)), SendFileAction::Nothing);
+    EXPECT_EQ(StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(path)),
+              SendFileAction::Nothing);
     release = true;
     ASSERT_TRUE(WaitDone());
     EXPECT_FALSE(m_state.PortOpen);
@@ -557,7 +560,8 @@ TEST_F(FileSendTest, CancelEndsARunningWait) {
     Start(Loaded(path));
     ASSERT_EQ(m_pair.ReadFarCount(2, 5000), QByteArray("a\n"));
     ASSERT_TRUE(WaitUntil([&] { return m_host->DelayReads >= 1; }));
-    ASSERT_EQ(SendFileCommand(*m_host, m_port, m_state, Loaded(path)), SendFileAction::Cancelled);
+    ASSERT_EQ(StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(path)),
+              SendFileAction::Cancelled);
     ASSERT_TRUE(WaitDone());
     EXPECT_TRUE(m_state.FileSendCancelled);
     EXPECT_TRUE(m_host->Recv.GetText().endsWith(QStringLiteral("\r发送取消:paced.txt\r")));
@@ -584,7 +588,8 @@ TEST_F(FileSendTest, CancelCutsAStalledWriteAndCountsExactly) {
             return still;
         },
         60s));
-    ASSERT_EQ(SendFileCommand(*m_host, m_port, m_state, Loaded(path)), SendFileAction::Cancelled);
+    ASSERT_EQ(StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(path)),
+              SendFileAction::Cancelled);
     ASSERT_TRUE(WaitDone());
     EXPECT_TRUE(m_state.FileSendCancelled);
     EXPECT_TRUE(m_host->Recv.GetText().endsWith(QStringLiteral("\r发送取消:stall.bin\r")));
