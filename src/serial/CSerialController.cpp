@@ -117,6 +117,7 @@ void CSerialController::StopWorkers() {
     m_state.SelSendBusy = false;
     m_state.FileSendBusy = false;
     m_port.CancelWaits();
+    m_port.WakeWrites();
 }
 
 void CSerialController::OnPortHangUp() {
