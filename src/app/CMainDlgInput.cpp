@@ -10,6 +10,7 @@
 #include "platform/ui/CTextBox.h"
 #include "platform/ui/InputState.h"
 #include "send/SendCommands.h"
+#include "send/TerminalParagraph.h"
 #include "serial/CSerialController.h"
 #include "serial/CSerialPort.h"
 #include "utils/CUtilityController.h"
@@ -260,21 +261,21 @@ void CMainDlg::RunTerminalKey(TerminalKey key, bool alt) {
         break;
     }
     ITextBox& recv = Box(ids::IDC_RECV);
-    const int caretLine = recv.LineFromChar(-1);
     const int lineCount = recv.GetLineCount();
     const bool lastEmpty = LastLineEmpty(recv, lineCount);
     if (key == TerminalKey::CtrlEnter) {
         CaretToFreshLastLine(recv, lastEmpty);
         return;
     }
-    const QString line = recv.GetLine(caretLine);
-    SendTerminalLine(line, *this, g_serialPort, g_state);
+    // The whole paragraph the user typed, not the display line the window's width made.
+    const TerminalParagraph paragraph = CaretParagraph(recv);
+    SendTerminalLine(paragraph.text, *this, g_serialPort, g_state);
     if (alt) {
         return;
     }
     CaretToFreshLastLine(recv, lastEmpty);
-    if (caretLine + 1 < lineCount) {
-        const int next = recv.LineIndex(caretLine + 1);
+    if (paragraph.lastLine + 1 < lineCount) {
+        const int next = recv.LineIndex(paragraph.lastLine + 1);
         recv.SetSel(next, next);
     }
 }

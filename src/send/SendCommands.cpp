@@ -149,7 +149,10 @@ void SendTerminalChar(char16_t c, IDialogHost& host, CSerialPort& port, AppState
         host.OnOpenClose();
     }
     if (state.PortOpen && state.AllSendersReady()) {
-        port.WriteByte(static_cast<std::uint8_t>(c & 0xFF));
+        // The character's bytes in the code page, as the text send writes it (a lone
+        // surrogate half becomes the code page's replacement).
+        const QByteArray bytes = CCodePage::UnicodeToGbk(QString(QChar(c)));
+        port.Write(bytes.constData(), static_cast<int>(bytes.size()));
     }
 }
 

@@ -177,6 +177,50 @@ TEST_F(MainDlgInputTest, TerminalEnterSendsTheCaretLineAndMovesToTheNext) {
     EXPECT_EQ(recv->GetText(), "abc\r");
 }
 
+// A typed line longer than the box is wide: Enter on any of its display rows sends all of it
+// and leaves the caret on the next paragraph.
+TEST_F(MainDlgInputTest, TerminalEnterSendsTheWholeParagraph) {
+    m_dlg->OnOpenClose();
+    ASSERT_TRUE(g_state.PortOpen);
+    g_state.DisableTerminalAll = false;
+    CTextBox* recv = Box(ids::IDC_RECV);
+    QString longLine;
+    for (int i = 0; longLine.size() < 160; ++i) {
+        longLine += QStringLiteral("w%1 ").arg(i);
+    }
+    recv->SetText(longLine + "\nnext\n");
+    ASSERT_GE(recv->GetLineCount(), 4) << "the long line does not wrap";
+    const int secondRow = recv->LineIndex(1);
+    recv->SetSel(secondRow + 2, secondRow + 2);
+    recv->setFocus();
+    QTest::keyClick(recv, Qt::Key_Return);
+    EXPECT_EQ(m_pair.ReadFar(), longLine.toLatin1());
+    const int next = recv->GetText().indexOf(QStringLiteral("next"));
+    EXPECT_EQ(recv->GetSel().start, next);
+    QTest::keyClick(recv, Qt::Key_Return);
+    EXPECT_EQ(m_pair.ReadFar(), QByteArray("next"));
+}
+
+// Keystrokes sent at once go out as their bytes in the code page.
+TEST_F(MainDlgInputTest, TerminalKeystrokesGoOutInTheCodePage) {
+    m_dlg->OnOpenClose();
+    ASSERT_TRUE(g_state.PortOpen);
+    g_state.DisableTerminalAll = false;
+    g_state.DirectSendKeyEnable = true;
+    CTextBox* recv = Box(ids::IDC_RECV);
+    recv->setFocus();
+    const QString before = recv->GetText();
+    for (const QString& typed :
+         {QString::fromUtf16(u"中"), QString::fromUtf16(u"é"), QStringLiteral("A")}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, typed);
+        QApplication::sendEvent(recv, &press);
+        QApplication::sendEvent(recv, &release);
+    }
+    EXPECT_EQ(m_pair.ReadFar().toHex(' '), QByteArray("d6 d0 a8 a6 41"));
+    EXPECT_EQ(recv->GetText(), before) << "without echo nothing is shown";
+}
+
 TEST_F(MainDlgInputTest, RightWheelPagesTheTextBoxAndItsReleaseOpensNoMenu) {
     FillLines(ids::IDC_TEXT_INPUT, 300);
     QScrollBar* bar = Box(ids::IDC_TEXT_INPUT)->verticalScrollBar();
