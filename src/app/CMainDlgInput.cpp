@@ -25,37 +25,6 @@ namespace {
 
 constexpr int kStatusStripOffset = 36;
 
-// A scroll area hands a wheel event it does not use on to its scroll bar, which is no parent
-// of the widget that first got it; the same event must not step a setting twice.
-struct SeenWheel {
-    const QWheelEvent* event = nullptr;
-    quint64 timestamp = 0;
-    QPointF globalPos;
-    QPoint angle;
-    bool resetPending = false;
-};
-SeenWheel g_seenWheel;
-
-bool WheelSeenBefore(const QWheelEvent* e, QObject* context) {
-    SeenWheel& s = g_seenWheel;
-    if (s.event == e && s.timestamp == e->timestamp() && s.globalPos == e->globalPosition() &&
-        s.angle == e->angleDelta()) {
-        return true;
-    }
-    s.event = e;
-    s.timestamp = e->timestamp();
-    s.globalPos = e->globalPosition();
-    s.angle = e->angleDelta();
-    if (!s.resetPending) {
-        s.resetPending = true;
-        QTimer::singleShot(0, context, [] {
-            g_seenWheel.event = nullptr;
-            g_seenWheel.resetPending = false;
-        });
-    }
-    return false;
-}
-
 bool Held(InputKey key) {
     return Input().IsKeyDown(key);
 }
@@ -427,7 +396,7 @@ bool CMainDlg::OnMouseButton(const QMouseEvent* event) {
 
 bool CMainDlg::OnWheel(const QWheelEvent* event) {
     const int delta = event->angleDelta().y();
-    if (delta == 0 || WheelSeenBefore(event, this)) {
+    if (delta == 0) {
         return false;
     }
     const QPoint p = ScreenToClient(event->globalPosition().toPoint());

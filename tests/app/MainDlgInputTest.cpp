@@ -286,6 +286,43 @@ TEST_F(MainDlgInputTest, StatusStripStandsInForTheCaptionIcon) {
     EXPECT_EQ(g_state.Selected_BaudRate, 2003);
 }
 
+// Each step closes and reopens the open port, whose receive thread restart serves events: no
+// copy of the same wheel event may count as a further notch.
+TEST_F(MainDlgInputTest, OneWheelNotchIsOneStepWhileThePortIsOpen) {
+    std::vector<std::unique_ptr<PtyPair>> others;
+    for (const char* name : {"w1", "w2", "w3"}) {
+        others.push_back(std::make_unique<PtyPair>(m_ports.Path(), QString::fromLatin1(name)));
+        ASSERT_TRUE(others.back()->IsRunning());
+    }
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->Serial().PortCount() == 4; }, 5000));
+    m_dlg->OnOpenClose();
+    ASSERT_TRUE(g_state.PortOpen);
+    auto notch = [&](Qt::MouseButton button) {
+        QTest::mousePress(Surface(ids::IDC_STATUS), button, {}, Centre(ids::IDC_STATUS));
+        Wheel(ids::IDC_STATUS, -120, button);
+        QTest::mouseRelease(Surface(ids::IDC_STATUS), button, {}, Centre(ids::IDC_STATUS));
+        QApplication::processEvents();
+    };
+    // Right button: the baud rate, one id per notch.
+    g_state.Selected_BaudRate = 2002;
+    for (int i = 1; i <= 4; ++i) {
+        notch(Qt::RightButton);
+        EXPECT_EQ(g_state.Selected_BaudRate, 2002 + i) << "notch " << i;
+        EXPECT_TRUE(g_state.PortOpen);
+    }
+    // Left button: the next port, one per notch, through all four and round again.
+    std::vector<QString> selected;
+    for (int i = 0; i < 5; ++i) {
+        notch(Qt::LeftButton);
+        selected.push_back(g_state.SelectedPortFileName);
+    }
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(selected[static_cast<std::size_t>(i)], g_serialPort.GetPortName((i + 1) % 4))
+            << "notch " << i;
+    }
+    QTest::mouseRelease(Surface(ids::IDC_STATUS), Qt::RightButton, {}, Centre(ids::IDC_STATUS));
+}
+
 TEST_F(MainDlgInputTest, SplitterKeysAndBandDrag) {
     const QRect hexStart = m_dlg->Item(ids::IDC_HEX_INPUT)->geometry();
     Box(ids::IDC_TEXT_INPUT)->setFocus();
