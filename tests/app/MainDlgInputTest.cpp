@@ -6,7 +6,7 @@
 #include "persist/CRegSettingsKey.h"
 #include "platform/ui/CTextBox.h"
 #include "serial/CSerialPort.h"
-#include "support/DialogTestSupport.h"
+#include "support/DialogRig.h"
 #include "support/PtyPair.h"
 #include "support/QtPrint.h"
 #include "support/ScriptedPrompts.h"

@@ -6,7 +6,7 @@
 #include "persist/CRegSettingsKey.h"
 #include "platform/ui/CTextBox.h"
 #include "res/Texts.h"
-#include "support/DialogTestSupport.h"
+#include "support/DialogRig.h"
 #include "support/FakeInputState.h"
 #include "support/ScriptedPrompts.h"
 

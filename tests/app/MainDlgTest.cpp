@@ -7,7 +7,7 @@
 #include "persist/SettingsTable.h"
 #include "platform/ui/CTextBox.h"
 #include "serial/CSerialPort.h"
-#include "support/DialogTestSupport.h"
+#include "support/DialogRig.h"
 #include "support/ProcessProbe.h"
 #include "support/PtyPair.h"
 #include "support/ScriptedPrompts.h"

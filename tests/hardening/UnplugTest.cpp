@@ -1,9 +1,9 @@
 // The far end goes away while the real dialog receives or sends, and comes back under the
 // same name: what was shown is what was sent, the dead line is let go at once, nothing
 // spins, nothing leaks.
-#include "hardening/DialogRig.h"
 #include "persist/SettingsTable.h"
 #include "send/DelayModes.h"
+#include "support/DialogRig.h"
 
 #include <QFile>
 #include <QTemporaryDir>
