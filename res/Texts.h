@@ -151,6 +151,7 @@ inline constexpr char16_t kFileSizePrefix[] = u"拢共:";
 inline constexpr char16_t kFileSendingPrefix[] = u"正在发送:";
 inline constexpr char16_t kFileSendDonePrefix[] = u"发送完成:";
 inline constexpr char16_t kFileSendCancelledPrefix[] = u"发送取消:";
+inline constexpr char16_t kFileSendFailedPrefix[] = u"发送失败:";
 inline constexpr char16_t kAnsiTextFileFilter[] = u"ANSI文本文件 (*.txt)";
 // Archive prompts and file dialog.
 inline constexpr char16_t kArchiveTitleQuestion[] = u"按[是]更新 存档标题\n按[否]放弃";

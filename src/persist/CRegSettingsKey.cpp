@@ -1,6 +1,6 @@
 #include "persist/CRegSettingsKey.h"
 
-#include "platform/sys/CSettingsFile.h"
+#include "persist/SettingsNotices.h"
 
 CRegSettingsKey::CRegSettingsKey(QStringView path)
     : m_forCurrentUser(true), m_path(path.toString()) {}
@@ -15,7 +15,7 @@ CRegSettingsKey::~CRegSettingsKey() = default;
 void CRegSettingsKey::Resolve() const {
     std::call_once(m_resolved, [this] {
         if (m_forCurrentUser) {
-            m_store = CSettingsFile::ForCurrentUser();
+            m_store = CSettingsFile::ForCurrentUser(SettingsNoticeTexts());
         }
         // Keys exist implicitly in the file; "creating" one only needs a writable store, so
         // nothing is written before the first change.

@@ -124,8 +124,8 @@ QString TextToSaveFromBox(ITextBox* box) {
 }
 
 std::optional<ReplaceResult>
-SaveTextCommand(bool& running, ITextBox* box,
-                const std::function<std::optional<QString>()>& choosePath) {
+SaveBoxToTextFile(bool& running, ITextBox* box,
+                  const std::function<std::optional<QString>()>& choosePath) {
     if (running) {
         return std::nullopt;
     }
@@ -138,8 +138,8 @@ SaveTextCommand(bool& running, ITextBox* box,
 }
 
 std::optional<TextLoadStatus>
-LoadTextCommand(bool& running, ITextBox* box,
-                const std::function<std::optional<QString>()>& choosePath) {
+LoadTextFileIntoBox(bool& running, ITextBox* box,
+                    const std::function<std::optional<QString>()>& choosePath) {
     if (running) {
         return std::nullopt;
     }

@@ -58,12 +58,12 @@ QString TextToSaveFromBox(ITextBox* box);
 // for the path (nothing on cancel), then saves the box's text as TextToSaveFromBox takes it.
 // The caller shows "写入出错" for WriteFailed and nothing otherwise.
 std::optional<ReplaceResult>
-SaveTextCommand(bool& running, ITextBox* box,
-                const std::function<std::optional<QString>()>& choosePath);
+SaveBoxToTextFile(bool& running, ITextBox* box,
+                  const std::function<std::optional<QString>()>& choosePath);
 
 // "载入文本...": unless a text command runs, asks for the path (nothing on cancel), loads the
 // file and appends its text to the box (none: the text goes nowhere). The caller shows
 // "打开出错" for OpenFailed.
 std::optional<TextLoadStatus>
-LoadTextCommand(bool& running, ITextBox* box,
-                const std::function<std::optional<QString>()>& choosePath);
+LoadTextFileIntoBox(bool& running, ITextBox* box,
+                    const std::function<std::optional<QString>()>& choosePath);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 // The serial session and the list of ports present. One object, g_serialPort, for the life
@@ -57,17 +58,30 @@ public:
     bool IsHungUp() const;
 
     // Bytes that went out within kWriteTimeoutMs (fewer on a stall, 0 on failure or closed).
-    int Write(const void* bytes, int count);
+    // A sender passes its busy flag: once it is cleared and WakeWrites called, the write
+    // stops waiting and returns what went out so far.
+    int Write(const void* bytes, int count, const std::atomic<bool>* keepGoing = nullptr);
     // Writes one byte; always true.
-    bool WriteByte(std::uint8_t byte);
+    bool WriteByte(std::uint8_t byte, const std::atomic<bool>* keepGoing = nullptr);
+    // Wakes the write in flight so that it looks at its sender's flag (any thread): a send's
+    // cancel clears the flag, then calls this.
+    void WakeWrites();
     // A new zero-filled send buffer of n bytes, replacing the old one (null if it cannot
     // be had; the size is then 0). The pointer stays valid until the next call.
     std::uint8_t* AllocSendBuffer(std::size_t n);
     std::uint8_t* GetSendBuffer() const { return m_sendBuffer.get(); }
     // Writes the whole send buffer; 0 when there is none or its size is 0.
-    int WriteSendBuffer();
+    int WriteSendBuffer(const std::atomic<bool>* keepGoing = nullptr);
     // The byte count of the last write, once no write is in flight.
     int WaitWrite();
+
+    // The modem lines the driver reports; nothing when closed or the device has none (a
+    // pty). Any thread.
+    std::optional<CTermiosPort::ModemLines> ReadModemLines() { return m_port.ReadModemLines(); }
+    // Raises or drops DTR or RTS on the open port; false when closed or the device has none.
+    bool SetModemLine(CTermiosPort::ModemLine line, bool on) {
+        return m_port.SetModemLine(line, on);
+    }
 
     // Rebuilds the port list, sorted by UTF-16 code units; returns the count.
     int Enumerate();
@@ -88,7 +102,7 @@ public:
 private:
     enum class Handle { Never, Open, Closed };
 
-    int WriteLocked(const void* bytes, int count);
+    int WriteLocked(const void* bytes, int count, const std::atomic<bool>* keepGoing);
 
     CTermiosPort m_port;
     std::vector<QString> m_friendlyNames;

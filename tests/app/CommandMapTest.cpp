@@ -1,4 +1,4 @@
-#include "app/CommandMap.h"
+#include "core/CommandMap.h"
 #include "core/ControlIds.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,11 @@
 #include "app/CMainDlg.h"
 #include "core/AppState.h"
 #include "core/ControlIds.h"
+#include "display/CDisplayController.h"
 #include "persist/CRegSettingsKey.h"
 #include "persist/SettingsTable.h"
 #include "platform/ui/CTextBox.h"
+#include "serial/CSerialController.h"
 #include "serial/CSerialPort.h"
 #include "support/DialogRig.h"
 #include "support/ProcessProbe.h"
@@ -49,7 +51,7 @@ protected:
     void SelectAndOpen() {
         const int index = g_serialPort.FindPort(m_pair.PortPath());
         ASSERT_GE(index, 0);
-        m_dlg->OnSelectPort(ids::kPortSelectBase + index);
+        m_dlg->Serial().OnSelectPort(ids::kPortSelectBase + index);
         m_dlg->OnOpenClose();
         ASSERT_TRUE(g_state.PortOpen);
     }
@@ -92,7 +94,7 @@ TEST_F(MainDlgTest, OpensTheSelectedPortAndShowsGbkTextAndHex) {
     EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV) == expected; }))
         << Text(*m_dlg, ids::IDC_RECV).toUtf8().toHex(' ').toStdString();
 
-    m_dlg->ToggleRecvView();
+    m_dlg->Display().ToggleRecvView();
     EXPECT_EQ(Caption(*m_dlg, ids::IDC_VIEW_MODE), QString::fromUtf16(u"数"));
     ASSERT_TRUE(m_pair.WriteFar(QByteArray("\x00\x0D\x41", 3)));
     EXPECT_TRUE(WaitUntil([&] {
@@ -106,7 +108,7 @@ TEST_F(MainDlgTest, OpensTheSelectedPortAndShowsGbkTextAndHex) {
 
 TEST_F(MainDlgTest, SettingChangeReopensAndIsStoredAtOnce) {
     SelectAndOpen();
-    m_dlg->OnPortSetting(2007); // 9600
+    m_dlg->Serial().OnPortSetting(2007); // 9600
     EXPECT_TRUE(g_state.PortOpen);
     EXPECT_TRUE(Text(*m_dlg, ids::IDC_STATUS).contains(QString::fromUtf16(u"◇波特率: 9600 ")));
     // The receive thread was restarted: data still arrives.
@@ -124,7 +126,7 @@ TEST_F(MainDlgTest, SettingChangeReopensAndIsStoredAtOnce) {
 
     // A closed port stays closed when a setting changes.
     m_dlg->OnOpenClose();
-    m_dlg->OnPortSetting(2041);
+    m_dlg->Serial().OnPortSetting(2041);
     EXPECT_FALSE(g_state.PortOpen);
 }
 
@@ -173,7 +175,7 @@ TEST_F(MainDlgTest, AnotherPortComingAndGoingStopsTheSendAndReopensTheOpenPort) 
     EXPECT_FALSE(g_state.TextSendBusy);
     EXPECT_TRUE(WaitUntil([] { return g_state.TextSendReady.load(); }));
     EXPECT_TRUE(g_state.PortOpen);
-    EXPECT_EQ(m_dlg->PortCount(), 2);
+    EXPECT_EQ(m_dlg->Serial().PortCount(), 2);
     EXPECT_TRUE(Text(*m_dlg, ids::IDC_STATUS).startsWith(QString::fromUtf16(u"★[2/2]")))
         << Text(*m_dlg, ids::IDC_STATUS).toStdString();
     // The receive thread was started again on the reopened port.
@@ -191,13 +193,13 @@ TEST_F(MainDlgTest, AnotherPortComingAndGoingStopsTheSendAndReopensTheOpenPort) 
         WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV).endsWith(gone); }, probe::Scaled(10000)))
         << Text(*m_dlg, ids::IDC_RECV).toStdString();
     EXPECT_TRUE(g_state.PortOpen);
-    EXPECT_EQ(m_dlg->PortCount(), 1);
+    EXPECT_EQ(m_dlg->Serial().PortCount(), 1);
 }
 
 TEST_F(MainDlgTest, PortHeldByAnotherProcessStaysClosed) {
     const int index = g_serialPort.FindPort(m_pair.PortPath());
     ASSERT_GE(index, 0);
-    m_dlg->OnSelectPort(ids::kPortSelectBase + index);
+    m_dlg->Serial().OnSelectPort(ids::kPortSelectBase + index);
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t holder = fork();

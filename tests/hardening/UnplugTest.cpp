@@ -1,7 +1,9 @@
 // The far end goes away while the real dialog receives or sends, and comes back under the
 // same name: what was shown is what was sent, the dead line is let go at once, nothing
 // spins, nothing leaks.
+#include "display/CDisplayController.h"
 #include "persist/SettingsTable.h"
+#include "send/CSendController.h"
 #include "send/DelayModes.h"
 #include "support/DialogRig.h"
 
@@ -60,7 +62,7 @@ TEST_P(UnplugWhileReceiving, ShowsAnExactPrefixAndLetsTheLineGo) {
     rig.Press(ids::IDC_OPEN);
     ASSERT_TRUE(g_state.PortOpen);
     if (c.numberMode) {
-        rig.dlg->ToggleRecvView();
+        rig.dlg->Display().ToggleRecvView();
     }
     rig.dlg->Box(ids::IDC_RECV).SetText(QString());
     const QString deadNode = rig.pair.PortTarget();
@@ -199,8 +201,8 @@ TEST_P(UnplugWhileSending, SenderEndsAtOnce) {
         file.write(content);
         file.close();
         rig.prompts.fileAnswers.push_back(path);
-        rig.dlg->LoadFileCommand();
-        ASSERT_TRUE(rig.dlg->Loaded().loaded);
+        rig.dlg->Send().LoadFileCommand();
+        ASSERT_TRUE(rig.dlg->Send().Loaded().loaded);
         break;
     }
     }
@@ -215,7 +217,7 @@ TEST_P(UnplugWhileSending, SenderEndsAtOnce) {
         rig.Press(ids::IDC_SEND_HEX);
         break;
     case Sender::File:
-        rig.dlg->SendFileCommand();
+        rig.dlg->Send().SendFileCommand();
         break;
     }
     ASSERT_FALSE(g_state.AllSendersReady());

@@ -196,38 +196,38 @@ TEST(TextFile, SaveAndLoadCommandsOnABox) {
     box.SetText(QStringLiteral("line one\rline two"));
     // A selection saves only itself and stays.
     box.SetSel(5, 8);
-    EXPECT_EQ(SaveTextCommand(running, &box, choose), std::optional(ReplaceResult::Written));
+    EXPECT_EQ(SaveBoxToTextFile(running, &box, choose), std::optional(ReplaceResult::Written));
     EXPECT_EQ(ReadAll(path), EncodeUnicodeTextFile(QStringLiteral("one")));
     EXPECT_EQ(box.GetSel().start, 5);
     // No selection saves everything and leaves the caret at the end.
     box.SetSel(3, 3);
-    EXPECT_EQ(SaveTextCommand(running, &box, choose), std::optional(ReplaceResult::Written));
+    EXPECT_EQ(SaveBoxToTextFile(running, &box, choose), std::optional(ReplaceResult::Written));
     EXPECT_EQ(ReadAll(path), EncodeUnicodeTextFile(QStringLiteral("line one\rline two")));
     EXPECT_EQ(box.GetSel().start, box.GetTextLength());
     EXPECT_EQ(box.GetSel().end, box.GetTextLength());
     EXPECT_FALSE(running);
     // Without a box the text is empty.
-    EXPECT_EQ(SaveTextCommand(running, nullptr, choose), std::optional(ReplaceResult::Written));
+    EXPECT_EQ(SaveBoxToTextFile(running, nullptr, choose), std::optional(ReplaceResult::Written));
     EXPECT_EQ(ReadAll(path), QByteArray::fromHex("fffe0000"));
 
     // Loading appends at the end, whatever the caret.
     ASSERT_EQ(SaveTextFile(path, QStringLiteral("加载")), ReplaceResult::Written);
     box.SetSel(0, 0);
     box.ClearCalls();
-    EXPECT_EQ(LoadTextCommand(running, &box, choose), std::optional(TextLoadStatus::Loaded));
+    EXPECT_EQ(LoadTextFileIntoBox(running, &box, choose), std::optional(TextLoadStatus::Loaded));
     EXPECT_EQ(box.GetText(), QStringLiteral("line one\rline two加载"));
     EXPECT_TRUE(box.Calls().join(u' ').contains(QStringLiteral("AppendText(\"加载\",1)")));
     const QString empty = dir.filePath("empty.txt");
     ASSERT_TRUE(WriteAll(empty, {}));
-    EXPECT_EQ(LoadTextCommand(running, &box, [&] { return std::optional(empty); }),
+    EXPECT_EQ(LoadTextFileIntoBox(running, &box, [&] { return std::optional(empty); }),
               std::optional(TextLoadStatus::OpenFailed));
     EXPECT_EQ(box.GetText(), QStringLiteral("line one\rline two加载"));
 
     // Cancelled dialogs and a command already running do nothing.
     const auto cancel = [] { return std::optional<QString>(); };
-    EXPECT_FALSE(SaveTextCommand(running, &box, cancel).has_value());
-    EXPECT_FALSE(LoadTextCommand(running, &box, cancel).has_value());
+    EXPECT_FALSE(SaveBoxToTextFile(running, &box, cancel).has_value());
+    EXPECT_FALSE(LoadTextFileIntoBox(running, &box, cancel).has_value());
     running = true;
-    EXPECT_FALSE(LoadTextCommand(running, &box, choose).has_value());
+    EXPECT_FALSE(LoadTextFileIntoBox(running, &box, choose).has_value());
     EXPECT_TRUE(running);
 }

@@ -1,4 +1,7 @@
 #include "serial/ReconnectWatch.h"
+#include "serial/ModemLinesText.h"
+
+#include "support/QtPrint.h"
 
 #include <gtest/gtest.h>
 
@@ -56,4 +59,13 @@ TEST(ReconnectWatch, WhatTheUserDoesEndsTheWait) {
     watch.SetEnabled(false);
     watch.SetEnabled(true);
     EXPECT_EQ(watch.OnPortsChanged(kWith), Action::None);
+}
+
+TEST(ModemLinesText, ShownOnlyWhenTheDriverReportsThem) {
+    EXPECT_EQ(ModemLinesText(std::nullopt), QString());
+    CTermiosPort::ModemLines lines;
+    lines.Cts = true;
+    lines.Ri = true;
+    lines.Dtr = true;
+    EXPECT_EQ(ModemLinesText(lines), QString::fromUtf16(u" ◇CTS:1 DSR:0 DCD:0 RI:1"));
 }

@@ -6,6 +6,7 @@
 #include "core/AppState.h"
 #include "core/ControlIds.h"
 #include "persist/CRegSettingsKey.h"
+#include "serial/CSerialController.h"
 #include "serial/CSerialPort.h"
 #include "serial/StatusLine.h"
 #include "support/FarEnd.h"
@@ -42,7 +43,7 @@ inline void CloseDialogForTest(std::unique_ptr<CMainDlg>& dlg) {
     if (!dlg) {
         return;
     }
-    dlg->StopWorkers();
+    dlg->Serial().StopWorkers();
     dlg->WaitForWorkers(probe::Scaled(10000));
     if (g_state.PortOpen) {
         g_serialPort.Close();
@@ -83,7 +84,7 @@ public:
         if (index < 0) {
             return false;
         }
-        dlg->OnSelectPort(ids::kPortSelectBase + index);
+        dlg->Serial().OnSelectPort(ids::kPortSelectBase + index);
         Press(ids::IDC_OPEN);
         return g_state.PortOpen.load();
     }

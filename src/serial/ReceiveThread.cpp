@@ -1,4 +1,4 @@
-#include "display/ReceiveThread.h"
+#include "serial/ReceiveThread.h"
 
 #include "core/AppState.h"
 #include "core/ControlIds.h"

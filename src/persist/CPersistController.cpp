@@ -1,10 +1,9 @@
-// The dialog's persistence commands: the settings load and save, the snippet archive, text
-// files, dropped files and links.
-#include "app/CMainDlg.h"
+#include "persist/CPersistController.h"
+
 #include "core/AppState.h"
 #include "core/ControlIds.h"
+#include "core/IDialogHost.h"
 #include "persist/ArchiveSlots.h"
-#include "persist/DroppedFile.h"
 #include "persist/LinkUrl.h"
 #include "persist/SettingsTable.h"
 #include "persist/TextFile.h"
@@ -12,23 +11,11 @@
 #include "platform/ui/InputState.h"
 #include "res/Texts.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QUrl>
 
-void CMainDlg::LoadStoredSettings() {
-    LoadSettings(g_state, m_loadedFile.path, m_loadedFile.title, [this] { UpdateTitle(); });
-}
-
-void CMainDlg::SaveSetting() {
-    ::SaveSetting(static_cast<SaveItem>(m_saveItem), g_state, m_loadedFile.path,
-                  m_loadedFile.title);
-}
-
 namespace {
-
-bool IsSnippetBox(int id) {
-    return id == ids::IDC_RECV || id == ids::IDC_TEXT_INPUT || id == ids::IDC_HEX_INPUT;
-}
 
 std::vector<FileFilterEntry> ArchiveFilters() {
     return {{QString::fromUtf16(texts::kArchiveFileFilter), QStringLiteral("*.mosk")},
@@ -42,55 +29,64 @@ std::vector<FileFilterEntry> TextFilters() {
 
 } // namespace
 
-bool CMainDlg::DispatchPersistCommand(CommandHandler handler, int notifyCode, int id) {
-    using enum CommandHandler;
+CPersistController::CPersistController(IDialogHost& host, IPrompts& prompts, AppState& state)
+    : m_host(host), m_prompts(prompts), m_state(state) {}
+
+void CPersistController::RunCommand(CommandHandler handler, int notifyCode, int id) {
+    (void)notifyCode;
+    using H = CommandHandler;
     switch (handler) {
-    case Slot:
+    case H::Slot:
         SlotCommand(id);
-        return true;
-    case ArchiveExport:
+        return;
+    case H::ArchiveExport:
         ExportArchive();
-        return true;
-    case ArchiveImport:
+        return;
+    case H::ArchiveImport:
         ImportArchive();
-        return true;
-    case ArchiveClear:
+        return;
+    case H::ArchiveClear:
         ClearArchiveCommand();
-        return true;
-    case SaveText:
+        return;
+    case H::SaveText:
         SaveTextCommand();
-        return true;
-    case LoadText:
+        return;
+    case H::LoadText:
         LoadTextCommand();
-        return true;
+        return;
     default:
-        return DispatchUtilityCommand(handler, notifyCode, id);
+        return;
     }
 }
 
-void CMainDlg::SlotCommand(int id) {
-    const int ctrl = g_state.ContextCtrlId;
-    if (!IsSnippetBox(ctrl)) {
+void CPersistController::LoadStoredSettings(QString& loadedFilePath, QString& loadedFileTitle) {
+    LoadSettings(m_state, loadedFilePath, loadedFileTitle, [this] { m_host.UpdateTitle(); });
+}
+
+void CPersistController::SlotCommand(int id) {
+    const int ctrl = m_state.ContextCtrlId;
+    if (!ids::IsEditBoxId(ctrl)) {
         return;
     }
     ArchiveSlotKeys keys;
     const bool middle = Input().IsButtonDown(InputButton::Middle);
     keys.titleMode = Input().IsKeyDown(InputKey::Shift) || middle;
     keys.clearFirst = Input().IsKeyDown(InputKey::Ctrl) || middle;
-    RunArchiveSlotCommand(
-        g_archiveKey, &Box(ctrl), id - ids::kSlotFirst, keys, [this](ArchiveQuestion question) {
-            const bool title = question == ArchiveQuestion::UpdateTitle;
-            return m_prompts.MessageBox(QString::fromUtf16(title ? texts::kArchiveTitleQuestion
-                                                                 : texts::kArchiveContentQuestion),
-                                        QString::fromUtf16(title ? texts::kArchiveTitleCaption
-                                                                 : texts::kArchiveContentCaption),
-                                        PromptIcon::Question,
-                                        PromptButtons::YesNo) == PromptResult::Yes;
-        });
+    RunArchiveSlotCommand(g_archiveKey, &m_host.Box(ctrl), id - ids::kSlotFirst, keys,
+                          [this](ArchiveQuestion question) {
+                              const bool title = question == ArchiveQuestion::UpdateTitle;
+                              return m_prompts.MessageBox(
+                                         QString::fromUtf16(title ? texts::kArchiveTitleQuestion
+                                                                  : texts::kArchiveContentQuestion),
+                                         QString::fromUtf16(title ? texts::kArchiveTitleCaption
+                                                                  : texts::kArchiveContentCaption),
+                                         PromptIcon::Question,
+                                         PromptButtons::YesNo) == PromptResult::Yes;
+                          });
 }
 
-std::optional<QString> CMainDlg::AskTextFilePath(FileDialogRequest request, bool save,
-                                                 bool archive) {
+std::optional<QString> CPersistController::AskTextFilePath(FileDialogRequest request, bool save,
+                                                           bool archive) {
     request.initialPath = m_textFilePath;
     const std::optional<QString> chosen =
         save ? m_prompts.SaveFile(request) : m_prompts.OpenFile(request);
@@ -100,7 +96,7 @@ std::optional<QString> CMainDlg::AskTextFilePath(FileDialogRequest request, bool
     return chosen;
 }
 
-void CMainDlg::ExportArchive() {
+void CPersistController::ExportArchive() {
     ExportArchiveCommand(g_archiveKey, m_archiveExportOpen, [this]() -> std::optional<QString> {
         FileDialogRequest request;
         request.filters = ArchiveFilters();
@@ -109,7 +105,7 @@ void CMainDlg::ExportArchive() {
     });
 }
 
-void CMainDlg::ImportArchive() {
+void CPersistController::ImportArchive() {
     ImportArchiveCommand(g_archiveKey, m_archiveImportOpen, [this]() -> std::optional<QString> {
         FileDialogRequest request;
         request.filters = ArchiveFilters();
@@ -118,7 +114,7 @@ void CMainDlg::ImportArchive() {
     });
 }
 
-void CMainDlg::ClearArchiveCommand() {
+void CPersistController::ClearArchiveCommand() {
     if (m_prompts.MessageBox(QString::fromUtf16(texts::kArchiveClearQuestion),
                              QString::fromUtf16(texts::kArchiveClearCaption), PromptIcon::Question,
                              PromptButtons::YesNo) == PromptResult::Yes) {
@@ -126,11 +122,11 @@ void CMainDlg::ClearArchiveCommand() {
     }
 }
 
-void CMainDlg::SaveTextCommand() {
-    const int ctrl = g_state.ContextCtrlId;
-    ITextBox* box = IsSnippetBox(ctrl) ? &Box(ctrl) : nullptr;
+void CPersistController::SaveTextCommand() {
+    const int ctrl = m_state.ContextCtrlId;
+    ITextBox* box = ids::IsEditBoxId(ctrl) ? &m_host.Box(ctrl) : nullptr;
     const std::optional<ReplaceResult> result =
-        ::SaveTextCommand(m_textDialogOpen, box, [this]() -> std::optional<QString> {
+        SaveBoxToTextFile(m_textDialogOpen, box, [this]() -> std::optional<QString> {
             FileDialogRequest request;
             request.title = QString::fromUtf16(texts::kSaveTextDialogTitle);
             request.filters = TextFilters();
@@ -147,11 +143,11 @@ void CMainDlg::SaveTextCommand() {
     }
 }
 
-void CMainDlg::LoadTextCommand() {
-    const int ctrl = g_state.ContextCtrlId;
-    ITextBox* box = IsSnippetBox(ctrl) ? &Box(ctrl) : nullptr;
+void CPersistController::LoadTextCommand() {
+    const int ctrl = m_state.ContextCtrlId;
+    ITextBox* box = ids::IsEditBoxId(ctrl) ? &m_host.Box(ctrl) : nullptr;
     const std::optional<TextLoadStatus> result =
-        ::LoadTextCommand(m_textDialogOpen, box, [this]() -> std::optional<QString> {
+        LoadTextFileIntoBox(m_textDialogOpen, box, [this]() -> std::optional<QString> {
             FileDialogRequest request;
             request.title = QString::fromUtf16(texts::kOpenTextDialogTitle);
             request.filters = TextFilters();
@@ -167,18 +163,17 @@ void CMainDlg::LoadTextCommand() {
     }
 }
 
-void CMainDlg::OnFilesDropped(const QStringList& paths) {
-    if (paths.isEmpty() || g_state.FileSendBusy) {
-        return;
-    }
-    const std::optional<LoadedFileChoice> choice = ChooseDroppedPath(paths.first());
-    if (choice) {
-        LoadChosenFile(*choice);
+void CPersistController::OnLinkClicked(const QString& linkText) {
+    if (const std::optional<QUrl> url = SafeLinkUrl(linkText)) {
+        QDesktopServices::openUrl(*url);
     }
 }
 
-void CMainDlg::OnLinkClicked(const QString& linkText) {
-    if (const std::optional<QUrl> url = SafeLinkUrl(linkText)) {
-        QDesktopServices::openUrl(*url);
+void CPersistController::UninstallCommand() {
+    const PromptResult answer = m_prompts.MessageBox(QString::fromUtf16(texts::kUninstallQuestion),
+                                                     QString::fromUtf16(texts::kUninstallCaption),
+                                                     PromptIcon::Question, PromptButtons::YesNo);
+    if (answer == PromptResult::Yes && Uninstall()) {
+        QApplication::beep();
     }
 }
