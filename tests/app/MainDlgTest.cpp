@@ -10,7 +10,7 @@
 #include "res/Texts.h"
 #include "serial/CSerialController.h"
 #include "serial/CSerialPort.h"
-#include "support/DialogTestSupport.h"
+#include "support/DialogRig.h"
 #include "support/FakeInputState.h"
 #include "support/ProcessProbe.h"
 #include "support/PtyPair.h"
