@@ -1,4 +1,4 @@
-#include "FakeLauncher.h"
+#include "utils/FakeLauncher.h"
 #include "support/QtPrint.h"
 
 #include "platform/sys/CVolumes.h"
