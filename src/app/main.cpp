@@ -1,6 +1,7 @@
 #include "app/CMainDlg.h"
 #include "app/CommandLine.h"
 #include "app/PromptTexts.h"
+#include "serial/CSerialController.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -43,6 +44,8 @@ int main(int argc, char* argv[]) {
         if (!dialog.Create()) {
             return 0;
         }
+        // After the stored settings: the command line's choices win and are stored.
+        dialog.Serial().ApplyCommandLine(request.port, request.baud, request.open);
         dialog.show();
         result = QApplication::exec();
     }
