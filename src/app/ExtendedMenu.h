@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ExtendedIds.h"
+#include "core/ControlIds.h"
 #include "platform/model/MenuTree.h"
 
 struct AppState;

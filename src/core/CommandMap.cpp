@@ -1,7 +1,6 @@
 #include "core/CommandMap.h"
 
 #include "core/ControlIds.h"
-#include "core/ExtendedIds.h"
 
 #include <iterator>
 

@@ -19,10 +19,6 @@
 
 namespace {
 
-// A looping send whose content yields no bytes (an empty box) would spin through passes as
-// fast as the CPU allows; it idles this long between such passes instead. Cancel ends it.
-constexpr std::chrono::milliseconds kIdlePassPause{20};
-
 // The end of every worker. The port is closed before the kind turns idle, so a new send
 // started at once cannot have its port closed under it. Ready is the very last store: once
 // every sender is ready the dialog may be destroyed, so nothing may touch it afterwards (the
@@ -59,7 +55,11 @@ bool SendTextLine(CSerialPort& port, QStringView line, TextEncoding encoding,
     bool wrote = false;
     while (!line.isEmpty() && busy) {
         const qsizetype length = NextChunkLength(line);
+<<<<<<< HEAD
         wrote = WriteTextChunk(port, line.first(length), encoding) > 0 || wrote;
+=======
+        wrote = WriteTextChunk(port, line.first(length), &busy) > 0 || wrote;
+>>>>>>> main
         line = line.sliced(length);
         onChunk();
     }
@@ -68,8 +68,13 @@ bool SendTextLine(CSerialPort& port, QStringView line, TextEncoding encoding,
 
 } // namespace
 
+<<<<<<< HEAD
 int WriteTextChunk(CSerialPort& port, QStringView chunk, TextEncoding encoding) {
     const QByteArray bytes = EncodeText(chunk, encoding);
+=======
+int WriteTextChunk(CSerialPort& port, QStringView chunk, const std::atomic<bool>* busy) {
+    const QByteArray bytes = CCodePage::UnicodeToGbk(chunk);
+>>>>>>> main
     if (bytes.isEmpty()) {
         return 0;
     }
@@ -78,7 +83,7 @@ int WriteTextChunk(CSerialPort& port, QStringView chunk, TextEncoding encoding) 
         return 0;
     }
     std::memcpy(buffer, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    return port.WriteSendBuffer();
+    return port.WriteSendBuffer(busy);
 }
 
 qsizetype WriteBytesSingly(CSerialPort& port, const QByteArray& bytes,
@@ -88,7 +93,7 @@ qsizetype WriteBytesSingly(CSerialPort& port, const QByteArray& bytes,
         if (!busy) {
             break;
         }
-        port.WriteByte(static_cast<std::uint8_t>(byte));
+        port.WriteByte(static_cast<std::uint8_t>(byte), &busy);
         ++writes;
     }
     return writes;
