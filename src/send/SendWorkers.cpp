@@ -55,11 +55,7 @@ bool SendTextLine(CSerialPort& port, QStringView line, TextEncoding encoding,
     bool wrote = false;
     while (!line.isEmpty() && busy) {
         const qsizetype length = NextChunkLength(line);
-<<<<<<< HEAD
-        wrote = WriteTextChunk(port, line.first(length), encoding) > 0 || wrote;
-=======
-        wrote = WriteTextChunk(port, line.first(length), &busy) > 0 || wrote;
->>>>>>> main
+        wrote = WriteTextChunk(port, line.first(length), &busy, encoding) > 0 || wrote;
         line = line.sliced(length);
         onChunk();
     }
@@ -68,13 +64,9 @@ bool SendTextLine(CSerialPort& port, QStringView line, TextEncoding encoding,
 
 } // namespace
 
-<<<<<<< HEAD
-int WriteTextChunk(CSerialPort& port, QStringView chunk, TextEncoding encoding) {
+int WriteTextChunk(CSerialPort& port, QStringView chunk, const std::atomic<bool>* busy,
+                   TextEncoding encoding) {
     const QByteArray bytes = EncodeText(chunk, encoding);
-=======
-int WriteTextChunk(CSerialPort& port, QStringView chunk, const std::atomic<bool>* busy) {
-    const QByteArray bytes = CCodePage::UnicodeToGbk(chunk);
->>>>>>> main
     if (bytes.isEmpty()) {
         return 0;
     }

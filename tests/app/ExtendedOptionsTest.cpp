@@ -20,12 +20,16 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <random>
 #include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
+
+using CMainDlgPtr = std::unique_ptr<CMainDlg>;
 
 QString U(const char16_t* text) {
     return QString::fromUtf16(text);
@@ -73,6 +77,25 @@ protected:
         return WaitUntil([&] { return Recv().GetText() == text; });
     }
     void Choose(int id) { m_dlg->SendCommand(0, id); }
+    // Writes everything at the far end while the dialog keeps serving the receive box (the
+    // receive thread waits for the box when it falls behind, and the box is this thread's).
+    bool FarWrite(const QByteArray& bytes) {
+        qsizetype done = 0;
+        return WaitUntil(
+            [&] {
+                while (done < bytes.size()) {
+                    const ssize_t n = ::write(
+                        m_pair.FarFd(), bytes.constData() + done,
+                        static_cast<std::size_t>(std::min<qsizetype>(4096, bytes.size() - done)));
+                    if (n <= 0) {
+                        return false;
+                    }
+                    done += n;
+                }
+                return true;
+            },
+            30000);
+    }
     // Starts a text send once the previous send has ended (a kind starts only when idle).
     void SendText() {
         ASSERT_TRUE(WaitUntil([] { return g_state.AllSendersReady(); }));
@@ -137,7 +160,7 @@ TEST_F(ExtendedOptionsTest, ReceiveOptionsShowWhatArrivesAndSurviveARestart) {
     m_dlg->SendCommand(0, ids::IDC_VIEW_MODE);
     Recv().SetText(QString());
     const QByteArray sent = "0123456789ABCDEFxyz";
-    ASSERT_TRUE(m_pair.WriteFar(sent));
+    ASSERT_TRUE(FarWrite(sent));
     const QRegularExpression line(
         QStringLiteral("^([0-9A-F]{8})  ((?:[0-9A-F]{2} |   ){16}) ([ -~]{1,16})$"));
     QByteArray shownBytes;
@@ -224,13 +247,13 @@ TEST_F(ExtendedOptionsTest, ContinuousLogsKeepEveryByteAcrossCloseAndReopen) {
         c = static_cast<char>(random());
     }
     m_dlg->SendCommand(0, ids::IDC_VIEW_MODE); // hex view: every byte shows
-    ASSERT_TRUE(m_pair.WriteFar(sent.first(20000)));
+    ASSERT_TRUE(FarWrite(sent.first(20000)));
     ASSERT_TRUE(WaitUntil([&] { return ReadAll(raw).size() == 20000; }, 20000));
     // Closing and reopening the port keeps the log running.
     m_dlg->OnOpenClose();
     m_dlg->OnOpenClose();
     ASSERT_TRUE(g_state.PortOpen);
-    ASSERT_TRUE(m_pair.WriteFar(sent.sliced(20000)));
+    ASSERT_TRUE(FarWrite(sent.sliced(20000)));
     ASSERT_TRUE(WaitUntil([&] { return ReadAll(raw).size() == sent.size(); }, 20000));
     Choose(ids::kExtLogStop);
     EXPECT_FALSE(g_state.Extended.LogOn);
@@ -267,6 +290,16 @@ TEST_F(ExtendedOptionsTest, AFullDiskStopsTheLogWithOneLineAndTheBoxKeepsEveryth
     if (::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=32k") != 0) {
         GTEST_SKIP() << "a small tmpfs cannot be mounted here";
     }
+    struct Unmount {
+        QByteArray path;
+        CMainDlgPtr& dlg;
+        ~Unmount() {
+            CloseDialogForTest(dlg);
+            ::umount2(path.constData(), MNT_DETACH);
+        }
+    } unmount{QFile::encodeName(dir), m_dlg};
+    // A start after the mount, so the drive watch does not announce it in the box.
+    Restart();
     SelectAndOpen();
     m_prompts.fileAnswers.push_back(dir + "/full.log");
     Choose(ids::kExtLogText);
@@ -276,20 +309,29 @@ TEST_F(ExtendedOptionsTest, AFullDiskStopsTheLogWithOneLineAndTheBoxKeepsEveryth
     for (int i = 0; i < 1500; ++i) {
         sent += QByteArray::number(i).rightJustified(60, '.') + '\n';
     }
-    ASSERT_TRUE(m_pair.WriteFar(sent));
-    const QString failed = U(texts::kExtLogWriteFailed).section(u'[', 0, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !g_state.Extended.LogOn; }, 20000));
-    EXPECT_TRUE(WaitUntil([&] { return Recv().GetText().count(failed) == 1; }));
-    // Every received line is in the box, whatever the disk did.
+    ASSERT_TRUE(FarWrite(sent));
+    EXPECT_TRUE(WaitUntil([&] { return !g_state.Extended.LogOn; }, 30000));
+    // One line says why; apart from it the box holds exactly what was received.
+    QString failed = U(texts::kExtLogWriteFailed)
+                         .arg(dir + "/full.log", QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    failed.replace(u'\n', u'\r');
     QString expected = QString::fromLatin1(sent);
     expected.replace(u'\n', u'\r');
-    EXPECT_TRUE(WaitUntil([&] {
-        return Recv().GetText().remove(failed).contains(expected.left(60)) &&
-               Recv().GetText().contains(expected.right(200));
-    }));
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const QString text = Recv().GetText();
+            return text.count(failed) == 1 && QString(text).remove(failed) == expected;
+        },
+        30000))
+        << [&] {
+               const QString text = Recv().GetText();
+               qsizetype i = 0;
+               while (i < text.size() && i < expected.size() && text[i] == expected[i]) {
+                   ++i;
+               }
+               return text.mid(i, 300).toStdString();
+           }();
     EXPECT_FALSE(m_dlg->windowTitle().contains(U(texts::kExtTitleLogging)));
-    CloseDialogForTest(m_dlg);
-    ::umount2(QFile::encodeName(dir).constData(), MNT_DETACH);
 }
 
 TEST_F(ExtendedOptionsTest, ReconnectReopensTheReplugggedPortOnlyWhenOn) {
