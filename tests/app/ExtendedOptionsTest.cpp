@@ -8,7 +8,7 @@
 #include "res/Texts.h"
 #include "serial/CSerialController.h"
 #include "serial/CSerialPort.h"
-#include "support/DialogTestSupport.h"
+#include "support/DialogRig.h"
 #include "support/PtyPair.h"
 #include "support/QtPrint.h"
 #include "support/ScriptedPrompts.h"
@@ -58,8 +58,7 @@ protected:
     // A new start of the program on the same store: state from its defaults, then loaded.
     void Restart() {
         CloseDialogForTest(m_dlg);
-        g_state.~AppState();
-        new (&g_state) AppState();
+        ResetState();
         StartDialog();
     }
     void SelectAndOpen() {
