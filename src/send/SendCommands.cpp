@@ -6,6 +6,7 @@
 #include "core/ControlIds.h"
 #include "core/IDialogHost.h"
 #include "platform/sys/CCodePage.h"
+#include "platform/sys/TextEncoding.h"
 #include "send/DelayModes.h"
 #include "send/SendWorkers.h"
 #include "serial/CSerialPort.h"
@@ -149,9 +150,12 @@ void SendTerminalChar(char16_t c, IDialogHost& host, CSerialPort& port, AppState
         host.OnOpenClose();
     }
     if (state.PortOpen && state.AllSendersReady()) {
-        // The character's bytes in the code page, as the text send writes it (a lone
-        // surrogate half becomes the code page's replacement).
-        const QByteArray bytes = CCodePage::UnicodeToGbk(QString(QChar(c)));
+        // The character's bytes in the chosen encoding (GBK by default: 中 is D6 D0), as the
+        // text send writes it; a lone surrogate half becomes the encoding's replacement.
+        const TextEncoding encoding =
+            state.Extended.Encoding == static_cast<int>(TextEncoding::Utf8) ? TextEncoding::Utf8
+                                                                            : TextEncoding::Gbk;
+        const QByteArray bytes = EncodeText(QStringView(&c, 1), encoding);
         port.Write(bytes.constData(), static_cast<int>(bytes.size()));
     }
 }
@@ -172,7 +176,8 @@ void SendTerminalLine(const QString& line, IDialogHost& host, CSerialPort& port,
     }
     // No worker exists, so the send buffer is free; new sends start only on this thread.
     if (!state.DirectSendKeyEnable && state.AllSendersReady()) {
-        const QByteArray bytes = CCodePage::UnicodeToGbk(text);
+        const QByteArray bytes =
+            EncodeText(text, static_cast<TextEncoding>(state.Extended.Encoding.load()));
         if (!bytes.isEmpty()) {
             auto* buffer = port.AllocSendBuffer(static_cast<std::size_t>(bytes.size()));
             if (buffer != nullptr) {
