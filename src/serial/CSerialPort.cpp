@@ -95,11 +95,18 @@ bool CSerialPort::Open(const QString& portName, std::uint32_t baudRate, std::uin
     const QByteArray path = QFile::encodeName(DevicePath(portName));
     Close();
     CTermiosPort::Settings settings;
-    if (!ToSettings(baudRate, byteSize, stopBits, parity, flowMode, settings) ||
-        portName.isEmpty() || !m_port.Open(path.constData(), settings)) {
+    if (!ToSettings(baudRate, byteSize, stopBits, parity, flowMode, settings)) {
+        m_lastOpenError = CTermiosPort::OpenError::Unsupported;
         m_handle = Handle::Closed;
         return false;
     }
+    if (portName.isEmpty() || !m_port.Open(path.constData(), settings)) {
+        m_lastOpenError =
+            portName.isEmpty() ? CTermiosPort::OpenError::NotFound : m_port.LastOpenError();
+        m_handle = Handle::Closed;
+        return false;
+    }
+    m_lastOpenError = CTermiosPort::OpenError::None;
     m_handle = Handle::Open;
     m_open.store(true);
     return true;

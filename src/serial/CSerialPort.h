@@ -45,6 +45,8 @@ public:
     // True when a handle was closed (also on a never-opened object), false when already closed.
     bool Close();
     bool IsOpen() const { return m_open.load(); }
+    // Why the last Open that returned false failed (None after a successful one).
+    CTermiosPort::OpenError LastOpenError() const { return m_lastOpenError; }
 
     // Bytes already queued, at most size, never waiting. The buffer is zeroed first when
     // the port is open. 0 when none, not open or hung up.
@@ -114,6 +116,7 @@ private:
     std::unique_ptr<std::uint8_t[]> m_sendBuffer;
     std::size_t m_sendBufferSize = 0;
     int m_lastWritten = 0;
+    CTermiosPort::OpenError m_lastOpenError = CTermiosPort::OpenError::None;
 };
 
 extern CSerialPort g_serialPort;
