@@ -116,7 +116,8 @@ inline constexpr char16_t kOpenFailedBusyBy[] = u"打开串口失败: 被其他�
 inline constexpr char16_t kOpenFailedMissing[] = u"打开串口失败: 设备不存在\n";
 inline constexpr char16_t kOpenFailedRefused[] = u"打开串口失败: 设备不接受这些设置\n";
 inline constexpr char16_t kOpenFailedOther[] = u"打开串口失败: 设备出错\n";
-inline constexpr char16_t kUnsupportedStopBits[] = u"不支持的设置: %1 位数据位不能用 1.5 位停止位\n";
+inline constexpr char16_t kUnsupportedStopBits[] =
+    u"不支持的设置: %1 位数据位不能用 1.5 位停止位\n";
 inline constexpr char16_t kUnsupportedDataBits[] = u"不支持的设置: 串口没有 %1 位数据位\n";
 inline constexpr char16_t kUnsupportedDsrFlow[] = u"不支持的设置: DSR 流控\n";
 inline constexpr char16_t kUnsupportedRateZero[] =
@@ -861,7 +862,6 @@ inline constexpr char16_t kHelpText[] =
     u"祝调试顺利!\n";
 // ---- end utilities ----
 
-
 // ---- extended options ----
 inline constexpr char16_t kMenuExtended[] = u"扩展功能";
 inline constexpr char16_t kExtEncoding[] = u"收发编码";
@@ -880,6 +880,7 @@ inline constexpr char16_t kExtLineLf[] = u"LF(\\n,0x0a)(默认)";
 inline constexpr char16_t kExtLineCr[] = u"CR(\\r,0x0d)";
 inline constexpr char16_t kExtLineCrLf[] = u"CR LF(\\r\\n,0x0d 0x0a)";
 inline constexpr char16_t kExtSaveUtf8[] = u"保存为UTF-8";
+inline constexpr char16_t kExtSaveTextUtf8Title[] = u"保存文本( UTF-8编码 )";
 inline constexpr char16_t kExtReconnect[] = u"拔插后自动重新打开串口";
 inline constexpr char16_t kExtLog[] = u"连续记录到文件";
 inline constexpr char16_t kExtLogRaw[] = u"记录原始数据(.bin)...";
