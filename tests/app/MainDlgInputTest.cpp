@@ -406,3 +406,20 @@ TEST_F(MainDlgInputTest, MiddleDoubleClickEmptiesTheBoxUnderTheCursor) {
 }
 
 } // namespace
+
+// Alt+B past the fastest rate with no custom rate set: the port stays open at the slowest
+// table rate instead of being reopened at rate 0 (which failed and left it closed).
+TEST_F(MainDlgInputTest, AltBPastTheTopKeepsThePortOpen) {
+    g_state.Selected_BaudRate = 1997;
+    m_dlg->OnOpenClose();
+    ASSERT_TRUE(g_state.PortOpen);
+    Box(ids::IDC_TEXT_INPUT)->setFocus();
+    QTest::keyClick(Box(ids::IDC_TEXT_INPUT), Qt::Key_B, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(g_state.Selected_BaudRate, 2018);
+    EXPECT_TRUE(g_state.PortOpen);
+    QTest::keyClick(Box(ids::IDC_TEXT_INPUT), Qt::Key_B, Qt::AltModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(g_state.Selected_BaudRate, 1997);
+    EXPECT_TRUE(g_state.PortOpen);
+}
