@@ -132,6 +132,11 @@ bool CMainDlg::OnKeyPress(QKeyEvent* event, int focusId) {
     if (text.isEmpty()) {
         return false;
     }
+    // In the delay box a Ctrl combination that got this far (Ctrl+A) is an editing key: it
+    // types nothing, whatever text it carries.
+    if (in.focusId == ids::IDC_DELAY && in.ctrl && !in.alt) {
+        return false;
+    }
     QString accepted;
     if (FilterTyped(text, in.key, in.focusId, accepted)) {
         return false;

@@ -133,6 +133,36 @@ TEST_F(MainDlgInputTest, TypingIntoTheHexAndDelayBoxes) {
     EXPECT_EQ(Box(ids::IDC_DELAY)->GetText(), "123");
 }
 
+// The delay box edits like any box; only what is typed is held to digits. The size grip
+// leaves it whole.
+TEST_F(MainDlgInputTest, DelayBoxEditingKeysAndTheSizeGrip) {
+    CTextBox* delay = Box(ids::IDC_DELAY);
+    delay->setFocus();
+    delay->SetText(QStringLiteral("0"));
+    QTest::keyClick(delay, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(delay, "1234");
+    EXPECT_EQ(delay->GetText(), QStringLiteral("1234"));
+    QTest::keyClick(delay, Qt::Key_Home);
+    QTest::keyClicks(delay, "9x");
+    QTest::keyClick(delay, Qt::Key_End);
+    QTest::keyClick(delay, Qt::Key_Left);
+    QTest::keyClicks(delay, "5");
+    EXPECT_EQ(delay->GetText(), QStringLiteral("912354"));
+    EXPECT_TRUE(delay->hasFocus());
+
+    auto* grip = m_dlg->findChild<QWidget*>(QStringLiteral("sizeGrip"));
+    ASSERT_NE(grip, nullptr);
+    for (const QSize size : {m_dlg->size(), m_dlg->size() + QSize(120, 80)}) {
+        m_dlg->resize(size);
+        QApplication::processEvents();
+        EXPECT_TRUE(grip->isVisible());
+        EXPECT_GT(grip->height(), 0);
+        EXPECT_EQ(grip->geometry().bottomRight(), m_dlg->rect().bottomRight());
+        EXPECT_FALSE(grip->geometry().intersects(m_dlg->Item(ids::IDC_DELAY)->geometry()))
+            << "the grip covers the delay box";
+    }
+}
+
 TEST_F(MainDlgInputTest, TerminalEnterSendsTheCaretLineAndMovesToTheNext) {
     struct Case {
         const char* name;
