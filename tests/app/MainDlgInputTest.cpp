@@ -163,6 +163,27 @@ TEST_F(MainDlgInputTest, DelayBoxEditingKeysAndTheSizeGrip) {
     }
 }
 
+// Keyboard users reach the menus: the menu key or Shift+F10 opens the focused box's menu.
+TEST_F(MainDlgInputTest, MenuKeyAndShiftF10OpenTheFocusedBoxsMenu) {
+    const QString fullMenuItem = QString::fromUtf16(u"清空");
+    const QString delayItem = QString::fromUtf16(u"禁用定时(白)");
+    for (auto key : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+                     std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+        for (int id : {ids::IDC_RECV, ids::IDC_TEXT_INPUT, ids::IDC_HEX_INPUT, ids::IDC_DELAY}) {
+            SCOPED_TRACE(id);
+            Box(id)->setFocus();
+            const std::optional<QStringList> shown =
+                MenuShownBy([&] { QTest::keyClick(Box(id), key.first, key.second); });
+            ASSERT_TRUE(shown.has_value()) << "no menu";
+            EXPECT_TRUE(shown->contains(id == ids::IDC_DELAY ? delayItem : fullMenuItem))
+                << shown->join(u'|').toStdString();
+        }
+    }
+    // The focus on a button: no box, no menu.
+    m_dlg->Item(ids::IDC_OPEN)->setFocus();
+    EXPECT_FALSE(MenuShownBy([&] { QTest::keyClick(m_dlg->Item(ids::IDC_OPEN), Qt::Key_Menu); }));
+}
+
 TEST_F(MainDlgInputTest, TerminalEnterSendsTheCaretLineAndMovesToTheNext) {
     struct Case {
         const char* name;
