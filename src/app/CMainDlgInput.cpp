@@ -98,10 +98,11 @@ bool CMainDlg::OnKeyPress(QKeyEvent* event, int focusId) {
     in.alt = mods.testFlag(Qt::AltModifier) || Held(InputKey::Alt);
     in.focusId = focusId;
 
-    // The menu key and Shift+F10 open the focused box's menu, as a right click on it does.
-    if (in.key == Qt::Key_Menu || (in.key == Qt::Key_F10 && in.shift && !in.ctrl && !in.alt)) {
+    // Shift+F10 opens the focused box's menu, as the menu key does (the window system sends
+    // that one as a context-menu request of its own).
+    if (in.key == Qt::Key_F10 && in.shift && !in.ctrl && !in.alt) {
         QMetaObject::invokeMethod(
-            this, [this] { OnContextMenu(KeyboardMenuPoint()); }, Qt::QueuedConnection);
+            this, [this] { OnContextMenu(QPoint(-1, -1)); }, Qt::QueuedConnection);
         return true;
     }
     const KeyDownPlan plan = m_gestures.KeyDown(in, g_state, m_serial->PortCount());

@@ -45,6 +45,10 @@ QPoint CMainDlg::KeyboardMenuPoint() const {
 }
 
 void CMainDlg::OnContextMenu(QPoint screenPos) {
+    // From the keyboard (no point): the focused box's menu, at its caret.
+    if (screenPos == QPoint(-1, -1)) {
+        screenPos = KeyboardMenuPoint();
+    }
     ContextMenuInput in;
     // No point (no box had the focus for the menu key): no box, so no menu.
     if (screenPos != QPoint(-1, -1)) {

@@ -167,13 +167,18 @@ TEST_F(MainDlgInputTest, DelayBoxEditingKeysAndTheSizeGrip) {
 TEST_F(MainDlgInputTest, MenuKeyAndShiftF10OpenTheFocusedBoxsMenu) {
     const QString fullMenuItem = QString::fromUtf16(u"清空");
     const QString delayItem = QString::fromUtf16(u"禁用定时(白)");
-    for (auto key : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
-                     std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+    // The menu key arrives from the window system as a keyboard context-menu request.
+    auto menuKey = [](QWidget* w) {
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        QApplication::sendEvent(w, &request);
+    };
+    auto shiftF10 = [](QWidget* w) { QTest::keyClick(w, Qt::Key_F10, Qt::ShiftModifier); };
+    for (const auto& press :
+         {std::function<void(QWidget*)>(menuKey), std::function<void(QWidget*)>(shiftF10)}) {
         for (int id : {ids::IDC_RECV, ids::IDC_TEXT_INPUT, ids::IDC_HEX_INPUT, ids::IDC_DELAY}) {
             SCOPED_TRACE(id);
             Box(id)->setFocus();
-            const std::optional<QStringList> shown =
-                MenuShownBy([&] { QTest::keyClick(Box(id), key.first, key.second); });
+            const std::optional<QStringList> shown = MenuShownBy([&] { press(Box(id)); });
             ASSERT_TRUE(shown.has_value()) << "no menu";
             EXPECT_TRUE(shown->contains(id == ids::IDC_DELAY ? delayItem : fullMenuItem))
                 << shown->join(u'|').toStdString();
@@ -181,7 +186,8 @@ TEST_F(MainDlgInputTest, MenuKeyAndShiftF10OpenTheFocusedBoxsMenu) {
     }
     // The focus on a button: no box, no menu.
     m_dlg->Item(ids::IDC_OPEN)->setFocus();
-    EXPECT_FALSE(MenuShownBy([&] { QTest::keyClick(m_dlg->Item(ids::IDC_OPEN), Qt::Key_Menu); }));
+    EXPECT_FALSE(MenuShownBy([&] { menuKey(m_dlg->Item(ids::IDC_OPEN)); }));
+    EXPECT_FALSE(MenuShownBy([&] { shiftF10(m_dlg->Item(ids::IDC_OPEN)); }));
 }
 
 TEST_F(MainDlgInputTest, TerminalEnterSendsTheCaretLineAndMovesToTheNext) {

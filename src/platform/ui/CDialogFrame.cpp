@@ -553,8 +553,12 @@ bool CDialogFrame::eventFilter(QObject* watched, QEvent* event) {
     }
     const QEvent::Type type = event->type();
     if (type == QEvent::ContextMenu) {
-        // Menus open on the right-button release (below) or from the key handling (menu
-        // key, Shift+F10), never on the press and never as a control's own menu.
+        // Menus open on the right-button release (below) or on the menu key, never on the
+        // press and never as a control's own menu.
+        auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        if (menuEvent->reason() == QContextMenuEvent::Keyboard) {
+            OnContextMenu(QPoint(-1, -1));
+        }
         event->accept();
         return true;
     }
