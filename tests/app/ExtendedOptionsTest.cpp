@@ -24,6 +24,7 @@
 #include <csignal>
 #include <cstring>
 #include <random>
+#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -286,7 +287,11 @@ TEST_F(ExtendedOptionsTest, ContinuousLogsKeepEveryByteAcrossCloseAndReopen) {
 TEST_F(ExtendedOptionsTest, AFullDiskStopsTheLogWithOneLineAndTheBoxKeepsEverything) {
     const QString dir = m_files.filePath("small");
     ASSERT_TRUE(QDir().mkpath(dir));
-    if (::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=32k") != 0) {
+    // In a mount namespace of this test's own (each test runs as a process of its own): a
+    // disk appearing for every process would show in the dialogs of tests running beside it.
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=32k") != 0) {
         GTEST_SKIP() << "a small tmpfs cannot be mounted here";
     }
     struct Unmount {
