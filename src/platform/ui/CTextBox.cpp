@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <malloc.h>
 
 namespace {
@@ -114,8 +115,38 @@ void CTextBox::AppendText(const QString& text, bool scrollToBottom) {
     }
 }
 
+void CTextBox::AppendStyledText(const QString& text, const std::vector<TextRun>& runs,
+                                bool scrollToBottom) {
+    if (runs.empty()) {
+        AppendText(text, scrollToBottom);
+        return;
+    }
+    if (QThread::currentThread() == thread()) {
+        DrainQueue();
+        AppendNow(text, scrollToBottom, runs);
+        return;
+    }
+    std::unique_lock lock(m_queueMutex);
+    m_queueSpace.wait(lock, [this] { return m_closing || m_queued.size() < kQueueLimit; });
+    if (m_closing) {
+        return;
+    }
+    // Runs join the queue at the place their text takes in it.
+    for (TextRun run : runs) {
+        run.start += m_queued.size();
+        m_queuedRuns.push_back(run);
+    }
+    m_queued += text;
+    m_queuedScroll = m_queuedScroll || scrollToBottom;
+    if (!m_drainPosted) {
+        m_drainPosted = true;
+        QCoreApplication::postEvent(this, new QEvent(kDrainEvent));
+    }
+}
+
 void CTextBox::DrainQueue() {
     QString text;
+    std::vector<TextRun> runs;
     bool scroll = false;
     {
         std::lock_guard lock(m_queueMutex);
@@ -123,11 +154,12 @@ void CTextBox::DrainQueue() {
             return;
         }
         text.swap(m_queued);
+        runs.swap(m_queuedRuns);
         scroll = m_queuedScroll;
         m_queuedScroll = false;
         m_queueSpace.notify_all();
     }
-    AppendNow(text, scroll);
+    AppendNow(text, scroll, runs);
 }
 
 bool CTextBox::event(QEvent* e) {
@@ -146,7 +178,43 @@ void CTextBox::Flush() {
     OnUi([] {});
 }
 
-void CTextBox::AppendNow(const QString& text, bool scrollToBottom) {
+// Appended text in the default format, the runs' parts merged with their own formats.
+void CTextBox::InsertAppended(QTextCursor& c, const QString& text, const std::vector<TextRun>& runs,
+                              bool& first) {
+    if (runs.empty()) {
+        InsertText(c, text, m_defaultFormat, UndoMode::Off, first);
+        return;
+    }
+    qsizetype at = 0;
+    for (const TextRun& run : runs) {
+        const qsizetype start = std::clamp<qsizetype>(run.start, at, text.size());
+        const qsizetype end = std::clamp<qsizetype>(run.start + run.length, start, text.size());
+        if (start > at) {
+            InsertText(c, QStringView(text).sliced(at, start - at), m_defaultFormat, UndoMode::Off,
+                       first);
+        }
+        if (end > start) {
+            QTextCharFormat f = m_defaultFormat;
+            if (run.format.textColour) {
+                f.setForeground(ToQColor(*run.format.textColour));
+            }
+            if (run.format.backColour) {
+                f.setBackground(ToQColor(*run.format.backColour));
+            }
+            if (run.format.bold) {
+                f.setFontWeight(*run.format.bold ? QFont::Bold : QFont::Normal);
+            }
+            InsertText(c, QStringView(text).sliced(start, end - start), f, UndoMode::Off, first);
+        }
+        at = end;
+    }
+    if (at < text.size()) {
+        InsertText(c, QStringView(text).sliced(at), m_defaultFormat, UndoMode::Off, first);
+    }
+}
+
+void CTextBox::AppendNow(const QString& text, bool scrollToBottom,
+                         const std::vector<TextRun>& runs) {
     CTextBoxOpScope scope(*this);
     QTextCursor c(document());
     c.movePosition(QTextCursor::End);
@@ -162,7 +230,7 @@ void CTextBox::AppendNow(const QString& text, bool scrollToBottom) {
         QTextCursor batch(document());
         batch.beginEditBlock();
         ++m_batching;
-        InsertText(c, text, m_defaultFormat, UndoMode::Off, first);
+        InsertAppended(c, text, runs, first);
         --m_batching;
         m_appendBatch = true;
         batch.endEditBlock();
@@ -174,7 +242,7 @@ void CTextBox::AppendNow(const QString& text, bool scrollToBottom) {
         // new head among them); the view hears of the whole append once at its end instead.
         QAbstractTextDocumentLayout* docLayout = document()->documentLayout();
         const bool wasQuiet = docLayout->blockSignals(true);
-        InsertText(c, text, m_defaultFormat, UndoMode::Off, first);
+        InsertAppended(c, text, runs, first);
         docLayout->blockSignals(wasQuiet);
         if (!wasQuiet) {
             Q_EMIT docLayout->documentSizeChanged(docLayout->documentSize());

@@ -9,6 +9,7 @@
 #include <QTextCharFormat>
 #include <QThread>
 #include <QTimer>
+#include <vector>
 
 #include <condition_variable>
 #include <mutex>
@@ -54,6 +55,8 @@ public:
     QString GetTextRange(int start, int end) override;
     void SetText(const QString& text) override;
     void AppendText(const QString& text, bool scrollToBottom) override;
+    void AppendStyledText(const QString& text, const std::vector<TextRun>& runs,
+                          bool scrollToBottom) override;
 
     int GetLineCount() override;
     int LineIndex(int line) override;
@@ -142,7 +145,9 @@ private:
     }
     void RunBlocking(const std::function<void()>& f);
     void DrainQueue();
-    void AppendNow(const QString& text, bool scrollToBottom);
+    void AppendNow(const QString& text, bool scrollToBottom, const std::vector<TextRun>& runs = {});
+    void InsertAppended(QTextCursor& c, const QString& text, const std::vector<TextRun>& runs,
+                        bool& first);
 
     // Editing (CTextBoxEdit.cpp).
     void InsertText(QTextCursor& c, QStringView text, const QTextCharFormat& format, UndoMode mode,
@@ -213,6 +218,7 @@ private:
     std::mutex m_queueMutex;
     std::condition_variable m_queueSpace;
     QString m_queued;
+    std::vector<TextRun> m_queuedRuns; // positions within m_queued
     bool m_queuedScroll = false;
     bool m_drainPosted = false;
     bool m_closing = false;
