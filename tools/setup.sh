@@ -5,7 +5,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
 
-packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libx11-dev
+packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libx11-dev libsodium-dev
           libgtest-dev libgmock-dev fonts-dejavu-core fonts-wqy-microhei socat xvfb xauth
           desktop-file-utils appstream strace util-linux file xdotool xclip x11-utils)
 missing=()

@@ -4,6 +4,7 @@
 #include "app/CommandMap.h"
 #include "app/ControlIds.h"
 #include "app/DialogTemplate.h"
+#include "app/InputGestures.h"
 #include "display/AppendToBox.h"
 #include "display/BoxNumber.h"
 #include "display/Fonts.h"
@@ -178,6 +179,11 @@ void CMainDlg::SetupBoxFonts() {
         QObject::connect(box, &CTextBox::FilesDropped, this,
                          [this](const QStringList& paths) { OnFilesDropped(paths); });
         box->SetUndoLimit(-1);
+    }
+    // Paste, drop and input-method text obey the typing rules of the number boxes.
+    for (int id : {ids::IDC_HEX_INPUT, ids::IDC_DELAY}) {
+        TextBox(id)->SetInputFilter(
+            [id](const QString& text) { return FilterInsertedText(id, text); });
     }
     QObject::connect(TextBox(ids::IDC_RECV), &CTextBox::LinkClicked, this,
                      [this](const QString& url, int, int) { OnLinkClicked(url); });

@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -81,6 +82,10 @@ CTextBox::CTextBox(const TextBoxOptions& options, QWidget* parent)
     m_reflowTimer.setInterval(0);
     connect(&m_reflowTimer, &QTimer::timeout, this, &CTextBox::ReflowSlice);
     connect(document(), &QTextDocument::contentsChange, this, &CTextBox::OnContentsChange);
+    // The view is at the bottom while its value is; a range that grows under it (text laid
+    // out later) does not take that away.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) { m_atBottom = value >= verticalScrollBar()->maximum(); });
 }
 
 CTextBox::~CTextBox() {
@@ -93,7 +98,7 @@ void CTextBox::RunBlocking(const std::function<void()>& f) {
     QMetaObject::invokeMethod(this, f, Qt::BlockingQueuedConnection);
 }
 
-// ---- the append queue ----
+// ---- the write queue ----
 
 void CTextBox::AppendText(const QString& text, bool scrollToBottom) {
     if (QThread::currentThread() == thread()) {
@@ -101,33 +106,72 @@ void CTextBox::AppendText(const QString& text, bool scrollToBottom) {
         AppendNow(text, scrollToBottom);
         return;
     }
+    Enqueue(text, scrollToBottom, {});
+}
+
+void CTextBox::Enqueue(const QString& text, bool scroll, std::function<void()> op) {
     std::unique_lock lock(m_queueMutex);
-    m_queueSpace.wait(lock, [this] { return m_closing || m_queued.size() < kQueueLimit; });
+    m_queueSpace.wait(lock, [this] { return m_closing || m_queuedChars < kQueueLimit; });
     if (m_closing) {
         return;
     }
-    m_queued += text;
-    m_queuedScroll = m_queuedScroll || scrollToBottom;
+    m_queuedChars += text.size();
+    if (!op && !m_queue.empty() && !m_queue.back().op) {
+        m_queue.back().text += text;
+        m_queue.back().scroll = m_queue.back().scroll || scroll;
+    } else {
+        m_queue.push_back(QueuedWrite{op ? QString() : text, scroll, std::move(op)});
+    }
     if (!m_drainPosted) {
         m_drainPosted = true;
         QCoreApplication::postEvent(this, new QEvent(kDrainEvent));
     }
 }
 
-void CTextBox::DrainQueue() {
-    QString text;
-    bool scroll = false;
-    {
-        std::lock_guard lock(m_queueMutex);
-        if (m_queued.isEmpty()) {
-            return;
+bool CTextBox::DrainUntil(qint64 deadlineMs) {
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        QueuedWrite write;
+        {
+            std::lock_guard lock(m_queueMutex);
+            if (m_queue.empty()) {
+                return true;
+            }
+            if (deadlineMs >= 0 && clock.elapsed() >= deadlineMs) {
+                return false;
+            }
+            QueuedWrite& front = m_queue.front();
+            qsizetype n = front.text.size();
+            if (!front.op && deadlineMs >= 0 && n > kDrainPiece) {
+                // A piece of a long append; a CR LF or a surrogate pair stays in one piece.
+                n = kDrainPiece;
+                while (n < front.text.size() &&
+                       (front.text[n - 1] == u'\r' || front.text[n - 1].isHighSurrogate())) {
+                    ++n;
+                }
+            }
+            m_queuedChars -= n;
+            m_queueSpace.notify_all();
+            if (front.op || n == front.text.size()) {
+                write = std::move(front);
+                m_queue.pop_front();
+            } else {
+                write.text = front.text.left(n);
+                write.scroll = front.scroll;
+                front.text.remove(0, n);
+            }
         }
-        text.swap(m_queued);
-        scroll = m_queuedScroll;
-        m_queuedScroll = false;
-        m_queueSpace.notify_all();
+        if (write.op) {
+            write.op();
+        } else {
+            AppendNow(write.text, write.scroll);
+        }
     }
-    AppendNow(text, scroll);
+}
+
+void CTextBox::DrainQueue() {
+    DrainUntil(-1);
 }
 
 bool CTextBox::event(QEvent* e) {
@@ -136,7 +180,14 @@ bool CTextBox::event(QEvent* e) {
             std::lock_guard lock(m_queueMutex);
             m_drainPosted = false;
         }
-        DrainQueue();
+        // A slice per turn, so input and painting get their turns while a backlog is shown.
+        if (!DrainUntil(kDrainSliceMs)) {
+            std::lock_guard lock(m_queueMutex);
+            if (!m_drainPosted) {
+                m_drainPosted = true;
+                QCoreApplication::postEvent(this, new QEvent(kDrainEvent));
+            }
+        }
         return true;
     }
     return QPlainTextEdit::event(e);
@@ -146,11 +197,22 @@ void CTextBox::Flush() {
     OnUi([] {});
 }
 
+void CTextBox::SetInputFilter(InputFilter filter) {
+    OnUiOptions([&] { m_inputFilter = std::move(filter); });
+}
+
 void CTextBox::AppendNow(const QString& text, bool scrollToBottom) {
     CTextBoxOpScope scope(*this);
     QTextCursor c(document());
     c.movePosition(QTextCursor::End);
     const int start = m_index.ToLogical(c.position());
+    // Scrolled up or holding a selection, the user reads: the append moves nothing they see.
+    QScrollBar* bar = verticalScrollBar();
+    const QTextCursor caret = textCursor();
+    const int anchor = caret.anchor(); // plain numbers: a cursor would move with the insert
+    const int position = caret.position();
+    const bool hold = !m_atBottom || anchor != position;
+    const int heldValue = bar->value();
     BeginNonUndoable();
     bool first = true;
     const int from = c.position();
@@ -185,16 +247,28 @@ void CTextBox::AppendNow(const QString& text, bool scrollToBottom) {
         Linkify(start, m_index.ToLogical(c.position()));
     }
     EndNonUndoable();
+    if (hold) {
+        // An insert at the caret's or the selection's end would carry it along: put it back.
+        const QTextCursor now = textCursor();
+        if (now.anchor() != anchor || now.position() != position) {
+            QTextCursor back(document());
+            back.setPosition(anchor);
+            back.setPosition(position, QTextCursor::KeepAnchor);
+            setTextCursor(back);
+        }
+        bar->setValue(heldValue);
+        return;
+    }
     setTextCursor(c);
     if (scrollToBottom) {
-        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+        bar->setValue(bar->maximum());
     }
 }
 
 // ---- selection and replacement ----
 
 void CTextBox::SetSel(int start, int end) {
-    OnUi([&] {
+    OnUiLater([=, this] {
         const int length = DocLength() - m_index.Count();
         QTextCursor c = textCursor();
         if (start < 0) {
@@ -217,7 +291,7 @@ TextRange CTextBox::GetSel() {
 }
 
 void CTextBox::ReplaceSel(const QString& text, bool undoable) {
-    OnUi([&] {
+    OnUiLater([=, this] {
         CTextBoxOpScope scope(*this);
         QTextCursor c = textCursor();
         const int start = m_index.ToLogical(c.selectionStart());
@@ -239,7 +313,7 @@ void CTextBox::ReplaceSel(const QString& text, bool undoable) {
 }
 
 void CTextBox::SetText(const QString& text) {
-    OnUi([&] {
+    OnUiLater([=, this] {
         CTextBoxOpScope scope(*this);
         BeginNonUndoable();
         QTextCursor c(document());
@@ -260,7 +334,7 @@ void CTextBox::SetText(const QString& text) {
 }
 
 void CTextBox::Clear() {
-    OnUi([&] {
+    OnUiLater([=, this] {
         CTextBoxOpScope scope(*this);
         QTextCursor c = textCursor();
         bool first = true;
@@ -272,7 +346,7 @@ void CTextBox::Clear() {
 }
 
 void CTextBox::Paste() {
-    OnUi([&] {
+    OnUiLater([=, this] {
         CTextBoxOpScope scope(*this);
         paste();
     });
@@ -303,7 +377,7 @@ QString CTextBox::GetTextRange(int start, int end) {
 // ---- formats, colours, scrolling ----
 
 void CTextBox::SetCharFormat(const CharFormat& format, FormatScope scope) {
-    OnUi([&] {
+    OnUiLater([=, this] {
         QTextCharFormat f;
         QFont font = this->font();
         const bool metrics = format.faces || format.heightTwips || format.bold;
@@ -358,7 +432,7 @@ void CTextBox::SetCharFormat(const CharFormat& format, FormatScope scope) {
 }
 
 void CTextBox::SetBackground(std::optional<COLORREF> colour) {
-    OnUi([&] {
+    OnUiLater([=, this] {
         QPalette pal = palette();
         const QColor base =
             colour ? ToQColor(*colour) : QApplication::palette(this).color(QPalette::Base);
@@ -370,7 +444,7 @@ void CTextBox::SetBackground(std::optional<COLORREF> colour) {
 }
 
 void CTextBox::Scroll(ScrollAction action) {
-    OnUi([&] {
+    OnUiLater([=, this] {
         QScrollBar* bar = verticalScrollBar();
         switch (action) {
         case ScrollAction::Top:
@@ -410,15 +484,15 @@ bool CTextBox::CanUndo() {
 }
 
 void CTextBox::SetAcceptFileDrops(bool accept) {
-    OnUi([&] { m_options.acceptFileDrops = accept; });
+    OnUiOptions([&] { m_options.acceptFileDrops = accept; });
 }
 
 bool CTextBox::AcceptsFileDrops() {
-    return OnUi([&] { return m_options.acceptFileDrops; });
+    return OnUiOptions([&] { return m_options.acceptFileDrops; });
 }
 
 void CTextBox::SetLinkDetection(bool on) {
-    OnUi([&] { m_options.detectLinks = on; });
+    OnUiOptions([&] { m_options.detectLinks = on; });
 }
 
 void CTextBox::SetBoxReadOnly(bool readOnly) {
