@@ -2,9 +2,9 @@
 // pty measured in the same run. Prints figures; asserts nothing.
 //
 //   filesend_bench [seconds per case, default 2]
-#include "app/AppState.h"
-#include "app/ControlIds.h"
-#include "app/IDialogHost.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
+#include "core/IDialogHost.h"
 #include "send/FileSend.h"
 #include "serial/CSerialPort.h"
 

@@ -7,12 +7,14 @@
 // (random bytes), each beside the raw drain rate of the same pty pair in the same run, the CPU
 // seconds per MB, the resident size after 10 MB and 50 MB of text, the idle CPU with the port
 // open, and the UI thread's answer time to posted events while data floods.
-#include "app/AppState.h"
 #include "app/CMainDlg.h"
-#include "app/ControlIds.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
+#include "display/CDisplayController.h"
 #include "display/ReceiveFormatter.h"
-#include "platform/sys/ITextBox.h"
+#include "platform/model/ITextBox.h"
 #include "platform/ui/IPrompts.h"
+#include "serial/CSerialController.h"
 #include "serial/CSerialPort.h"
 
 #include <QApplication>
@@ -433,7 +435,7 @@ int RunBench(int argc, char** argv) {
         std::fprintf(stderr, "the virtual port is not listed\n");
         return 1;
     }
-    dialog.OnSelectPort(3000 + index);
+    dialog.Serial().OnSelectPort(3000 + index);
     dialog.OnOpenClose();
     PumpFor(200ms);
     if (!g_state.PortOpen.load()) {
@@ -508,7 +510,7 @@ int RunBench(int argc, char** argv) {
                 FormatterRate(false, formatLines) / kMB, FormatterRate(true, formatBytes) / kMB);
 
     // Numbers: random bytes, three characters each.
-    dialog.ToggleRecvView();
+    dialog.Display().ToggleRecvView();
     box.SetText(QString());
     PumpFor(300ms);
     std::mt19937 random(1);
@@ -524,7 +526,7 @@ int RunBench(int argc, char** argv) {
     std::printf("%-24s %8.1f MB RSS with %.1f MB shown as numbers\n", "", RssMb(), options.hexMb);
 
     close(far);
-    dialog.StopWorkers();
+    dialog.Serial().StopWorkers();
     dialog.WaitForWorkers(5000);
     dialog.OnOpenClose();
     dialog.WaitForWorkers(5000);

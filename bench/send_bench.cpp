@@ -2,9 +2,9 @@
 // on the same pty in the same run. Delay mode 2100 (one pass, no pauses).
 #include <QStringList>
 
-#include "app/AppState.h"
-#include "app/ControlIds.h"
-#include "app/IDialogHost.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
+#include "core/IDialogHost.h"
 #include "send/SendCommands.h"
 #include "send/WindowTitle.h"
 #include "serial/CSerialPort.h"

@@ -4,10 +4,12 @@
 //
 //   soak_bench            60 s in all (30 s per mode)
 //   soak_bench 600        10 minutes in all
-#include "app/AppState.h"
 #include "app/CMainDlg.h"
-#include "app/ControlIds.h"
-#include "platform/ui/CPrompts.h"
+#include "app/PromptTexts.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
+#include "display/CDisplayController.h"
+#include "serial/CSerialController.h"
 #include "serial/CSerialPort.h"
 #include "tests/support/FarEnd.h"
 #include "tests/support/ProcessProbe.h"
@@ -59,7 +61,7 @@ void Pump(int ms) {
 // One mode: stream for seconds, then wait for the box to catch up and compare.
 bool Phase(CMainDlg& dlg, PtyPair& pair, bool numberMode, int seconds) {
     if (g_state.RecvHexView.load() != numberMode) {
-        dlg.ToggleRecvView();
+        dlg.Display().ToggleRecvView();
     }
     ITextBox& box = dlg.Box(ids::IDC_RECV);
     box.SetText(QString());
@@ -126,14 +128,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     g_serialPort.Enumerate();
-    CPrompts prompts;
+    CPrompts prompts(MainPromptTexts());
     CMainDlg dlg(prompts);
     if (!dlg.Create()) {
         return 1;
     }
     dlg.show();
     const int index = g_serialPort.FindPort(pair.PortPath());
-    dlg.OnSelectPort(ids::kPortSelectBase + index);
+    dlg.Serial().OnSelectPort(ids::kPortSelectBase + index);
     dlg.OnOpenClose();
     if (!g_state.PortOpen) {
         std::fprintf(stderr, "port did not open\n");
@@ -142,7 +144,7 @@ int main(int argc, char** argv) {
     std::printf("soak: %d KB/s into the receive box, %d s per mode\n", kRate / 1024, total / 2);
     const bool text = Phase(dlg, pair, false, total / 2);
     const bool numbers = Phase(dlg, pair, true, total / 2);
-    dlg.StopWorkers();
+    dlg.Serial().StopWorkers();
     dlg.WaitForWorkers(10000);
     g_serialPort.Close();
     g_state.PortOpen = false;

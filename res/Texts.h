@@ -171,6 +171,17 @@ inline constexpr char16_t kWriteErrorText[] = u"写入出错";
 inline constexpr char16_t kWriteErrorCaption[] = u"出错";
 inline constexpr char16_t kOpenErrorText[] = u"打开出错";
 inline constexpr char16_t kOpenErrorCaption[] = u"→→提示←←";
+// Notes on stderr from the settings store (%1 the file, %2 the copy).
+inline constexpr char16_t kSettingsNotSettings[] =
+    u"设置文件 %1 里没有一行能读作设置,不改动它;设置的更改不会保存\n";
+inline constexpr char16_t kSettingsLinkNotOwned[] =
+    u"设置文件 %1 链接到的文件不属于当前用户,不改动它;设置的更改不会保存\n";
+inline constexpr char16_t kSettingsTooLarge[] =
+    u"设置文件 %1 写入后将超过 32 MiB,不写入;这次的更改没有保存\n";
+inline constexpr char16_t kSettingsBadCopyKept[] =
+    u"设置文件 %1 里有读不出的行,改写前已把原文件存为 %2\n";
+inline constexpr char16_t kSettingsBadCopyFailed[] =
+    u"设置文件 %1 里有读不出的行,无法先存下副本 %2,不改写它;这次的更改没有保存\n";
 // ---- end persistence ----
 
 // ---- utilities ----
@@ -836,4 +847,62 @@ inline constexpr char16_t kHelpText[] =
     u"祝调试顺利!\n";
 // ---- end utilities ----
 
+
+// ---- extended options ----
+inline constexpr char16_t kMenuExtended[] = u"扩展功能";
+inline constexpr char16_t kExtEncoding[] = u"收发编码";
+inline constexpr char16_t kExtEncodingGbk[] = u"GBK编码(默认)";
+inline constexpr char16_t kExtEncodingUtf8[] = u"UTF-8编码";
+inline constexpr char16_t kExtAnsi[] = u"ANSI转义序列";
+inline constexpr char16_t kExtAnsiShow[] = u"原样显示(默认)";
+inline constexpr char16_t kExtAnsiRemove[] = u"去除";
+inline constexpr char16_t kExtAnsiApply[] = u"显示颜色和粗体";
+inline constexpr char16_t kExtTimestamps[] = u"接收时间戳[时:分:秒.毫秒]";
+inline constexpr char16_t kExtHexLayout[] = u"HEX显示格式";
+inline constexpr char16_t kExtHexStream[] = u"连续显示(默认)";
+inline constexpr char16_t kExtHexLines[] = u"每行16字节(偏移+ASCII)";
+inline constexpr char16_t kExtLineEnding[] = u"文本发送行尾";
+inline constexpr char16_t kExtLineLf[] = u"LF(\\n,0x0a)(默认)";
+inline constexpr char16_t kExtLineCr[] = u"CR(\\r,0x0d)";
+inline constexpr char16_t kExtLineCrLf[] = u"CR LF(\\r\\n,0x0d 0x0a)";
+inline constexpr char16_t kExtSaveUtf8[] = u"保存为UTF-8";
+inline constexpr char16_t kExtReconnect[] = u"拔插后自动重新打开串口";
+inline constexpr char16_t kExtLog[] = u"连续记录到文件";
+inline constexpr char16_t kExtLogRaw[] = u"记录原始数据(.bin)...";
+inline constexpr char16_t kExtLogText[] = u"记录显示文本(.log)...";
+inline constexpr char16_t kExtLogStop[] = u"停止记录";
+inline constexpr char16_t kExtLogRunning[] = u"正在记录:%1";
+inline constexpr char16_t kExtDtr[] = u"DTR置位";
+inline constexpr char16_t kExtRts[] = u"RTS置位";
+// The log's file dialog.
+inline constexpr char16_t kExtLogRawTitle[] = u"连续记录原始数据到文件(追加)";
+inline constexpr char16_t kExtLogTextTitle[] = u"连续记录显示文本到文件(追加, UTF-8编码)";
+inline constexpr char16_t kExtLogRawFilter[] = u"原始数据 (*.bin)";
+inline constexpr char16_t kExtLogTextFilter[] = u"记录文件 (*.log)";
+// Lines in the receive box (%1 the file or the port, %2 the reason).
+inline constexpr char16_t kExtLogStarted[] = u">>>开始记录到[%1]<<<\n";
+inline constexpr char16_t kExtLogStopped[] = u">>>停止记录[%1]<<<\n";
+inline constexpr char16_t kExtLogOpenFailed[] = u">>>无法打开记录文件[%1]: %2<<<\n";
+inline constexpr char16_t kExtLogWriteFailed[] = u">>>记录文件[%1]写入出错,已停止记录: %2<<<\n";
+inline constexpr char16_t kExtLogTooSlow[] = u"磁盘写入跟不上接收";
+inline constexpr char16_t kExtReopened[] = u">>>[%1]重新插入,已按原设置打开<<<\n";
+// Title mark while logging.
+inline constexpr char16_t kExtTitleLogging[] = u"[记录中]";
+// Modem lines on the status line (%1..%4: CTS, DSR, DCD, RI as 0 or 1).
+inline constexpr char16_t kExtModemLines[] = u" ◇CTS:%1 DSR:%2 DCD:%3 RI:%4";
+// Help paragraph (F1).
+inline constexpr char16_t kExtHelpText[] =
+    u"............................................\n"
+    u"扩展功能(右键菜单最后一项,默认均为原来的行为):\n"
+    u"1.收发编码:GBK或UTF-8,接收、文本发送、选定发送和终端都按所选编码;\n"
+    u"2.ANSI转义序列:原样显示、去除,或显示颜色和粗体;\n"
+    u"3.接收时间戳:每行前加[时:分:秒.毫秒],HEX显示时停顿20毫秒后另起一行;\n"
+    u"4.HEX显示格式:连续显示,或每行16字节带偏移和ASCII,停顿20毫秒后另起一行;\n"
+    u"5.文本发送行尾:LF、CR或CR LF,最后一行后也加;文件发送不变;\n"
+    u"6.保存为UTF-8:保存文本时用UTF-8编码和LF换行;载入文本时自动识别UTF-8;\n"
+    u"7.拔插后自动重新打开串口:打开的串口拔掉再插上时,按原设置重新打开;\n"
+    u"8.连续记录到文件:原始数据(.bin)或显示文本(.log),追加写入,标题显示[记录中];\n"
+    u"9.DTR/RTS置位:未被流控占用时手动控制,状态栏显示CTS/DSR/DCD/RI;\n"
+    u"10.命令行: nivra [--port 端口] [--baud 波特率] [--open]。\n";
+// ---- end extended options ----
 } // namespace texts

@@ -1,28 +1,29 @@
 #include "app/CMainDlg.h"
 
-#include "app/AppState.h"
-#include "app/CommandMap.h"
-#include "app/ControlIds.h"
-#include "app/DialogTemplate.h"
 #include "app/InputGestures.h"
-#include "display/AppendToBox.h"
+#include "app/MainDialogTemplate.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
+#include "core/UiThread.h"
 #include "display/BoxNumber.h"
+#include "display/CDisplayController.h"
 #include "display/Fonts.h"
-#include "platform/sys/CPortWatch.h"
+#include "persist/CPersistController.h"
+#include "persist/SettingsTable.h"
 #include "platform/ui/CTextBox.h"
-#include "platform/ui/IPrompts.h"
 #include "platform/ui/InputState.h"
 #include "res/Texts.h"
+#include "send/CSendController.h"
 #include "send/WindowTitle.h"
+#include "serial/CSerialController.h"
 #include "serial/CSerialPort.h"
-#include "utils/CDriveWatch.h"
 #include "utils/CRuntimeRandom.h"
-#include "utils/CToolLauncher.h"
-#include "utils/DriveList.h"
+#include "utils/CUtilityController.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QTextDocument>
 #include <QThread>
 
@@ -33,6 +34,10 @@ namespace {
 int g_activityIndex = 0;
 constexpr char16_t kActivityChars[] = u"-\\|/";
 
+std::size_t OwnerIndex(CommandOwner owner) {
+    return static_cast<std::size_t>(owner);
+}
+
 } // namespace
 
 CMainDlg::CMainDlg(IPrompts& prompts)
@@ -40,22 +45,25 @@ CMainDlg::CMainDlg(IPrompts& prompts)
                    [this](const ControlTemplate& control, QWidget* parent) {
                        return MakeBox(control, parent);
                    }),
-      m_prompts(prompts) {
+      m_prompts(prompts),
+      m_serial(std::make_unique<CSerialController>(*this, prompts, g_state, g_serialPort)),
+      m_send(std::make_unique<CSendController>(*this, prompts, g_state, g_serialPort)),
+      m_display(std::make_unique<CDisplayController>(*this, prompts, g_state)),
+      m_persist(std::make_unique<CPersistController>(*this, prompts, g_state)),
+      m_utilities(std::make_unique<CUtilityController>(*this, g_state)) {
     // The icons are compiled into this static library; naming the resource keeps the
     // linker from dropping it.
     Q_INIT_RESOURCE(nivra);
-    InitUtilities();
+    m_commandTargets[OwnerIndex(CommandOwner::Frame)] = this;
+    m_commandTargets[OwnerIndex(CommandOwner::Serial)] = m_serial.get();
+    m_commandTargets[OwnerIndex(CommandOwner::Send)] = m_send.get();
+    m_commandTargets[OwnerIndex(CommandOwner::Display)] = m_display.get();
+    m_commandTargets[OwnerIndex(CommandOwner::Persist)] = m_persist.get();
+    m_commandTargets[OwnerIndex(CommandOwner::Utilities)] = m_utilities.get();
+    m_utilities->InitUtilities();
 }
 
 CMainDlg::~CMainDlg() = default;
-
-CTextBox* CMainDlg::ContextBox() const {
-    const int id = g_state.ContextCtrlId;
-    if (id == ids::IDC_RECV || id == ids::IDC_TEXT_INPUT || id == ids::IDC_HEX_INPUT) {
-        return TextBox(id);
-    }
-    return nullptr;
-}
 
 QWidget* CMainDlg::MakeBox(const ControlTemplate& control, QWidget* parent) {
     TextBoxOptions options;
@@ -72,16 +80,7 @@ QWidget* CMainDlg::MakeBox(const ControlTemplate& control, QWidget* parent) {
 }
 
 CTextBox* CMainDlg::TextBox(int controlId) const {
-    switch (controlId) {
-    case ids::IDC_STATUS:
-    case ids::IDC_RECV:
-    case ids::IDC_TEXT_INPUT:
-    case ids::IDC_DELAY:
-    case ids::IDC_HEX_INPUT:
-        return static_cast<CTextBox*>(Item(controlId));
-    default:
-        return nullptr;
-    }
+    return ids::IsTextBoxId(controlId) ? static_cast<CTextBox*>(Item(controlId)) : nullptr;
 }
 
 ITextBox& CMainDlg::Box(int controlId) {
@@ -91,12 +90,12 @@ ITextBox& CMainDlg::Box(int controlId) {
     return *box;
 }
 
-void CMainDlg::RunOnUiThread(const std::function<void()>& action) {
-    if (QThread::currentThread() == thread()) {
-        action();
-        return;
-    }
-    QMetaObject::invokeMethod(this, action, Qt::BlockingQueuedConnection);
+void CMainDlg::OnOpenClose() {
+    m_serial->OnOpenClose();
+}
+
+void CMainDlg::OnPortHangUp() {
+    m_serial->OnPortHangUp();
 }
 
 bool CMainDlg::OnInitDialog() {
@@ -106,11 +105,8 @@ bool CMainDlg::OnInitDialog() {
     // a different draw per start.
     SeedRandom(static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch() & 0xFFFFFFFF));
     InitControls();
-    m_loadedFile = RestoreLoadedFile(m_loadedFile.path, m_loadedFile.title);
     InitResize(MainResizeRules());
-    if (m_loadedFile.loaded) {
-        ShowLoadedFileInfo(Box(ids::IDC_RECV), m_loadedFile);
-    }
+    m_send->RestoreStoredFile();
     SetTimer(ids::kTimerTitle, 200);
     return true;
 }
@@ -120,46 +116,14 @@ void CMainDlg::InitControls() {
     m_recvSplitter.Init(this, ids::IDC_RECV, ids::IDC_STATUS, 36, -1);
     m_statusSplitter.Init(this, ids::IDC_STATUS, ids::IDC_HEX_INPUT, -1, -1);
     m_inputSplitter.Init(this, ids::IDC_HEX_INPUT, ids::IDC_TEXT_INPUT, 14, 21);
-    m_clientHeightOffset = ClientRect().bottom - m_recvSplitter.Position();
-    LoadStoredSettings();
+    LoadedFile& stored = m_send->StoredFile();
+    m_persist->LoadStoredSettings(stored.path, stored.title);
 
-    SetupBoxColours();
+    m_display->ApplyStoredColours();
     SetBoxNumber(Box(ids::IDC_DELAY), g_state.DelayTime);
-    m_statusColours = DrawStatusColours();
-    RefreshDialog();
-    ShowPortList();
-    m_portCount = g_serialPort.GetPortCount();
+    m_serial->Init();
     SetupBoxFonts();
-
-    m_portWatch = new CPortWatch(this);
-    QObject::connect(m_portWatch, &CPortWatch::PortArrived, this,
-                     [this](const QString& name) { OnPortArrival(name); });
-    QObject::connect(m_portWatch, &CPortWatch::PortRemoved, this,
-                     [this](const QString& name) { OnPortRemoval(name); });
-}
-
-void CMainDlg::SetupBoxColours() {
-    CharFormat format;
-    format.faces = MonospaceFaces();
-    format.heightTwips = 190;
-    const struct {
-        int id;
-        COLORREF text;
-        COLORREF back;
-    } boxes[] = {{ids::IDC_RECV, g_state.recv_txt, g_state.recv_back},
-                 {ids::IDC_HEX_INPUT, g_state.hex_txt, g_state.hex_back},
-                 {ids::IDC_TEXT_INPUT, g_state.ascii_txt, g_state.ascii_back}};
-    for (const auto& b : boxes) {
-        ITextBox& box = Box(b.id);
-        format.textColour = b.text;
-        box.SetSel(0, -1);
-        box.SetCharFormat(format, FormatScope::Selection);
-        box.SetSel(-1, -1);
-        box.SetCharFormat(format, FormatScope::Default);
-    }
-    Box(ids::IDC_HEX_INPUT).SetBackground(g_state.hex_back);
-    Box(ids::IDC_RECV).SetBackground(g_state.recv_back);
-    Box(ids::IDC_TEXT_INPUT).SetBackground(g_state.ascii_back);
+    m_serial->StartPortWatch();
 }
 
 void CMainDlg::SetupBoxFonts() {
@@ -177,7 +141,7 @@ void CMainDlg::SetupBoxFonts() {
     for (int id : {ids::IDC_RECV, ids::IDC_TEXT_INPUT, ids::IDC_HEX_INPUT}) {
         CTextBox* box = TextBox(id);
         QObject::connect(box, &CTextBox::FilesDropped, this,
-                         [this](const QStringList& paths) { OnFilesDropped(paths); });
+                         [this](const QStringList& paths) { m_send->OnFilesDropped(paths); });
         box->SetUndoLimit(-1);
     }
     // Paste, drop and input-method text obey the typing rules of the number boxes.
@@ -186,7 +150,7 @@ void CMainDlg::SetupBoxFonts() {
             [id](const QString& text) { return FilterInsertedText(id, text); });
     }
     QObject::connect(TextBox(ids::IDC_RECV), &CTextBox::LinkClicked, this,
-                     [this](const QString& url, int, int) { OnLinkClicked(url); });
+                     [this](const QString& url, int, int) { m_persist->OnLinkClicked(url); });
     QObject::connect(TextBox(ids::IDC_DELAY), &CTextBox::TextUpdated, this,
                      [this] { SendCommand(kNotifyUpdate, ids::IDC_DELAY); });
 }
@@ -230,6 +194,64 @@ void CMainDlg::ApplyTitle() {
     SetStateIcon(g_state.PortOpen);
 }
 
+void CMainDlg::SetStateIcon(bool open) {
+    if (m_iconShowsOpen == open && m_iconSet) {
+        return;
+    }
+    m_iconSet = true;
+    m_iconShowsOpen = open;
+    setWindowIcon(
+        QIcon(open ? QStringLiteral(":/icons/109.png") : QStringLiteral(":/icons/2.png")));
+}
+
+void CMainDlg::RefreshDialog() {
+    RunOnThreadOf(*this, [this] {
+        m_serial->RefreshStatusLine();
+        if (g_state.PortOpen) {
+            SetDlgItemText(ids::IDC_OPEN, QString::fromUtf16(texts::kOpenButtonClose));
+        } else {
+            SetDlgItemText(ids::IDC_OPEN, QString::fromUtf16(texts::kOpenButtonOpen));
+            g_state.ActivityChar = u' ';
+            UpdateTitle();
+        }
+        SetDlgItemText(ids::IDC_VIEW_MODE,
+                       QString::fromUtf16(g_state.RecvHexView ? texts::kViewModeNumber
+                                                              : texts::kViewModeText));
+        ApplySendControlStates();
+        BringWindowToTop();
+        CheckDlgButton(ids::IDC_TOPMOST, g_state.TopMost);
+        SetTopMost(g_state.TopMost);
+    });
+}
+
+void CMainDlg::ApplySendControlStates() {
+    const bool hexBusy = g_state.HexSendBusy;
+    const bool textBusy = g_state.TextSendBusy;
+    const bool fileBusy = g_state.FileSendBusy;
+    const bool selBusy = g_state.SelSendBusy;
+    const bool openedForSend = g_state.PortOpenedForSend;
+    SetDlgItemText(ids::IDC_SEND_HEX, QString::fromUtf16(hexBusy ? texts::kCancelSendCaption
+                                                                 : texts::kSendHexCaption));
+    SetDlgItemText(ids::IDC_SEND_TEXT, QString::fromUtf16(textBusy ? texts::kCancelSendCaption
+                                                                   : texts::kSendTextCaption));
+    EnableDlgItem(ids::IDC_HEX_INPUT, !hexBusy);
+    EnableDlgItem(ids::IDC_TEXT_INPUT, !textBusy);
+    EnableDlgItem(ids::IDC_SEND_HEX, !(textBusy || fileBusy || selBusy));
+    EnableDlgItem(ids::IDC_SEND_TEXT, !(hexBusy || fileBusy || selBusy));
+    EnableDlgItem(ids::IDC_OPEN, !(hexBusy || textBusy || fileBusy || selBusy) && !openedForSend);
+    EnableDlgItem(ids::IDC_CLEAR, !(openedForSend || hexBusy || textBusy));
+    for (int id : {ids::IDC_HEX_INPUT, ids::IDC_RECV, ids::IDC_TEXT_INPUT}) {
+        TextBox(id)->SetAcceptFileDrops(!fileBusy);
+    }
+}
+
+void CMainDlg::ToggleTopMost() {
+    g_state.TopMost = !g_state.TopMost;
+    SaveSetting(SaveItem::TopMost, g_state, QString(), QString());
+    RefreshDialog();
+    setFocus();
+}
+
 bool CMainDlg::WorkersIdle() const {
     return g_state.RecvEnded && g_state.AllSendersReady();
 }
@@ -256,102 +278,31 @@ void CMainDlg::CloseDialog(int id) {
     KillTimer(ids::kTimerTitle);
     // The workers use this object and its boxes: stop them and let them leave while
     // their calls into the UI thread are still served.
-    StopWorkers();
+    m_serial->StopWorkers();
     WaitForWorkers(15000);
     DestroyWindow();
     QCoreApplication::exit(id);
 }
 
 bool CMainDlg::OnCommand(int notifyCode, int id) {
-    const RouteResult route = RouteCommand(id, notifyCode, m_portCount, DriveCount());
-    if (!route.handled) {
-        return false;
+    const RouteResult route =
+        RouteCommand(id, notifyCode, m_serial->PortCount(), m_utilities->DriveCount());
+    if (route.handled && route.run) {
+        m_commandTargets[OwnerIndex(route.owner)]->RunCommand(*route.run, notifyCode, id);
     }
-    if (!route.run) {
-        return true;
-    }
-    using enum CommandHandler;
-    switch (*route.run) {
-    case CloseDialog:
-        this->CloseDialog(id);
-        break;
-    case ToggleTopMost:
-        this->ToggleTopMost();
-        break;
-    case OpenClose:
-        OnOpenClose();
-        break;
-    case ToggleRecvView:
-        this->ToggleRecvView();
-        break;
-    case BaudRate:
-    case DataBits:
-    case StopBits:
-    case Parity:
-        OnPortSetting(id);
-        break;
-    case SelectPort:
-        OnSelectPort(id);
-        break;
-    default:
-        return DispatchSubsystemCommand(*route.run, notifyCode, id);
-    }
-    return true;
+    return route.handled;
 }
 
-bool CMainDlg::DispatchSubsystemCommand(CommandHandler handler, int notifyCode, int id) {
+void CMainDlg::RunCommand(CommandHandler handler, int notifyCode, int id) {
     (void)notifyCode;
-    using enum CommandHandler;
     switch (handler) {
-    case ClearBox:
-        ClearBoxCommand();
-        return true;
-    case ClearAllBoxes:
-        ClearAllBoxesCommand();
-        return true;
-    case ClearRecv:
-        ClearRecvCommand();
-        return true;
-    case Copy:
-        CopyOrCut(false);
-        return true;
-    case Cut:
-        CopyOrCut(true);
-        return true;
-    case Paste:
-        PasteCommand();
-        return true;
-    case SelectAll:
-        SelectAllCommand();
-        return true;
-    case Colour:
-        ColourCommand(id);
-        return true;
-    case ToggleDisableTerminalAll:
-        ToggleOptionCommand(OptionFlag::DisableTerminalAll, true);
-        return true;
-    case ToggleCursorAuto2LastLine:
-        ToggleOptionCommand(OptionFlag::CursorAuto2LastLine, true);
-        return true;
-    case ToggleAtCmdAddCr:
-        ToggleOptionCommand(OptionFlag::ATCmdAddCR, true);
-        return true;
-    case ToggleAutoOpenPort1stSend:
-        ToggleOptionCommand(OptionFlag::AutoOpenPort1stSend, false);
-        return true;
-    case ToggleDirectSendKeyEnable:
-        ToggleOptionCommand(OptionFlag::DirectSendKeyEnable, true);
-        return true;
-    case ToggleDirectSendKeyShow:
-        ToggleOptionCommand(OptionFlag::DirectSendKeyShow, true);
-        return true;
-    case ToggleSendReturnKeyCr:
-        ToggleOptionCommand(OptionFlag::SendReturnKeyCR, true);
-        return true;
-    case ToggleSendReturnKeyLf:
-        ToggleOptionCommand(OptionFlag::SendReturnKeyLF, true);
-        return true;
+    case CommandHandler::CloseDialog:
+        CloseDialog(id);
+        return;
+    case CommandHandler::ToggleTopMost:
+        ToggleTopMost();
+        return;
     default:
-        return DispatchSendCommand(handler, notifyCode, id);
+        return;
     }
 }

@@ -1,19 +1,19 @@
 // The dialog's keyboard and mouse shortcuts: the application-wide filter that sees every key,
 // typed character, wheel turn and mouse button aimed at the dialog before the control does.
 // The decisions are CInputGestures'; this file measures the boxes and carries them out.
-#include "app/AppState.h"
 #include "app/CMainDlg.h"
-#include "app/ControlIds.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
 #include "display/AppendToBox.h"
-#include "persist/SettingsTable.h"
+#include "display/CDisplayController.h"
+#include "persist/CPersistController.h"
 #include "platform/ui/CTextBox.h"
-#include "platform/ui/IPrompts.h"
 #include "platform/ui/InputState.h"
-#include "res/Texts.h"
 #include "send/SendCommands.h"
+#include "serial/CSerialController.h"
 #include "serial/CSerialPort.h"
+#include "utils/CUtilityController.h"
 
-#include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -128,7 +128,7 @@ bool CMainDlg::OnKeyPress(QKeyEvent* event, int focusId) {
     in.alt = mods.testFlag(Qt::AltModifier) || Held(InputKey::Alt);
     in.focusId = focusId;
 
-    const KeyDownPlan plan = m_gestures.KeyDown(in, g_state, m_portCount);
+    const KeyDownPlan plan = m_gestures.KeyDown(in, g_state, m_serial->PortCount());
     if (plan.recvSplitterStep != 0) {
         m_recvSplitter.MoveBy(plan.recvSplitterStep);
         m_statusSplitter.MoveTo(m_recvSplitter.Position() + kStatusStripOffset);
@@ -247,13 +247,13 @@ void CMainDlg::RunTerminalKey(TerminalKey key, bool alt) {
     case TerminalKey::None:
         return;
     case TerminalKey::ToggleDirectSend:
-        ToggleOptionCommand(OptionFlag::DirectSendKeyEnable, true);
+        m_display->ToggleOptionCommand(OptionFlag::DirectSendKeyEnable, true);
         return;
     case TerminalKey::ToggleEcho:
-        ToggleOptionCommand(OptionFlag::DirectSendKeyShow, true);
+        m_display->ToggleOptionCommand(OptionFlag::DirectSendKeyShow, true);
         return;
     case TerminalKey::ToggleCursorAuto:
-        ToggleOptionCommand(OptionFlag::CursorAuto2LastLine, true);
+        m_display->ToggleOptionCommand(OptionFlag::CursorAuto2LastLine, true);
         return;
     case TerminalKey::CtrlEnter:
     case TerminalKey::SendLine:
@@ -299,16 +299,16 @@ void CMainDlg::RunAltAction(const AltKeyResult& result) {
         OnOpenClose();
         return;
     case AltAction::SelectPort:
-        SelectAdjacentPort(result.id);
+        m_serial->SelectAdjacentPort(result.id);
         return;
     case AltAction::BaudRate:
-        OnPortSetting(result.id);
+        m_serial->OnPortSetting(result.id);
         return;
     case AltAction::TopMost:
         ToggleTopMost();
         return;
     case AltAction::RecvView:
-        ToggleRecvView();
+        m_display->ToggleRecvView();
         return;
     }
 }
@@ -333,44 +333,35 @@ void CMainDlg::RunKeyUpAction(KeyUpAction action) {
     case KeyUpAction::None:
         return;
     case KeyUpAction::ShowHelp:
-        ShowHelp();
+        m_utilities->ShowHelp();
         return;
     case KeyUpAction::RandomTestText:
-        ShowRandomTestText();
+        m_utilities->ShowRandomTestText();
         return;
     case KeyUpAction::ToggleTestTexts:
-        ToggleTestTexts();
+        m_utilities->ToggleTestTexts();
         return;
     case KeyUpAction::ShowPortList:
-        ShowPortList();
+        m_serial->ShowPortList();
         return;
     case KeyUpAction::ClearRecv:
-        ClearRecvCommand();
+        m_display->ClearRecvCommand();
         return;
     case KeyUpAction::ClearAllBoxes:
-        ClearAllBoxesCommand();
+        m_display->ClearAllBoxesCommand();
         return;
     case KeyUpAction::DriveReport:
-        ShowDriveReport();
+        m_utilities->ShowDriveReport();
         return;
     case KeyUpAction::Uninstall:
-        UninstallCommand();
+        m_persist->UninstallCommand();
         return;
     case KeyUpAction::ToggleDisableTerminalAll:
-        ToggleOptionCommand(OptionFlag::DisableTerminalAll, true);
+        m_display->ToggleOptionCommand(OptionFlag::DisableTerminalAll, true);
         return;
     case KeyUpAction::ToggleCursorAuto2LastLine:
-        ToggleOptionCommand(OptionFlag::CursorAuto2LastLine, true);
+        m_display->ToggleOptionCommand(OptionFlag::CursorAuto2LastLine, true);
         return;
-    }
-}
-
-void CMainDlg::UninstallCommand() {
-    const PromptResult answer = m_prompts.MessageBox(QString::fromUtf16(texts::kUninstallQuestion),
-                                                     QString::fromUtf16(texts::kUninstallCaption),
-                                                     PromptIcon::Question, PromptButtons::YesNo);
-    if (answer == PromptResult::Yes && Uninstall()) {
-        QApplication::beep();
     }
 }
 
@@ -453,7 +444,7 @@ bool CMainDlg::OnWheel(const QWheelEvent* event) {
             break;
         }
     }
-    const WheelPlan plan = m_gestures.Wheel(in, g_state, m_portCount);
+    const WheelPlan plan = m_gestures.Wheel(in, g_state, m_serial->PortCount());
     if (plan.pageBox != 0) {
         Box(plan.pageBox).Scroll(plan.scroll);
     }
@@ -461,10 +452,10 @@ bool CMainDlg::OnWheel(const QWheelEvent* event) {
     case WheelStep::None:
         break;
     case WheelStep::BaudRate:
-        OnPortSetting(plan.id);
+        m_serial->OnPortSetting(plan.id);
         break;
     case WheelStep::Port:
-        SelectAdjacentPort(plan.id);
+        m_serial->SelectAdjacentPort(plan.id);
         break;
     }
     return plan.consumed;

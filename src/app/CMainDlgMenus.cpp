@@ -1,15 +1,17 @@
 // The dialog's two menus: the context menu of the edit boxes and the system menu, each
 // rebuilt from the state at every opening and shown with the platform's menu view.
-#include "app/AppState.h"
 #include "app/CMainDlg.h"
 #include "app/ContextMenu.h"
-#include "app/ControlIds.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
 #include "persist/ArchiveSlots.h"
 #include "persist/CRegSettingsKey.h"
 #include "platform/ui/CMenuView.h"
 #include "platform/ui/CTextBox.h"
 #include "platform/ui/InputState.h"
+#include "send/CSendController.h"
 #include "serial/CSerialPort.h"
+#include "utils/CUtilityController.h"
 #include "utils/DriveList.h"
 
 #include <QIcon>
@@ -37,10 +39,9 @@ void CMainDlg::OnContextMenu(QPoint screenPos) {
             in.ports.push_back(g_serialPort.GetFriendlyName(i));
         }
         in.selectedPort = g_serialPort.FindPort(g_state.SelectedPortFileName);
-        m_drives->Enumerate();
-        in.drives = m_drives->Drives();
-        in.fileLoaded = m_loadedFile.loaded;
-        in.loadedFileTitle = m_loadedFile.title;
+        in.drives = m_utilities->EnumerateDrives().Drives();
+        in.fileLoaded = m_send->Loaded().loaded;
+        in.loadedFileTitle = m_send->Loaded().title;
         for (int nn = 0; nn < kSnippetSlots; ++nn) {
             in.snippets.push_back(ReadArchiveSlot(g_mainKey, nn));
         }
@@ -60,8 +61,7 @@ void CMainDlg::OnContextMenu(QPoint screenPos) {
 }
 
 void CMainDlg::ShowSystemMenu(QPoint screenPos) {
-    m_drives->Enumerate();
-    const MenuTree menu = BuildSystemMenu(m_drives->Drives(), isMaximized());
+    const MenuTree menu = BuildSystemMenu(m_utilities->EnumerateDrives().Drives(), isMaximized());
     const QPoint at(CMenuView::ClampMenuX(screenPos.x(), screenPos.y()), screenPos.y());
     const int code = CMenuView::Track(menu, at, this);
     if (code != 0) {
@@ -73,7 +73,7 @@ void CMainDlg::ShowSystemMenu(QPoint screenPos) {
 void CMainDlg::SysCommand(unsigned code) {
     const bool middle = Input().IsButtonDown(InputButton::Middle);
     const bool alternate = middle || Input().IsKeyDown(InputKey::Ctrl);
-    if (OnSystemCommand(code, alternate, middle)) {
+    if (m_utilities->OnSystemCommand(code, alternate, middle)) {
         return; // an eject: the window's own handling does not follow
     }
     switch (code) {

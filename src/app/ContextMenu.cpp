@@ -1,7 +1,7 @@
 #include "app/ContextMenu.h"
 
-#include "app/AppState.h"
-#include "app/ControlIds.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
 #include "display/ColourTable.h"
 #include "res/Texts.h"
 #include "send/DelayModes.h"

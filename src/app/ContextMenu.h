@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/MenuTree.h"
-#include "app/Rect.h"
 #include "persist/ArchiveSlots.h"
-#include "platform/sys/ITextBox.h"
+#include "platform/model/ITextBox.h"
+#include "platform/model/MenuTree.h"
+#include "platform/model/Rect.h"
 #include "utils/DriveList.h"
 
 #include <QString>

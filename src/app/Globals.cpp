@@ -1,7 +1,7 @@
 // Every g_ object, defined here in the order they must be built: the settings keys, the
 // serial port (which lists the ports), the state record. The port-setting tables are
 // constant data and need no construction.
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "persist/CRegSettingsKey.h"
 #include "serial/CSerialPort.h"
 

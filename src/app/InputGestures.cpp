@@ -1,7 +1,7 @@
 #include "app/InputGestures.h"
 
-#include "app/AppState.h"
-#include "app/ControlIds.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
 
 #include <QtCore/qnamespace.h>
 

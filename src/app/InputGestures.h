@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sys/ITextBox.h"
+#include "platform/model/ITextBox.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "app/CMainDlg.h"
 #include "app/CommandLine.h"
-#include "platform/ui/CPrompts.h"
+#include "app/PromptTexts.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -13,7 +13,11 @@ int main(int argc, char* argv[]) {
         args << QString::fromLocal8Bit(argv[i]);
     }
     // Answered before any display is needed.
-    switch (ParseCommandLine(args)) {
+    const CommandLineRequest request = ParseCommandLine(args);
+    switch (request.action) {
+    case CommandLineAction::Error:
+        std::fputs((request.error + QLatin1Char('\n')).toUtf8().constData(), stderr);
+        return kUsageExitCode;
     case CommandLineAction::PrintVersion:
         std::fputs(VersionText().toUtf8().constData(), stdout);
         return 0;
@@ -32,7 +36,7 @@ int main(int argc, char* argv[]) {
     // The dialog ends the loop itself with its exit code.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    CPrompts prompts;
+    CPrompts prompts(MainPromptTexts());
     int result = 0;
     {
         CMainDlg dialog(prompts);

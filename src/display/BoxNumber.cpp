@@ -1,6 +1,6 @@
 #include "display/BoxNumber.h"
 
-#include "platform/sys/ITextBox.h"
+#include "platform/model/ITextBox.h"
 
 void SetBoxNumber(ITextBox& box, int n) {
     box.Clear();

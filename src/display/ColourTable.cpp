@@ -1,6 +1,6 @@
 #include "display/ColourTable.h"
 
-#include "app/ControlIds.h"
+#include "core/ControlIds.h"
 
 #include <iterator>
 

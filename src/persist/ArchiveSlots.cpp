@@ -3,7 +3,7 @@
 #include "persist/CArchiveFile.h"
 #include "persist/CRegSettingsKey.h"
 #include "persist/CRunningMark.h"
-#include "platform/sys/ITextBox.h"
+#include "platform/model/ITextBox.h"
 #include "res/Texts.h"
 
 #include <algorithm>

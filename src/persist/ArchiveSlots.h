@@ -1,7 +1,7 @@
 #pragma once
 
 #include "persist/ArchiveFormat.h"
-#include "persist/FileReplace.h"
+#include "platform/sys/FileReplace.h"
 
 #include <QString>
 #include <functional>

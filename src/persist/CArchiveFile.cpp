@@ -1,6 +1,6 @@
 #include "persist/CArchiveFile.h"
 
-#include "persist/CReadOnlyFile.h"
+#include "platform/sys/CReadOnlyFile.h"
 
 namespace {
 

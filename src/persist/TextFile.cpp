@@ -1,16 +1,26 @@
 #include "persist/TextFile.h"
 
 #include "display/AppendToBox.h"
-#include "persist/CReadOnlyFile.h"
 #include "persist/CRunningMark.h"
+#include "platform/model/ITextBox.h"
 #include "platform/sys/CCodePage.h"
-#include "platform/sys/ITextBox.h"
+#include "platform/sys/CReadOnlyFile.h"
+#include "platform/sys/CUtf8Codec.h"
 
 namespace {
 
 void AppendUnit(QByteArray& out, char16_t unit) {
     out.append(static_cast<char>(unit & 0xFF));
     out.append(static_cast<char>(unit >> 8));
+}
+
+bool HasNonAscii(QByteArrayView bytes) {
+    for (const char c : bytes) {
+        if (static_cast<std::uint8_t>(c) >= 0x80) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -46,12 +56,31 @@ QString DecodeTextFileBytes(QByteArrayView bytes) {
         }
         return text;
     }
-    const qsizetype zero = bytes.indexOf('\0');
-    return CCodePage::GbkToUnicode(zero < 0 ? bytes : bytes.first(zero));
+    // UTF-8 is recognised by its mark, or by being valid UTF-8 with non-ASCII bytes (GBK text
+    // of any length is almost never valid UTF-8); everything else is the code page.
+    const bool marked = bytes.size() >= 3 && static_cast<std::uint8_t>(bytes[0]) == 0xEF &&
+                        static_cast<std::uint8_t>(bytes[1]) == 0xBB &&
+                        static_cast<std::uint8_t>(bytes[2]) == 0xBF;
+    const QByteArrayView body = marked ? bytes.sliced(3) : bytes;
+    const qsizetype zero = body.indexOf('\0');
+    const QByteArrayView text = zero < 0 ? body : body.first(zero);
+    if (marked || (HasNonAscii(text) && CUtf8Decoder::IsValid(text))) {
+        return CUtf8Decoder::ToUnicode(text);
+    }
+    return CCodePage::GbkToUnicode(text);
 }
 
-ReplaceResult SaveTextFile(const QString& path, const QString& text) {
-    return ReplaceFileContents(path, EncodeUnicodeTextFile(text));
+QByteArray EncodeUtf8TextFile(const QString& text) {
+    QString lf = text;
+    lf.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lf.replace(QChar(u'\r'), QChar(u'\n'));
+    return CUtf8Decoder::FromUnicode(lf);
+}
+
+ReplaceResult SaveTextFile(const QString& path, const QString& text, TextSaveLayout layout) {
+    return ReplaceFileContents(path, layout == TextSaveLayout::Utf8Lf
+                                         ? EncodeUtf8TextFile(text)
+                                         : EncodeUnicodeTextFile(text));
 }
 
 TextLoadResult LoadTextFile(const QString& path) {
@@ -95,8 +124,8 @@ QString TextToSaveFromBox(ITextBox* box) {
 }
 
 std::optional<ReplaceResult>
-SaveTextCommand(bool& running, ITextBox* box,
-                const std::function<std::optional<QString>()>& choosePath) {
+SaveBoxToTextFile(bool& running, ITextBox* box,
+                  const std::function<std::optional<QString>()>& choosePath) {
     if (running) {
         return std::nullopt;
     }
@@ -109,8 +138,8 @@ SaveTextCommand(bool& running, ITextBox* box,
 }
 
 std::optional<TextLoadStatus>
-LoadTextCommand(bool& running, ITextBox* box,
-                const std::function<std::optional<QString>()>& choosePath) {
+LoadTextFileIntoBox(bool& running, ITextBox* box,
+                    const std::function<std::optional<QString>()>& choosePath) {
     if (running) {
         return std::nullopt;
     }

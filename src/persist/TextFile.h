@@ -1,6 +1,6 @@
 #pragma once
 
-#include "persist/FileReplace.h"
+#include "platform/sys/FileReplace.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -18,13 +18,22 @@ inline constexpr std::uint64_t kTextLoadLimit = 64ull * 1024 * 1024;
 // unit. An empty text gives FF FE 00 00.
 QByteArray EncodeUnicodeTextFile(const QString& text);
 
+// The layout "保存为UTF-8" writes instead: UTF-8 without a mark, every break (CR, CR LF) as
+// LF, nothing after the text.
+QByteArray EncodeUtf8TextFile(const QString& text);
+
 // A file's text: after FF FE (in a file longer than two bytes) the UTF-16LE text up to the
-// first NUL unit; otherwise the bytes up to the first zero byte in the ANSI code page (GBK).
+// first NUL unit; after EF BB BF the UTF-8 text up to the first zero byte; otherwise the bytes
+// up to the first zero byte, as UTF-8 when they are valid UTF-8 with a non-ASCII byte, else in
+// the ANSI code page (GBK).
 QString DecodeTextFileBytes(QByteArrayView bytes);
 
-// Writes the text in the saved layout through a temporary file renamed over the path.
+enum class TextSaveLayout { Unicode, Utf8Lf };
+
+// Writes the text in the layout through a temporary file renamed over the path.
 // CannotCreate: show nothing; WriteFailed: show "写入出错" (the previous file is intact).
-ReplaceResult SaveTextFile(const QString& path, const QString& text);
+ReplaceResult SaveTextFile(const QString& path, const QString& text,
+                           TextSaveLayout layout = TextSaveLayout::Unicode);
 
 enum class TextLoadStatus {
     Loaded,
@@ -49,12 +58,12 @@ QString TextToSaveFromBox(ITextBox* box);
 // for the path (nothing on cancel), then saves the box's text as TextToSaveFromBox takes it.
 // The caller shows "写入出错" for WriteFailed and nothing otherwise.
 std::optional<ReplaceResult>
-SaveTextCommand(bool& running, ITextBox* box,
-                const std::function<std::optional<QString>()>& choosePath);
+SaveBoxToTextFile(bool& running, ITextBox* box,
+                  const std::function<std::optional<QString>()>& choosePath);
 
 // "载入文本...": unless a text command runs, asks for the path (nothing on cancel), loads the
 // file and appends its text to the box (none: the text goes nowhere). The caller shows
 // "打开出错" for OpenFailed.
 std::optional<TextLoadStatus>
-LoadTextCommand(bool& running, ITextBox* box,
-                const std::function<std::optional<QString>()>& choosePath);
+LoadTextFileIntoBox(bool& running, ITextBox* box,
+                    const std::function<std::optional<QString>()>& choosePath);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sys/Colour.h"
+#include "platform/model/Colour.h"
 
 #include <QString>
 #include <QStringView>

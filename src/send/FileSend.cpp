@@ -1,10 +1,10 @@
 #include "send/FileSend.h"
 
-#include "app/AppState.h"
-#include "app/ControlIds.h"
-#include "app/IDialogHost.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
+#include "core/IDialogHost.h"
 #include "display/AppendToBox.h"
-#include "persist/CReadOnlyFile.h"
+#include "platform/sys/CReadOnlyFile.h"
 #include "res/Texts.h"
 #include "send/DelayModes.h"
 #include "serial/CSerialPort.h"
@@ -112,8 +112,8 @@ LoadedFile RestoreLoadedFile(const std::optional<QString>& storedPath,
 }
 
 std::optional<LoadedFileChoice>
-LoadFileCommand(bool& dialogOpen, const QString& currentPath,
-                const std::function<std::optional<QString>(const QString&)>& chooseFile) {
+ChooseFileToLoad(bool& dialogOpen, const QString& currentPath,
+                 const std::function<std::optional<QString>(const QString&)>& chooseFile) {
     if (dialogOpen) {
         return std::nullopt;
     }
@@ -128,8 +128,8 @@ LoadFileCommand(bool& dialogOpen, const QString& currentPath,
     return LoadedFileChoice{*chosen, QFileInfo(*chosen).fileName()};
 }
 
-SendFileAction SendFileCommand(IDialogHost& host, CSerialPort& port, AppState& state,
-                               const LoadedFile& file) {
+SendFileAction StartOrCancelFileSend(IDialogHost& host, CSerialPort& port, AppState& state,
+                                     const LoadedFile& file) {
     if (!file.loaded) {
         return SendFileAction::Nothing;
     }

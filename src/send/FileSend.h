@@ -57,8 +57,8 @@ LoadedFile RestoreLoadedFile(const std::optional<QString>& storedPath,
 // cancel) runs unless one is open already (dialogOpen guards it). The choice's title is its
 // file name. Nothing on cancel, while a dialog is open, or for a path over kLoadedPathMax.
 std::optional<LoadedFileChoice>
-LoadFileCommand(bool& dialogOpen, const QString& currentPath,
-                const std::function<std::optional<QString>(const QString&)>& chooseFile);
+ChooseFileToLoad(bool& dialogOpen, const QString& currentPath,
+                 const std::function<std::optional<QString>(const QString&)>& chooseFile);
 
 enum class SendFileAction { Nothing, PortNotOpened, Started, Cancelled };
 
@@ -66,8 +66,8 @@ enum class SendFileAction { Nothing, PortNotOpened, Started, Cancelled };
 // starts the worker when the file send is idle or cancels it when it runs (clearing
 // FileSendBusy only, without setting CancelSendEvent); in the finishing state nothing. UI
 // thread. The host, port and state must outlive the worker.
-SendFileAction SendFileCommand(IDialogHost& host, CSerialPort& port, AppState& state,
-                               const LoadedFile& file);
+SendFileAction StartOrCancelFileSend(IDialogHost& host, CSerialPort& port, AppState& state,
+                                     const LoadedFile& file);
 
 // The file-send worker: sends the file's bytes one per write, in passes as the delay mode
 // says, with the progress in the title and a start and an end line in the receive box.

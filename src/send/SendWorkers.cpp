@@ -2,9 +2,9 @@
 
 #include <QStringList>
 
-#include "app/AppState.h"
-#include "app/ControlIds.h"
-#include "app/IDialogHost.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
+#include "core/IDialogHost.h"
 #include "platform/sys/CCodePage.h"
 #include "send/DelayModes.h"
 #include "send/HexText.h"

@@ -2,8 +2,9 @@
 
 #include <QStringList>
 
-#include "app/AppState.h"
-#include "platform/sys/ITextBox.h"
+#include "core/AppState.h"
+#include "platform/model/ITextBox.h"
+#include "res/Texts.h"
 #include "send/DelayModes.h"
 
 QString BuildTitle(const AppState& state, bool capsLock) {
@@ -24,6 +25,10 @@ QString BuildTitle(const AppState& state, bool capsLock) {
     title += state.SendProgressText.Get();
     title += u' ';
     title += QChar(state.ActivityChar.load());
+    if (state.Extended.LogOn) {
+        title += u' ';
+        title += QString::fromUtf16(texts::kExtTitleLogging);
+    }
     return title;
 }
 

@@ -6,8 +6,9 @@ struct AppState;
 class ITextBox;
 
 // The window title: "<AppName> (<port>)", five indicator characters, the delay label and a
-// space, the send progress and a space, the activity character. Reads the delay label from
-// the mode rather than from DelayLabel, so it is right even before UpdateTitle first ran.
+// space, the send progress and a space, the activity character; while the continuous log
+// runs, a space and its mark. Reads the delay label from the mode rather than from DelayLabel,
+// so it is right even before UpdateTitle first ran.
 QString BuildTitle(const AppState& state, bool capsLock);
 
 // What UpdateTitle does besides showing the result: sets DelayLabel and the delay box

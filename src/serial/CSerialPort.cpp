@@ -1,6 +1,6 @@
 #include "serial/CSerialPort.h"
 
-#include "platform/sys/CPortScanner.h"
+#include "serial/PortDescriptionTexts.h"
 
 #include <QFile>
 #include <algorithm>
@@ -185,7 +185,7 @@ int CSerialPort::WaitWrite() {
 }
 
 int CSerialPort::Enumerate() {
-    std::vector<PortEntry> found = CPortScanner().Scan();
+    std::vector<PortEntry> found = CPortScanner(PortDescriptionTexts()).Scan();
     std::vector<std::size_t> order(found.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 // The serial session and the list of ports present. One object, g_serialPort, for the life
@@ -68,6 +69,14 @@ public:
     int WriteSendBuffer();
     // The byte count of the last write, once no write is in flight.
     int WaitWrite();
+
+    // The modem lines the driver reports; nothing when closed or the device has none (a
+    // pty). Any thread.
+    std::optional<CTermiosPort::ModemLines> ReadModemLines() { return m_port.ReadModemLines(); }
+    // Raises or drops DTR or RTS on the open port; false when closed or the device has none.
+    bool SetModemLine(CTermiosPort::ModemLine line, bool on) {
+        return m_port.SetModemLine(line, on);
+    }
 
     // Rebuilds the port list, sorted by UTF-16 code units; returns the count.
     int Enumerate();

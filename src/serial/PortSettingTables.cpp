@@ -1,7 +1,7 @@
 #include "serial/PortSettingTables.h"
 
-#include "app/AppState.h"
-#include "app/ControlIds.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
 #include "res/Texts.h"
 
 const std::array<PortSettingEntry, 22> kBaudRateTable = {{

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/sys/Colour.h"
-#include "platform/sys/ITextBox.h"
+#include "platform/model/Colour.h"
+#include "platform/model/ITextBox.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,17 +1,13 @@
 #include "utils/CToolLauncher.h"
 
-#include "app/ControlIds.h"
+#include "core/ControlIds.h"
 #include "res/Texts.h"
 #include "utils/DriveCommands.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QSysInfo>
 #include <QTemporaryFile>
-
-#include <pwd.h>
-#include <unistd.h>
 
 namespace {
 
@@ -101,17 +97,6 @@ const std::vector<SystemMenuItem>& SystemMenuItems() {
         {ids::kSysHomepage, Text(texts::kSysMenuHomepage) + Text(texts::kVersionText)},
     };
     return items;
-}
-
-SystemIdentity SystemIdentity::Current() {
-    SystemIdentity identity;
-    identity.computerName = QSysInfo::machineHostName();
-    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name) {
-        identity.userName = QString::fromLocal8Bit(pw->pw_name);
-    } else {
-        identity.userName = qEnvironmentVariable("USER");
-    }
-    return identity;
 }
 
 const std::vector<ToolCandidate>& CToolLauncher::Terminals() {

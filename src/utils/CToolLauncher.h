@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/sys/CProcessLauncher.h"
+#include "platform/sys/SystemIdentity.h"
 #include "utils/DriveList.h"
 
 #include <QString>
@@ -29,13 +30,6 @@ struct SystemMenuItem {
     QString caption;
 };
 const std::vector<SystemMenuItem>& SystemMenuItems();
-
-// Who runs the program, for the information console.
-struct SystemIdentity {
-    QString computerName;
-    QString userName;
-    static SystemIdentity Current();
-};
 
 // Starts tools, folders and the desktop's own functions. Every start is an argument vector;
 // a tool that is missing or fails to start is not reported. UI thread.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/sys/CProcessLauncher.h"
-#include "platform/sys/CVolumes.h"
+#include "platform/sys/DriveEject.h"
 #include "utils/DriveList.h"
 
 #include <QString>
@@ -12,13 +12,6 @@
 // Opens drive k's mount point in the file manager; false when k is out of range or the
 // start failed (nothing is reported).
 bool OpenDrive(const DriveList& list, int k, IProcessLauncher& launcher);
-
-// Unmounts the volume and powers its disk off (udisksctl), or, without udisksctl, ejects
-// it (eject). Up to three attempts, each failure followed by a 500 ms pause. Fails at once
-// when the volume has no block device.
-bool EjectDrive(const EjectTarget& target, IProcessLauncher& launcher);
-// The same for a mount point as mounted now.
-bool EjectDrive(const QString& letter, IProcessLauncher& launcher);
 
 // Ejects drive k, printing "...正在移除..." first and the failure lines when it fails;
 // nothing for k out of range. Returns true when the eject succeeded.

@@ -1,5 +1,5 @@
-#include "app/CommandMap.h"
-#include "app/ControlIds.h"
+#include "core/CommandMap.h"
+#include "core/ControlIds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "app/ContextMenu.h"
-#include "app/AppState.h"
-#include "app/ControlIds.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
 #include "support/QtPrint.h"
 
 #include <gtest/gtest.h>

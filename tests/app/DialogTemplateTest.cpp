@@ -1,5 +1,5 @@
-#include "app/DialogTemplate.h"
-#include "app/ControlIds.h"
+#include "app/MainDialogTemplate.h"
+#include "core/ControlIds.h"
 #include "res/Texts.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "app/InputGestures.h"
-#include "app/AppState.h"
-#include "app/ControlIds.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
 
 #include <gtest/gtest.h>
 

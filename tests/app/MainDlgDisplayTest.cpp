@@ -1,8 +1,8 @@
 // Colours, edit commands and the receive-box options on the real dialog, with the real
 // settings file of this test process.
-#include "app/AppState.h"
 #include "app/CMainDlg.h"
-#include "app/ControlIds.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
 #include "persist/CRegSettingsKey.h"
 #include "persist/SettingsTable.h"
 #include "platform/ui/CClipboard.h"

@@ -1,10 +1,11 @@
 // Shortcuts and menus end to end: real widgets (offscreen), QTest input into the real widget
 // tree, a socat pty pair as the port.
-#include "app/AppState.h"
 #include "app/CMainDlg.h"
-#include "app/ControlIds.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
 #include "persist/CRegSettingsKey.h"
 #include "platform/ui/CTextBox.h"
+#include "serial/CSerialController.h"
 #include "serial/CSerialPort.h"
 #include "support/DialogTestSupport.h"
 #include "support/PtyPair.h"
@@ -37,7 +38,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dlg.get()));
         const int index = g_serialPort.FindPort(m_pair.PortPath());
         ASSERT_GE(index, 0);
-        m_dlg->OnSelectPort(ids::kPortSelectBase + index);
+        m_dlg->Serial().OnSelectPort(ids::kPortSelectBase + index);
     }
     void TearDown() override { CloseDialogForTest(m_dlg); }
 

@@ -1,11 +1,12 @@
 // The file commands, drops and the loaded file as the real dialog carries them out, with the
 // real settings file of this test process and files in a temporary folder.
-#include "app/AppState.h"
 #include "app/CMainDlg.h"
-#include "app/ControlIds.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
 #include "persist/CRegSettingsKey.h"
 #include "platform/ui/CTextBox.h"
 #include "res/Texts.h"
+#include "send/CSendController.h"
 #include "support/DialogTestSupport.h"
 #include "support/FakeInputState.h"
 #include "support/ScriptedPrompts.h"
@@ -142,12 +143,12 @@ TEST_F(MainDlgPersistTest, LoadedFileIsStoredAndReportedAgainAfterARestart) {
     Q_EMIT m_dlg->TextBox(ids::IDC_TEXT_INPUT)->FilesDropped({m_dir.path(), dropped});
     EXPECT_EQ(Stored(u"LoadedFileFullName"), chosen);
     Q_EMIT m_dlg->TextBox(ids::IDC_HEX_INPUT)->FilesDropped({dropped, chosen});
-    EXPECT_EQ(m_dlg->Loaded().path, dropped);
+    EXPECT_EQ(m_dlg->Send().Loaded().path, dropped);
     EXPECT_EQ(Stored(u"LoadedFileFullName"), dropped);
     EXPECT_EQ(Stored(u"LoadedFileTitleName"), QStringLiteral("dropped.bin"));
 
     Start();
-    EXPECT_TRUE(m_dlg->Loaded().loaded);
+    EXPECT_TRUE(m_dlg->Send().Loaded().loaded);
     EXPECT_TRUE(Recv().contains(loaded + dropped)) << Recv().toStdString();
     m_prompts.fileAnswers.push_back(QString());
     Command(ids::kCmdLoadFile, 0);

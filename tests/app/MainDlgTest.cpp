@@ -1,13 +1,16 @@
 // The main dialog end to end: real widgets (offscreen), a real socat pty pair as the port,
 // the real settings file of this test process.
-#include "app/AppState.h"
 #include "app/CMainDlg.h"
-#include "app/ControlIds.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
+#include "display/CDisplayController.h"
 #include "persist/CRegSettingsKey.h"
 #include "persist/SettingsTable.h"
 #include "platform/ui/CTextBox.h"
+#include "serial/CSerialController.h"
 #include "serial/CSerialPort.h"
 #include "support/DialogTestSupport.h"
+#include "support/ProcessProbe.h"
 #include "support/PtyPair.h"
 #include "support/ScriptedPrompts.h"
 #include "support/WaitUntil.h"
@@ -48,7 +51,7 @@ protected:
     void SelectAndOpen() {
         const int index = g_serialPort.FindPort(m_pair.PortPath());
         ASSERT_GE(index, 0);
-        m_dlg->OnSelectPort(ids::kPortSelectBase + index);
+        m_dlg->Serial().OnSelectPort(ids::kPortSelectBase + index);
         m_dlg->OnOpenClose();
         ASSERT_TRUE(g_state.PortOpen);
     }
@@ -91,7 +94,7 @@ TEST_F(MainDlgTest, OpensTheSelectedPortAndShowsGbkTextAndHex) {
     EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV) == expected; }))
         << Text(*m_dlg, ids::IDC_RECV).toUtf8().toHex(' ').toStdString();
 
-    m_dlg->ToggleRecvView();
+    m_dlg->Display().ToggleRecvView();
     EXPECT_EQ(Caption(*m_dlg, ids::IDC_VIEW_MODE), QString::fromUtf16(u"数"));
     ASSERT_TRUE(m_pair.WriteFar(QByteArray("\x00\x0D\x41", 3)));
     EXPECT_TRUE(WaitUntil([&] {
@@ -105,7 +108,7 @@ TEST_F(MainDlgTest, OpensTheSelectedPortAndShowsGbkTextAndHex) {
 
 TEST_F(MainDlgTest, SettingChangeReopensAndIsStoredAtOnce) {
     SelectAndOpen();
-    m_dlg->OnPortSetting(2007); // 9600
+    m_dlg->Serial().OnPortSetting(2007); // 9600
     EXPECT_TRUE(g_state.PortOpen);
     EXPECT_TRUE(Text(*m_dlg, ids::IDC_STATUS).contains(QString::fromUtf16(u"◇波特率: 9600 ")));
     // The receive thread was restarted: data still arrives.
@@ -123,7 +126,7 @@ TEST_F(MainDlgTest, SettingChangeReopensAndIsStoredAtOnce) {
 
     // A closed port stays closed when a setting changes.
     m_dlg->OnOpenClose();
-    m_dlg->OnPortSetting(2041);
+    m_dlg->Serial().OnPortSetting(2041);
     EXPECT_FALSE(g_state.PortOpen);
 }
 
@@ -132,8 +135,9 @@ TEST_F(MainDlgTest, UnpluggedPortIsClosedAndAnnouncedAndReopensAfterReplug) {
     m_pair.Kill(SIGTERM);
     const QString gone =
         QStringLiteral(">>>[") + m_pair.PortPath() + QString::fromUtf16(u"]消失<<<");
-    EXPECT_TRUE(WaitUntil([&] { return !g_state.PortOpen; }, 3000));
-    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV).contains(gone); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return !g_state.PortOpen; }, probe::Scaled(10000)));
+    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV).contains(gone); },
+                          probe::Scaled(10000)));
     EXPECT_FALSE(g_serialPort.IsOpen());
     EXPECT_TRUE(Text(*m_dlg, ids::IDC_STATUS).startsWith(QString::fromUtf16(u"☆[0/0]")));
     // Announced once, not again by the directory watch.
@@ -143,7 +147,8 @@ TEST_F(MainDlgTest, UnpluggedPortIsClosedAndAnnouncedAndReopensAfterReplug) {
     ASSERT_TRUE(m_pair.Restart());
     const QString back =
         QString::fromUtf16(u">>>发现[") + m_pair.PortPath() + QStringLiteral("]<<<");
-    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV).contains(back); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV).contains(back); },
+                          probe::Scaled(10000)));
     m_dlg->OnOpenClose();
     EXPECT_TRUE(g_state.PortOpen);
     ASSERT_TRUE(m_pair.WriteFar("again"));
@@ -164,12 +169,13 @@ TEST_F(MainDlgTest, AnotherPortComingAndGoingStopsTheSendAndReopensTheOpenPort) 
     const QString arrived = QString::fromUtf16(u">>>发现[") + other->PortPath() +
                             QString::fromUtf16(u"]<<<\r虚拟串口 (") + other->PortPath() +
                             QStringLiteral(")\r");
-    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV) == arrived; }, 3000))
+    EXPECT_TRUE(
+        WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV) == arrived; }, probe::Scaled(10000)))
         << Text(*m_dlg, ids::IDC_RECV).toStdString();
     EXPECT_FALSE(g_state.TextSendBusy);
     EXPECT_TRUE(WaitUntil([] { return g_state.TextSendReady.load(); }));
     EXPECT_TRUE(g_state.PortOpen);
-    EXPECT_EQ(m_dlg->PortCount(), 2);
+    EXPECT_EQ(m_dlg->Serial().PortCount(), 2);
     EXPECT_TRUE(Text(*m_dlg, ids::IDC_STATUS).startsWith(QString::fromUtf16(u"★[2/2]")))
         << Text(*m_dlg, ids::IDC_STATUS).toStdString();
     // The receive thread was started again on the reopened port.
@@ -183,16 +189,17 @@ TEST_F(MainDlgTest, AnotherPortComingAndGoingStopsTheSendAndReopensTheOpenPort) 
     other.reset();
     const QString gone = QStringLiteral(">>>[") + path +
                          QString::fromUtf16(u"]消失<<<\r虚拟串口 (") + path + QStringLiteral(")\r");
-    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV).endsWith(gone); }, 3000))
+    EXPECT_TRUE(
+        WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV).endsWith(gone); }, probe::Scaled(10000)))
         << Text(*m_dlg, ids::IDC_RECV).toStdString();
     EXPECT_TRUE(g_state.PortOpen);
-    EXPECT_EQ(m_dlg->PortCount(), 1);
+    EXPECT_EQ(m_dlg->Serial().PortCount(), 1);
 }
 
 TEST_F(MainDlgTest, PortHeldByAnotherProcessStaysClosed) {
     const int index = g_serialPort.FindPort(m_pair.PortPath());
     ASSERT_GE(index, 0);
-    m_dlg->OnSelectPort(ids::kPortSelectBase + index);
+    m_dlg->Serial().OnSelectPort(ids::kPortSelectBase + index);
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t holder = fork();

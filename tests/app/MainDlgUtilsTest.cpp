@@ -1,7 +1,7 @@
 // The utility commands as the dialog carries them out: what lands in which box.
-#include "app/AppState.h"
 #include "app/CMainDlg.h"
-#include "app/ControlIds.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
 #include "persist/CRegSettingsKey.h"
 #include "platform/sys/CCodePage.h"
 #include "platform/ui/CClipboard.h"
@@ -10,6 +10,7 @@
 #include "support/DialogTestSupport.h"
 #include "support/FakeInputState.h"
 #include "support/ScriptedPrompts.h"
+#include "utils/CUtilityController.h"
 #include "utils/CodeTables.h"
 
 #include <QTextDocument>
@@ -35,7 +36,7 @@ protected:
 
 TEST_F(MainDlgUtilsTest, HelpReplacesTheReceiveBoxWithTheCaretAtTheStart) {
     m_dlg->Box(ids::IDC_RECV).SetText(QStringLiteral("old"));
-    m_dlg->ShowHelp();
+    m_dlg->Utilities().ShowHelp();
     const QString help = Text(ids::IDC_RECV);
     EXPECT_FALSE(help.contains(QStringLiteral("old")));
     EXPECT_TRUE(help.startsWith(QStringLiteral("    Nivra"))) << help.left(40).toStdString();
@@ -43,7 +44,7 @@ TEST_F(MainDlgUtilsTest, HelpReplacesTheReceiveBoxWithTheCaretAtTheStart) {
 }
 
 TEST_F(MainDlgUtilsTest, TestTextsFillBothSendBoxesWithTextAndItsBytes) {
-    m_dlg->ShowRandomTestText();
+    m_dlg->Utilities().ShowRandomTestText();
     const QString text = Text(ids::IDC_TEXT_INPUT);
     ASSERT_FALSE(text.isEmpty());
     // The hex box holds the GBK bytes of exactly what the text box shows (breaks as LF).
@@ -57,10 +58,10 @@ TEST_F(MainDlgUtilsTest, TestTextsFillBothSendBoxesWithTextAndItsBytes) {
     EXPECT_EQ(Text(ids::IDC_HEX_INPUT), hex.toUpper());
 
     // F3 alternates: first all 256 byte values, then 0x20..0x7D and the fixed pattern.
-    m_dlg->ToggleTestTexts();
+    m_dlg->Utilities().ToggleTestTexts();
     EXPECT_TRUE(Text(ids::IDC_HEX_INPUT).startsWith(QStringLiteral("00 01 02 ")));
     EXPECT_TRUE(Text(ids::IDC_HEX_INPUT).endsWith(QStringLiteral("FE FF ")));
-    m_dlg->ToggleTestTexts();
+    m_dlg->Utilities().ToggleTestTexts();
     EXPECT_TRUE(Text(ids::IDC_HEX_INPUT).startsWith(QStringLiteral("20 21 22 ")));
     EXPECT_TRUE(Text(ids::IDC_TEXT_INPUT).startsWith(QStringLiteral("0123456789\r")));
 }
@@ -109,7 +110,7 @@ TEST_F(MainDlgUtilsTest, ClipboardCleanUpCollapsesOrJoinsLines) {
 TEST_F(MainDlgUtilsTest, DriveReportEndsTheReceiveBoxAndCannotBeUndone) {
     CTextBox* recv = m_dlg->TextBox(ids::IDC_RECV);
     recv->SetText(QStringLiteral("before\n"));
-    m_dlg->ShowDriveReport();
+    m_dlg->Utilities().ShowDriveReport();
     QString end = QString::fromUtf16(texts::kDriveReportEnd);
     end.replace(QLatin1Char('\n'), QLatin1Char('\r'));
     const QString text = Text(ids::IDC_RECV);

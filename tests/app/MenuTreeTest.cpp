@@ -1,4 +1,4 @@
-#include "app/MenuTree.h"
+#include "platform/model/MenuTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "app/PaneSplitter.h"
-#include "app/ControlIds.h"
-#include "app/DialogTemplate.h"
+#include "platform/model/PaneSplitter.h"
+#include "app/MainDialogTemplate.h"
+#include "core/ControlIds.h"
 
 #include <gtest/gtest.h>
 

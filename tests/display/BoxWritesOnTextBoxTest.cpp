@@ -1,10 +1,10 @@
 // The box write helpers, the status line and the receive thread on the real text box.
-#include "app/AppState.h"
-#include "app/IDialogHost.h"
+#include "core/AppState.h"
+#include "core/IDialogHost.h"
 #include "display/AppendToBox.h"
-#include "display/ReceiveThread.h"
 #include "platform/ui/CTextBox.h"
 #include "serial/CSerialPort.h"
+#include "serial/ReceiveThread.h"
 #include "serial/StatusLine.h"
 #include "support/PtyPair.h"
 #include "support/QtPrint.h"
@@ -147,8 +147,9 @@ TEST(BoxWritesOnTextBox, ReceiveThreadKeepsOrderThroughTheQueue) {
     ASSERT_TRUE(pair.WriteFar("gone\fkept\n"));
     ASSERT_TRUE(PumpUntil([&] { return box.GetText() == QStringLiteral("kept\r"); }));
 
+    // The thread formats each read in the mode it reads after the read, and every byte below
+    // is written after this store, so all of it shows as numbers.
     state.RecvHexView = true;
-    std::this_thread::sleep_for(60ms); // let the thread's current pass finish
     QByteArray data(128 * 1024, '\0');
     std::mt19937 random(3);
     for (auto& b : data) {

@@ -1,8 +1,8 @@
-#include "display/ReceiveThread.h"
+#include "serial/ReceiveThread.h"
 
-#include "app/AppState.h"
-#include "app/ControlIds.h"
-#include "app/IDialogHost.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
+#include "core/IDialogHost.h"
 #include "display/ReceiveFormatter.h"
 #include "serial/CSerialPort.h"
 #include "support/CRecordingTextBox.h"
@@ -158,8 +158,10 @@ TEST_F(ReceiveThreadTest, StopsAtOnceAndOnlyOneThreadRuns) {
     // A new thread starts with nothing held: a lead byte cut off by the stop is not joined
     // to the next read.
     ASSERT_TRUE(LaunchReceiveThread(m_host, m_port, m_state));
+    // The thread has read the lead byte once it hands the box its (empty) text.
+    const qsizetype callsBefore = m_host.recv.Calls().size();
     ASSERT_TRUE(m_pair.WriteFar(Bytes({0xC4})));
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(WaitFor([&] { return m_host.recv.Calls().size() > callsBefore; }));
     Stop();
     ASSERT_TRUE(LaunchReceiveThread(m_host, m_port, m_state));
     ASSERT_TRUE(m_pair.WriteFar(Bytes({0xE3, 0x20, 'x'})));

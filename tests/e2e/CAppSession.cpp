@@ -1,6 +1,6 @@
 #include "e2e/CAppSession.h"
 
-#include "app/DialogTemplate.h"
+#include "app/MainDialogTemplate.h"
 #include "support/XServer.h"
 
 #include <QDir>

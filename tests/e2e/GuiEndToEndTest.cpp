@@ -1,7 +1,7 @@
 // The real program on a private X server, driven only from outside: xdotool keys and clicks,
 // a socat pty pair as the serial line, the title, the window's pixels and the clipboard as
 // what the user sees.
-#include "app/ControlIds.h"
+#include "core/ControlIds.h"
 #include "e2e/CAppSession.h"
 #include "support/PtyPair.h"
 #include "support/XServer.h"

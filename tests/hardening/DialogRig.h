@@ -2,9 +2,10 @@
 
 // The real main dialog (offscreen widgets) on a socat pty pair, and a far end the test
 // plays from threads of its own, for fault tests that need the whole program.
-#include "app/AppState.h"
 #include "app/CMainDlg.h"
-#include "app/ControlIds.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
+#include "serial/CSerialController.h"
 #include "serial/CSerialPort.h"
 #include "serial/StatusLine.h"
 #include "support/FarEnd.h"
@@ -55,7 +56,7 @@ public:
         if (!dlg) {
             return;
         }
-        dlg->StopWorkers();
+        dlg->Serial().StopWorkers();
         dlg->WaitForWorkers(probe::Scaled(10000));
         if (g_state.PortOpen) {
             g_serialPort.Close();
@@ -69,7 +70,7 @@ public:
         if (index < 0) {
             return false;
         }
-        dlg->OnSelectPort(ids::kPortSelectBase + index);
+        dlg->Serial().OnSelectPort(ids::kPortSelectBase + index);
         Press(ids::IDC_OPEN);
         return g_state.PortOpen.load();
     }

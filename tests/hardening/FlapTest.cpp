@@ -50,7 +50,7 @@ TEST(Flapping, FiftyUnplugReplugCyclesLeakNothing) {
     }
     WaitUntil([] { return false; }, 400);
     ExpectNoMoreDescriptors(baseFds, basePooled);
-    EXPECT_TRUE(WaitUntil([&] { return probe::Threads() <= baseThreads; }, 2000))
+    EXPECT_TRUE(WaitUntil([&] { return probe::Threads() <= baseThreads; }, probe::Scaled(5000)))
         << probe::Threads() << " threads, " << baseThreads << " after the first cycles";
 }
 
@@ -91,7 +91,8 @@ TEST(Flapping, TwoHundredOpenClosePressesWhileDataStreams) {
     EXPECT_FALSE(g_serialPort.IsOpen());
     // One receive thread (and one just leaving) at most, besides the writer.
     EXPECT_LE(maxThreads, baseThreads + 2);
-    EXPECT_TRUE(WaitUntil([&] { return probe::Threads() <= baseThreads - 1; }, 2000));
+    EXPECT_TRUE(
+        WaitUntil([&] { return probe::Threads() <= baseThreads - 1; }, probe::Scaled(5000)));
     ExpectNoMoreDescriptors(baseFds, basePooled);
     if (HasFailure()) {
         ADD_FAILURE() << "before: " << before << "\nafter: " << probe::DescribeDescriptors();

@@ -1,12 +1,12 @@
 // The port, the receive thread and the senders at once, without the dialog (so a thread
 // checker sees every hand-over): receive during sends, reopen storms, stops during pauses,
 // close while workers run.
-#include "app/AppState.h"
-#include "app/ControlIds.h"
-#include "app/IDialogHost.h"
-#include "display/ReceiveThread.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
+#include "core/IDialogHost.h"
 #include "send/SendWorkers.h"
 #include "serial/CSerialPort.h"
+#include "serial/ReceiveThread.h"
 #include "support/CRecordingTextBox.h"
 #include "support/ProcessProbe.h"
 #include "support/PtyPair.h"

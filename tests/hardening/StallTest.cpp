@@ -40,8 +40,10 @@ TEST_P(StalledSend, WindowAnswersAndTheSendEnds) {
     const int fd = rig.pair.FarFd();
     ASSERT_GE(fd, 0);
     if (c.stall == Stall::Xoff) {
-        ASSERT_TRUE(rig.pair.WriteFar(QByteArray(1, kXoff)));
-        QThread::msleep(100); // through socat to the port's line discipline
+        // The line discipline handles input in order: the byte after the XOFF shows only
+        // once the XOFF holds the output.
+        ASSERT_TRUE(rig.pair.WriteFar(QByteArray(1, kXoff) + "p"));
+        ASSERT_TRUE(WaitUntil([&] { return rig.Recv().contains(u'p'); }, probe::Scaled(5000)));
     }
     // Long lines: each chunk is one write, so progress stops while one write hangs.
     const QByteArray content = NumberedLines(0, 20000, false);
@@ -130,8 +132,12 @@ TEST(XoffWrite, GivesUpAtTheDeadlineAndResumesAfterXon) {
     ASSERT_TRUE(pair.IsRunning());
     CSerialPort port;
     ASSERT_TRUE(port.Open(pair.PortPath(), 115200, 8, 0, 0, 3));
-    ASSERT_TRUE(pair.WriteFar(QByteArray(1, kXoff)));
-    QThread::msleep(100);
+    // Readable only once the line discipline has taken the XOFF before it.
+    ASSERT_TRUE(pair.WriteFar(QByteArray(1, kXoff) + "p"));
+    ASSERT_GE(port.WaitForInput(probe::Scaled(5000)), 1);
+    char marker = 0;
+    ASSERT_EQ(port.Read(&marker, 1), 1);
+    ASSERT_EQ(marker, 'p');
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(port.Write("held", 4), 0);

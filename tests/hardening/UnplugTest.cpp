@@ -1,8 +1,11 @@
 // The far end goes away while the real dialog receives or sends, and comes back under the
 // same name: what was shown is what was sent, the dead line is let go at once, nothing
 // spins, nothing leaks.
+#include "display/CDisplayController.h"
 #include "hardening/DialogRig.h"
 #include "persist/SettingsTable.h"
+#include "send/CSendController.h"
+#include "send/DelayModes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -59,7 +62,7 @@ TEST_P(UnplugWhileReceiving, ShowsAnExactPrefixAndLetsTheLineGo) {
     rig.Press(ids::IDC_OPEN);
     ASSERT_TRUE(g_state.PortOpen);
     if (c.numberMode) {
-        rig.dlg->ToggleRecvView();
+        rig.dlg->Display().ToggleRecvView();
     }
     rig.dlg->Box(ids::IDC_RECV).SetText(QString());
     const QString deadNode = rig.pair.PortTarget();
@@ -109,7 +112,7 @@ TEST_P(UnplugWhileReceiving, ShowsAnExactPrefixAndLetsTheLineGo) {
     EXPECT_EQ(rig.Recv().count(rig.GoneLine()), 1);
     EXPECT_FALSE(g_serialPort.IsOpen());
     ExpectQuietAndReleased(deadNode);
-    EXPECT_TRUE(WaitUntil([&] { return probe::Threads() <= threadsBefore; }, 2000))
+    EXPECT_TRUE(WaitUntil([&] { return probe::Threads() <= threadsBefore; }, probe::Scaled(5000)))
         << probe::DescribeThreads() << " now, before: " << threadNames;
     RecordProperty("noticed_ms", static_cast<int>(noticedMs));
 
@@ -164,6 +167,10 @@ TEST_P(UnplugWhileSending, SenderEndsAtOnce) {
     ASSERT_TRUE(rig.Start());
     ASSERT_TRUE(rig.SelectAndOpen());
     const QString deadNode = rig.pair.PortTarget();
+    // A pause after every line makes each send last seconds however fast the machine is, so
+    // the removal always falls inside it (without one a send is over in well under a second).
+    g_state.Selected_DelayType = kDelayOnceLines;
+    rig.dlg->Box(ids::IDC_DELAY).SetText(QStringLiteral("2"));
 
     QByteArray content;
     QTemporaryDir dir;
@@ -174,8 +181,9 @@ TEST_P(UnplugWhileSending, SenderEndsAtOnce) {
         break;
     }
     case Sender::Hex: {
+        // Some 3,900 display lines: the worker reads them one by one from the box first.
         QString hex;
-        for (int i = 0; i < 200000; ++i) {
+        for (int i = 0; i < 50000; ++i) {
             content += static_cast<char>(i & 0xFF);
             hex += QString::asprintf("%02X ", i & 0xFF);
             if (i % 64 == 63) {
@@ -193,8 +201,8 @@ TEST_P(UnplugWhileSending, SenderEndsAtOnce) {
         file.write(content);
         file.close();
         rig.prompts.fileAnswers.push_back(path);
-        rig.dlg->LoadFileCommand();
-        ASSERT_TRUE(rig.dlg->Loaded().loaded);
+        rig.dlg->Send().LoadFileCommand();
+        ASSERT_TRUE(rig.dlg->Send().Loaded().loaded);
         break;
     }
     }
@@ -209,7 +217,7 @@ TEST_P(UnplugWhileSending, SenderEndsAtOnce) {
         rig.Press(ids::IDC_SEND_HEX);
         break;
     case Sender::File:
-        rig.dlg->SendFileCommand();
+        rig.dlg->Send().SendFileCommand();
         break;
     }
     ASSERT_FALSE(g_state.AllSendersReady());

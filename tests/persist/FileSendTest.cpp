@@ -1,8 +1,8 @@
 #include "send/FileSend.h"
-#include "app/AppState.h"
-#include "app/ControlIds.h"
-#include "app/IDialogHost.h"
-#include "persist/CReadOnlyFile.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
+#include "core/IDialogHost.h"
+#include "platform/sys/CReadOnlyFile.h"
 #include "serial/CSerialPort.h"
 #include "support/CRecordingTextBox.h"
 #include "support/PtyPair.h"
@@ -155,7 +155,7 @@ protected:
     void Start(const LoadedFile& file) {
         m_host->WorkerEnded = false;
         m_started = true;
-        ASSERT_EQ(SendFileCommand(*m_host, m_port, m_state, file), SendFileAction::Started);
+        ASSERT_EQ(StartOrCancelFileSend(*m_host, m_port, m_state, file), SendFileAction::Started);
     }
     bool WaitDone() {
         return WaitUntil([&] { return m_host->WorkerEnded.load(); });
@@ -264,18 +264,18 @@ TEST(FileInfo, RestoreAndChoose) {
         EXPECT_TRUE(open);
         return std::optional(file);
     };
-    const auto choice = LoadFileCommand(open, QStringLiteral("/old/path"), choose);
+    const auto choice = ChooseFileToLoad(open, QStringLiteral("/old/path"), choose);
     ASSERT_TRUE(choice.has_value());
     EXPECT_EQ(*choice, (LoadedFileChoice{file, QStringLiteral("中文 名.bin")}));
     EXPECT_EQ(offered, QStringLiteral("/old/path"));
     EXPECT_FALSE(open);
     open = true; // a dialog is already up
-    EXPECT_FALSE(LoadFileCommand(open, {}, choose).has_value());
+    EXPECT_FALSE(ChooseFileToLoad(open, {}, choose).has_value());
     open = false;
-    EXPECT_FALSE(LoadFileCommand(open, {}, [](const QString&) {
+    EXPECT_FALSE(ChooseFileToLoad(open, {}, [](const QString&) {
                      return std::optional(QStringLiteral("/") + QString(kLoadedPathMax, u'x'));
                  }).has_value());
-    EXPECT_FALSE(LoadFileCommand(open, {}, [](const QString&) {
+    EXPECT_FALSE(ChooseFileToLoad(open, {}, [](const QString&) {
                      return std::optional<QString>();
                  }).has_value());
 
@@ -318,7 +318,8 @@ TEST_F(FileSendTest, CancelStopsBetweenTwoBytes) {
     CFarDrain drain(m_pair);
     Start(Loaded(path));
     ASSERT_TRUE(WaitUntil([&] { return drain.Count() >= 1000; }));
-    ASSERT_EQ(SendFileCommand(*m_host, m_port, m_state, Loaded(path)), SendFileAction::Cancelled);
+    ASSERT_EQ(StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(path)),
+              SendFileAction::Cancelled);
     EXPECT_FALSE(m_host->Event.IsSet()); // the file cancel leaves the event alone
     ASSERT_TRUE(WaitDone());
     const QByteArray got = drain.Stop();
@@ -362,14 +363,14 @@ TEST_F(FileSendTest, LineWaitsAndRepeatedPasses) {
     Start(Loaded(lines));
     QByteArray got = m_pair.ReadFarCount(15, 10000);
     EXPECT_EQ(got, QByteArray("a\nb\nca\nb\nca\nb\nc"));
-    SendFileCommand(*m_host, m_port, m_state, Loaded(lines));
+    StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(lines));
     ASSERT_TRUE(WaitDone());
 
     const QString empty = WriteFile(m_dir, QStringLiteral("empty.bin"), {});
     m_host->DelayReads = 0;
     Start(Loaded(empty));
     ASSERT_TRUE(WaitUntil([&] { return m_host->DelayReads >= 3; }));
-    SendFileCommand(*m_host, m_port, m_state, Loaded(empty));
+    StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(empty));
     ASSERT_TRUE(WaitDone());
     // Noticed only in a pass wait with nothing left to write: a normal end.
     EXPECT_FALSE(m_state.FileSendCancelled);
@@ -378,19 +379,20 @@ TEST_F(FileSendTest, LineWaitsAndRepeatedPasses) {
 
 TEST_F(FileSendTest, CommandDecisions) {
     const QString path = WriteFile(m_dir, QStringLiteral("x.bin"), "x");
-    EXPECT_EQ(SendFileCommand(*m_host, m_port, m_state, LoadedFile{path, "x.bin", false}),
+    EXPECT_EQ(StartOrCancelFileSend(*m_host, m_port, m_state, LoadedFile{path, "x.bin", false}),
               SendFileAction::Nothing);
     EXPECT_EQ(m_host->OpenCloses, 0);
     // Finishing (cancelled, worker not yet ended): nothing.
     m_state.FileSendBusy = false;
     m_state.FileSendReady = false;
     m_state.PortOpen = true;
-    EXPECT_EQ(SendFileCommand(*m_host, m_port, m_state, Loaded(path)), SendFileAction::Nothing);
+    EXPECT_EQ(StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(path)),
+              SendFileAction::Nothing);
     m_state.FileSendReady = true;
     m_state.PortOpen = false;
     // A port that will not open: no send starts.
     m_pair.Kill(SIGTERM);
-    EXPECT_EQ(SendFileCommand(*m_host, m_port, m_state, Loaded(path)),
+    EXPECT_EQ(StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(path)),
               SendFileAction::PortNotOpened);
     EXPECT_FALSE(m_state.PortOpenedForSend);
     EXPECT_TRUE(m_state.FileSendReady);
@@ -410,7 +412,7 @@ TEST_F(FileSendTest, HugeSparseFileKeepsMemoryFlat) {
     const qsizetype mark = drain.Count();
     ASSERT_TRUE(WaitUntil([&] { return drain.Count() > mark + 70000; }, 60s));
     const long after = RssKiB();
-    SendFileCommand(*m_host, m_port, m_state, Loaded(path));
+    StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(path));
     EXPECT_TRUE(WaitDone());
     drain.Stop();
     EXPECT_TRUE(m_state.FileSendCancelled);
@@ -422,7 +424,11 @@ TEST_F(FileSendTest, HugeSparseFileKeepsMemoryFlat) {
 }
 
 TEST_F(FileSendTest, FileCutShortDuringTheSend) {
-    const QByteArray bytes(300000, 't');
+    // No two chunks alike, so a stale or repeated buffer would not pass for the file.
+    QByteArray bytes(2 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+    }
     const QString path = WriteFile(m_dir, QStringLiteral("shrinks.bin"), bytes);
     CFarDrain drain(m_pair);
     Start(Loaded(path));
@@ -430,8 +436,10 @@ TEST_F(FileSendTest, FileCutShortDuringTheSend) {
     ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), 0), 0);
     ASSERT_TRUE(WaitDone());
     const QByteArray got = drain.Stop();
-    // The bytes of the chunk already read still go out; then the pass ends normally.
-    EXPECT_LE(got.size(), static_cast<qsizetype>(kFileSendChunk));
+    // What was read before the cut still goes out, however much that was: the far end got
+    // the file's first bytes in order and nothing else; then the pass ends normally.
+    EXPECT_GE(got.size(), 1000);
+    EXPECT_TRUE(bytes.startsWith(got)) << got.size() << " bytes are not the file's first ones";
     EXPECT_FALSE(m_state.FileSendCancelled);
     EXPECT_TRUE(m_host->Recv.GetText().endsWith(QStringLiteral("\r发送完成:shrinks.bin\r")));
 }
@@ -441,7 +449,7 @@ TEST_F(FileSendTest, SecondPressRightAfterTheFirstCancels) {
     for (int round = 0; round < 20; ++round) {
         Start(Loaded(path));
         // However early the second press comes, it cancels this send and starts no other.
-        ASSERT_EQ(SendFileCommand(*m_host, m_port, m_state, Loaded(path)),
+        ASSERT_EQ(StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(path)),
                   SendFileAction::Cancelled);
         ASSERT_TRUE(WaitDone());
         EXPECT_TRUE(m_state.FileSendCancelled);

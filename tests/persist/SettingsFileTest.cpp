@@ -215,7 +215,7 @@ TEST_F(StoreTest, BadFilesReadWhatTheyCanAndTheNextWriteKeepsIt) {
     };
     const Case cases[] = {
         {"empty", "", {}, {}},
-        {"only garbage", garbage, {}, {}},
+        // A file of nothing but garbage is no settings file: see SettingsSafetyTest.
         {"garbage between good lines",
          "[SOFTWARE\\Brightloom]\n\"DelayTime\"=dword:00000064\n" + garbage +
              "\n[SOFTWARE\\Brightloom]\n\"SelectedPortFileName\"=\"ttyUSB1\"\n",

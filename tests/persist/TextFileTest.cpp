@@ -1,6 +1,6 @@
 #include "persist/TextFile.h"
-#include "persist/CReadOnlyFile.h"
 #include "platform/sys/CCodePage.h"
+#include "platform/sys/CReadOnlyFile.h"
 #include "support/CRecordingTextBox.h"
 
 #include <QFile>
@@ -71,16 +71,33 @@ TEST(TextFile, DecodingRules) {
         {"only the mark is ANSI", QByteArray::fromHex("fffe"),
          CCodePage::GbkToUnicode(QByteArray::fromHex("fffe"))},
         {"GBK", QByteArray::fromHex("d6d0cec441"), QStringLiteral("中文A")},
-        {"UTF-8 read as GBK",
+        {"UTF-8 mark",
          QByteArray("\xEF\xBB\xBF"
-                    "A"),
-         QString::fromUtf16(u"锘緼")},
+                    "A\xE4\xB8\xAD\xFF"),
+         QString::fromUtf16(u"A中\uFFFD")},
+        {"valid UTF-8 with non-ASCII bytes", QByteArray("\xE4\xB8\xAD\xE6\x96\x87\0x"),
+         QStringLiteral("中文")},
+        {"ASCII only", QByteArray("plain"), QStringLiteral("plain")},
+        {"not valid UTF-8 stays GBK", QByteArray("\xE4\xB8\xAD\xD6\xD0"),
+         CCodePage::GbkToUnicode("\xE4\xB8\xAD\xD6\xD0")},
         {"UTF-16 without mark stops at the first zero", QByteArray::fromHex("41004200"),
          QStringLiteral("A")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DecodeTextFileBytes(c.bytes), c.text) << c.name;
     }
+}
+
+TEST(TextFile, SavesUtf8WithLineFeedsAndLoadsItBack) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("utf8.txt");
+    const QString text = QString::fromUtf16(u"ab\rc\r\n中文");
+    EXPECT_EQ(SaveTextFile(path, text, TextSaveLayout::Utf8Lf), ReplaceResult::Written);
+    EXPECT_EQ(ReadAll(path), QByteArray("ab\nc\n\xE4\xB8\xAD\xE6\x96\x87"));
+    const TextLoadResult loaded = LoadTextFile(path);
+    ASSERT_EQ(loaded.status, TextLoadStatus::Loaded);
+    EXPECT_EQ(loaded.text, QString::fromUtf16(u"ab\nc\n中文"));
+    EXPECT_EQ(EncodeUtf8TextFile(QString()), QByteArray());
 }
 
 TEST(TextFile, LoadRefusals) {
@@ -179,38 +196,38 @@ TEST(TextFile, SaveAndLoadCommandsOnABox) {
     box.SetText(QStringLiteral("line one\rline two"));
     // A selection saves only itself and stays.
     box.SetSel(5, 8);
-    EXPECT_EQ(SaveTextCommand(running, &box, choose), std::optional(ReplaceResult::Written));
+    EXPECT_EQ(SaveBoxToTextFile(running, &box, choose), std::optional(ReplaceResult::Written));
     EXPECT_EQ(ReadAll(path), EncodeUnicodeTextFile(QStringLiteral("one")));
     EXPECT_EQ(box.GetSel().start, 5);
     // No selection saves everything and leaves the caret at the end.
     box.SetSel(3, 3);
-    EXPECT_EQ(SaveTextCommand(running, &box, choose), std::optional(ReplaceResult::Written));
+    EXPECT_EQ(SaveBoxToTextFile(running, &box, choose), std::optional(ReplaceResult::Written));
     EXPECT_EQ(ReadAll(path), EncodeUnicodeTextFile(QStringLiteral("line one\rline two")));
     EXPECT_EQ(box.GetSel().start, box.GetTextLength());
     EXPECT_EQ(box.GetSel().end, box.GetTextLength());
     EXPECT_FALSE(running);
     // Without a box the text is empty.
-    EXPECT_EQ(SaveTextCommand(running, nullptr, choose), std::optional(ReplaceResult::Written));
+    EXPECT_EQ(SaveBoxToTextFile(running, nullptr, choose), std::optional(ReplaceResult::Written));
     EXPECT_EQ(ReadAll(path), QByteArray::fromHex("fffe0000"));
 
     // Loading appends at the end, whatever the caret.
     ASSERT_EQ(SaveTextFile(path, QStringLiteral("加载")), ReplaceResult::Written);
     box.SetSel(0, 0);
     box.ClearCalls();
-    EXPECT_EQ(LoadTextCommand(running, &box, choose), std::optional(TextLoadStatus::Loaded));
+    EXPECT_EQ(LoadTextFileIntoBox(running, &box, choose), std::optional(TextLoadStatus::Loaded));
     EXPECT_EQ(box.GetText(), QStringLiteral("line one\rline two加载"));
     EXPECT_TRUE(box.Calls().join(u' ').contains(QStringLiteral("AppendText(\"加载\",1)")));
     const QString empty = dir.filePath("empty.txt");
     ASSERT_TRUE(WriteAll(empty, {}));
-    EXPECT_EQ(LoadTextCommand(running, &box, [&] { return std::optional(empty); }),
+    EXPECT_EQ(LoadTextFileIntoBox(running, &box, [&] { return std::optional(empty); }),
               std::optional(TextLoadStatus::OpenFailed));
     EXPECT_EQ(box.GetText(), QStringLiteral("line one\rline two加载"));
 
     // Cancelled dialogs and a command already running do nothing.
     const auto cancel = [] { return std::optional<QString>(); };
-    EXPECT_FALSE(SaveTextCommand(running, &box, cancel).has_value());
-    EXPECT_FALSE(LoadTextCommand(running, &box, cancel).has_value());
+    EXPECT_FALSE(SaveBoxToTextFile(running, &box, cancel).has_value());
+    EXPECT_FALSE(LoadTextFileIntoBox(running, &box, cancel).has_value());
     running = true;
-    EXPECT_FALSE(LoadTextCommand(running, &box, choose).has_value());
+    EXPECT_FALSE(LoadTextFileIntoBox(running, &box, choose).has_value());
     EXPECT_TRUE(running);
 }

@@ -1,6 +1,6 @@
-#include "app/ControlIds.h"
-#include "app/DialogTemplate.h"
-#include "app/PaneSplitter.h"
+#include "app/MainDialogTemplate.h"
+#include "core/ControlIds.h"
+#include "platform/model/PaneSplitter.h"
 #include "platform/ui/CDialogFrame.h"
 #include "platform/ui/InputState.h"
 

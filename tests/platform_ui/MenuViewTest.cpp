@@ -1,4 +1,4 @@
-#include "app/MenuTree.h"
+#include "platform/model/MenuTree.h"
 #include "platform/ui/CMenuView.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
+#include "app/PromptTexts.h"
 #include "platform/ui/CClipboard.h"
-#include "platform/ui/CPrompts.h"
 #include "platform/ui/InputState.h"
 #include "res/Texts.h"
 #include "support/FakeInputState.h"
@@ -25,7 +25,7 @@ template <typename Dialog, typename Act> void OnNextModal(Act act) {
 }
 
 TEST(Prompts, YesNoBoxShowsTheTextsAndReportsTheButtonChosen) {
-    CPrompts prompts;
+    CPrompts prompts(MainPromptTexts());
     for (const bool yes : {true, false}) {
         QStringList labels;
         QString shownText;
@@ -56,7 +56,7 @@ TEST(Prompts, YesNoBoxShowsTheTextsAndReportsTheButtonChosen) {
 }
 
 TEST(Prompts, ColourDialogHandsTheCustomColoursInAndOut) {
-    CPrompts prompts;
+    CPrompts prompts(MainPromptTexts());
     CustomColours custom{};
     for (std::size_t i = 0; i < custom.size(); ++i) {
         custom[i] = Rgb(static_cast<int>(i), 2 * static_cast<int>(i), 255);

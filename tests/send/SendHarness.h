@@ -4,9 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/AppState.h"
-#include "app/ControlIds.h"
-#include "app/IDialogHost.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
+#include "core/IDialogHost.h"
 #include "send/WindowTitle.h"
 #include "serial/CSerialPort.h"
 

@@ -1,9 +1,9 @@
 #include <QStringList>
 
-#include "app/AppState.h"
-#include "app/ControlIds.h"
-#include "app/DialogTemplate.h"
-#include "app/IDialogHost.h"
+#include "app/MainDialogTemplate.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
+#include "core/IDialogHost.h"
 #include "platform/ui/CTextBox.h"
 #include "send/SendCommands.h"
 #include "send/WindowTitle.h"

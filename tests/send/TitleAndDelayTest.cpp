@@ -1,4 +1,4 @@
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "send/DelayModes.h"
 #include "send/WindowTitle.h"
 
@@ -53,6 +53,9 @@ TEST(WindowTitle, PortNameAndAppName) {
     AppState state;
     state.SelectedPortFileName = u"/tmp/ports/dev0"_qs;
     EXPECT_EQ(BuildTitle(state, false), u"Nivra (/tmp/ports/dev0) (LX)   "_qs);
+    // While the continuous log runs the title says so at its end.
+    state.Extended.LogOn = true;
+    EXPECT_EQ(BuildTitle(state, false), u"Nivra (/tmp/ports/dev0) (LX)    [记录中]"_qs);
 }
 
 TEST(DelayModes, TableRows) {

@@ -1,6 +1,7 @@
 #include "platform/sys/CPortScanner.h"
 #include "res/Texts.h"
 #include "serial/CSerialPort.h"
+#include "serial/PortDescriptionTexts.h"
 #include "support/PtyPair.h"
 
 #include <QDir>
@@ -167,7 +168,7 @@ TEST(PortScanner, SystemPortsFromSysfs) {
     unsetenv("NIVRA_SYSTEM_PORTS");
     unsetenv("NIVRA_PORT_DIR");
     std::vector<QString> names;
-    for (const PortEntry& entry : CPortScanner(sys).Scan()) {
+    for (const PortEntry& entry : CPortScanner(PortDescriptionTexts(), sys).Scan()) {
         names.push_back(entry.FriendlyName + " | " + entry.Name);
     }
     std::sort(names.begin(), names.end());
@@ -185,7 +186,7 @@ TEST(PortScanner, SystemPortsFromSysfs) {
     EXPECT_EQ(names, expected);
 
     setenv("NIVRA_SYSTEM_PORTS", "0", 1);
-    EXPECT_TRUE(CPortScanner(sys).Scan().empty());
+    EXPECT_TRUE(CPortScanner(PortDescriptionTexts(), sys).Scan().empty());
     unsetenv("NIVRA_SYSTEM_PORTS");
 }
 

@@ -1,5 +1,5 @@
 #include "serial/PortSettingTables.h"
-#include "app/AppState.h"
+#include "core/AppState.h"
 
 #include <gtest/gtest.h>
 

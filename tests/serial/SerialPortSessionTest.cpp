@@ -1,4 +1,5 @@
 #include "serial/CSerialPort.h"
+#include "support/ProcessProbe.h"
 #include "support/PtyPair.h"
 
 #include <QFile>
@@ -294,7 +295,7 @@ TEST_F(SerialSession, HangUpEndsTheReceiveLoop) {
         std::this_thread::sleep_for(300ms);
         const int idlePasses = passes.load();
         pair.Kill(signal);
-        const auto deadline = Clock::now() + 1s;
+        const auto deadline = Clock::now() + std::chrono::milliseconds(probe::Scaled(1000));
         while (!ended && Clock::now() < deadline) {
             std::this_thread::sleep_for(5ms);
         }
@@ -352,7 +353,13 @@ TEST_F(SerialSession, XoffHoldsOutputOnlyWithSoftwareFlow) {
             EXPECT_EQ(port.Read(&byte, 1), 1);
             EXPECT_EQ(byte, '\x13');
         }
-        std::this_thread::sleep_for(100ms); // the XOFF has reached the line discipline
+        // A byte sent after the XOFF is readable only once the line discipline has seen the
+        // XOFF (it handles input in order).
+        ASSERT_TRUE(pair.WriteFar("p"));
+        ASSERT_EQ(WaitQueued(port, 1), 1);
+        char marker = 0;
+        ASSERT_EQ(port.Read(&marker, 1), 1);
+        ASSERT_EQ(marker, 'p');
         std::atomic<int> written{-2};
         std::thread writer([&] { written = port.Write("data", 4); });
         QByteArray early = pair.ReadFar(300, 2000);

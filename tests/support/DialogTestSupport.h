@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/AppState.h"
 #include "app/CMainDlg.h"
+#include "core/AppState.h"
 #include "persist/CRegSettingsKey.h"
+#include "serial/CSerialController.h"
 #include "serial/CSerialPort.h"
 
 #include <memory>
@@ -20,7 +21,7 @@ inline void CloseDialogForTest(std::unique_ptr<CMainDlg>& dlg) {
     if (!dlg) {
         return;
     }
-    dlg->StopWorkers();
+    dlg->Serial().StopWorkers();
     dlg->WaitForWorkers(5000);
     if (g_state.PortOpen) {
         g_serialPort.Close();

@@ -2,20 +2,30 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
+#include <QEventLoop>
+#include <QTimer>
 #include <functional>
 
-// Keeps events flowing until the condition holds or the time runs out; the result of the
-// last check. A generous bound against hangs, not a timing assertion.
+// Runs the event loop until the condition holds or the time runs out; the result of the
+// last check. A generous bound against hangs, not a timing assertion. The thread idles in a
+// real event loop as the program's UI thread does, so a worker's blocking call into the UI
+// is answered as soon as it is posted (a loop that slept between polls left every such call
+// waiting for the next poll, which made a worker reading a box line by line crawl).
 inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
+    if (condition()) {
+        return true;
+    }
     QElapsedTimer timer;
     timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs) {
-            return condition();
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition() || timer.elapsed() > timeoutMs) {
+            loop.quit();
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
+    });
+    poll.start();
+    loop.exec();
+    return condition();
 }

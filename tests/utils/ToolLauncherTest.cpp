@@ -1,7 +1,7 @@
 #include "FakeLauncher.h"
 #include "QtPrinters.h"
 
-#include "app/ControlIds.h"
+#include "core/ControlIds.h"
 #include "utils/CToolLauncher.h"
 #include "utils/DriveCommands.h"
 

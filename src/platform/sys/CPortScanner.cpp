@@ -1,7 +1,5 @@
 #include "platform/sys/CPortScanner.h"
 
-#include "res/Texts.h"
-
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -94,7 +92,8 @@ bool HasPrefixAndDigits(const QByteArray& name, const char* prefix) {
 
 } // namespace
 
-CPortScanner::CPortScanner(QString sysRoot) : m_sysRoot(std::move(sysRoot)) {}
+CPortScanner::CPortScanner(PortDescriptions descriptions, QString sysRoot)
+    : m_descriptions(std::move(descriptions)), m_sysRoot(std::move(sysRoot)) {}
 
 std::vector<PortEntry> CPortScanner::Scan() const {
     std::vector<PortEntry> ports;
@@ -118,7 +117,7 @@ void CPortScanner::ScanSystem(std::vector<PortEntry>& out) const {
             if (!ok || type == 0) {
                 continue;
             }
-            description = QString::fromUtf16(texts::kPortDescCommPort);
+            description = m_descriptions.commPort;
         } else if (HasPrefixAndDigits(name, "ttyUSB") || HasPrefixAndDigits(name, "ttyACM") ||
                    HasPrefixAndDigits(name, "ttyAMA") || HasPrefixAndDigits(name, "rfcomm")) {
             if (!Exists(dir + "/device")) {
@@ -127,11 +126,11 @@ void CPortScanner::ScanSystem(std::vector<PortEntry>& out) const {
             if (name.startsWith("ttyUSB")) {
                 description = UsbDescription(QFile::decodeName(dir));
             } else if (name.startsWith("ttyACM")) {
-                description = QString::fromUtf16(texts::kPortDescUsbAcm);
+                description = m_descriptions.usbAcm;
             } else if (name.startsWith("rfcomm")) {
-                description = QString::fromUtf16(texts::kPortDescBluetooth);
+                description = m_descriptions.bluetooth;
             } else {
-                description = QString::fromUtf16(texts::kPortDescCommPort);
+                description = m_descriptions.commPort;
             }
         } else {
             continue;
@@ -160,10 +159,10 @@ QString CPortScanner::UsbDescription(const QString& ttyClassDir) const {
             dir.truncate(dir.lastIndexOf('/'));
         }
     }
-    return QString::fromUtf16(texts::kPortDescUsbSerial);
+    return m_descriptions.usbSerial;
 }
 
-void CPortScanner::ScanVirtual(std::vector<PortEntry>& out) {
+void CPortScanner::ScanVirtual(std::vector<PortEntry>& out) const {
     const char* env = std::getenv("NIVRA_PORT_DIR");
     if (!env || !*env) {
         return;
@@ -179,6 +178,6 @@ void CPortScanner::ScanVirtual(std::vector<PortEntry>& out) {
             continue;
         }
         QString portName = QFile::decodeName(path);
-        out.push_back({Friendly(QString::fromUtf16(texts::kPortDescVirtual), portName), portName});
+        out.push_back({Friendly(m_descriptions.virtualPort, portName), portName});
     }
 }

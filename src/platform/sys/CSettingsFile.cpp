@@ -1,5 +1,9 @@
 #include "platform/sys/CSettingsFile.h"
 
+#include "res/Texts.h"
+
+#include <QString>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -9,6 +13,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <thread>
@@ -21,6 +26,7 @@ namespace {
 constexpr off_t kMaxFileSize = 32 * 1024 * 1024;
 constexpr auto kLockTimeout = std::chrono::seconds(5);
 constexpr char kTempInfix[] = ".tmp-";
+constexpr char kBadCopySuffix[] = ".bad";
 
 std::string DirName(const std::string& path) {
     auto slash = path.rfind('/');
@@ -139,10 +145,11 @@ LoadResult LoadFile(const std::string& path, int extraFlags, QByteArray& out, st
     return result;
 }
 
-// Exclusive lock on the lock file beside the target, waited for with a deadline so that a
-// stuck peer cannot hang the caller. Returns the descriptor, or -1.
-int LockBeside(const std::string& target) {
-    std::string lockPath = target + ".lock";
+// Exclusive lock on the lock file beside the store's own path (never beside a link's
+// target, which may be anywhere), waited for with a deadline so that a stuck peer cannot
+// hang the caller. Returns the descriptor, or -1.
+int LockStore(const std::string& storePath) {
+    std::string lockPath = storePath + ".lock";
     int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         return -1;
@@ -168,7 +175,7 @@ void RemoveStaleTemps(const std::string& dir, const std::string& base) {
     if (d == nullptr) {
         return;
     }
-    std::string prefix = base + kTempInfix;
+    const std::string prefix = base + kTempInfix;
     while (dirent* e = readdir(d)) {
         std::string name = e->d_name;
         if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
@@ -207,6 +214,27 @@ bool ReplaceFile(const std::string& target, const QByteArray& bytes, const struc
     return true;
 }
 
+// Keeps the bytes of a file about to lose unreadable lines as <store>.bad (one copy, the
+// latest), written whole before it takes that name.
+bool KeepBadCopy(const std::string& storePath, const QByteArray& bytes) {
+    const std::string copy = storePath + kBadCopySuffix;
+    RemoveStaleTemps(DirName(copy), BaseName(copy));
+    std::string temp = copy + kTempInfix + "XXXXXX";
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = fchmod(fd, 0600) == 0 &&
+              WriteAll(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())) &&
+              fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (!ok || rename(temp.c_str(), copy.c_str()) != 0) {
+        unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool SameStamp(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
            a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
@@ -215,6 +243,29 @@ bool SameStamp(const struct stat& a, const struct stat& b) {
 
 bool SameValue(const SettingValue* a, const SettingValue& b) {
     return a != nullptr && a->Type == b.Type && a->Data == b.Data;
+}
+
+// Through a link only a file of the effective user is written (or, for a dangling link,
+// one created in a directory of that user): run with root's rights, a link to a system
+// file must not turn into a rewrite of it.
+bool LinkTargetIsOurs(const std::string& storePath, const std::string& target) {
+    if (target == storePath) {
+        return true;
+    }
+    struct stat st {};
+    if (lstat(target.c_str(), &st) == 0) {
+        return st.st_uid == geteuid();
+    }
+    return errno == ENOENT && stat(DirName(target).c_str(), &st) == 0 && st.st_uid == geteuid();
+}
+
+void Say(const char16_t* text, const std::string& path, const std::string& other = {}) {
+    QString line = QString::fromUtf16(text).arg(QString::fromLocal8Bit(path));
+    if (!other.empty()) {
+        line = line.arg(QString::fromLocal8Bit(other));
+    }
+    std::fputs(line.toUtf8().constData(), stderr);
+    std::fflush(stderr);
 }
 
 } // namespace
@@ -331,13 +382,61 @@ int CSettingsFile::UnreadableLines() {
     return Current().UnreadableLines();
 }
 
+void CSettingsFile::TellOnce(Notice notice, const char16_t* text, const std::string& path) {
+    const auto bit = 1u << static_cast<unsigned>(notice);
+    if ((m_told & bit) == 0) {
+        m_told |= bit;
+        Say(text, path);
+    }
+}
+
+bool CSettingsFile::Commit(const std::string& target, const QByteArray& old, bool existed,
+                           const struct stat& oldStat, SettingsDocument& doc) {
+    if (existed && doc.UnreadableLines() > 0 && doc.ParsedLines() == 0) {
+        // Not a settings file (a link gone astray, another program's file): never ours to
+        // replace.
+        TellOnce(Notice::NotSettings, texts::kSettingsNotSettings, target);
+        return false;
+    }
+    QByteArray out = doc.Format();
+    if (out.size() > kMaxFileSize) {
+        // The reader would refuse it at the next start, losing every setting.
+        TellOnce(Notice::TooLarge, texts::kSettingsTooLarge, target);
+        return false;
+    }
+    if (existed && doc.UnreadableLines() > 0) {
+        const std::string copy = m_path + kBadCopySuffix;
+        if (!KeepBadCopy(m_path, old)) {
+            TellOnce(Notice::CopyFailed, texts::kSettingsBadCopyFailed, target);
+            return false;
+        }
+        Say(texts::kSettingsBadCopyKept, target, copy);
+    }
+    if (!ReplaceFile(target, out, existed ? &oldStat : nullptr)) {
+        return false;
+    }
+    ReleaseAnchor();
+    doc.AssumeFormatted();
+    m_cachedBytes = std::move(out);
+    m_cachedDoc = std::move(doc);
+    m_cacheValid = true;
+    return true;
+}
+
 template <class Fn> bool CSettingsFile::Update(Fn&& change) {
     std::lock_guard guard(m_mutex);
     std::optional<std::string> target = ResolveTarget(m_path);
-    if (!target || !MakeDirectories(DirName(*target))) {
+    if (!target) {
         return false;
     }
-    int lockFd = LockBeside(*target);
+    if (!LinkTargetIsOurs(m_path, *target)) {
+        TellOnce(Notice::NotOurs, texts::kSettingsLinkNotOwned, m_path);
+        return false;
+    }
+    if (!MakeDirectories(DirName(m_path)) || !MakeDirectories(DirName(*target))) {
+        return false;
+    }
+    int lockFd = LockStore(m_path);
     if (lockFd < 0) {
         return false;
     }
@@ -353,14 +452,7 @@ template <class Fn> bool CSettingsFile::Update(Fn&& change) {
             m_cacheValid && bytes == m_cachedBytes ? m_cachedDoc : SettingsDocument::Parse(bytes);
         Change result = change(doc);
         if (result == Change::Made) {
-            QByteArray out = doc.Format();
-            ok = ReplaceFile(*target, out, loaded == LoadResult::Ok ? &st : nullptr);
-            if (ok) {
-                ReleaseAnchor();
-                m_cachedBytes = std::move(out);
-                m_cachedDoc = std::move(doc);
-                m_cacheValid = true;
-            }
+            ok = Commit(*target, bytes, loaded == LoadResult::Ok, st, doc);
         } else {
             ok = result == Change::None;
         }

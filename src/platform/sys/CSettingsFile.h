@@ -15,8 +15,12 @@
 // typed values (see SettingsDocument). Every change is one locked read-modify-write that
 // replaces the file atomically (temp file, fsync, rename), so concurrent instances never lose
 // each other's values and a crash never leaves a torn file. A symlinked file is followed and
-// replaced in its target's directory. Lines that cannot be read count as absent and vanish
-// only with the next write; a file that cannot be read at all is never written over.
+// replaced in its target's directory, but only when the target belongs to the effective
+// user; the lock file always lies beside the store's own path. Lines that cannot be read
+// count as absent; the first write over them keeps the old file as "<file>.bad" (0600, one
+// copy). A file that cannot be read at all, or in which no line reads as settings, is never
+// written over, nor is a file written that the reader would refuse as too large. Each
+// refusal is said once on stderr.
 // Any thread (calls on one object are serialised); no call needs a Qt application object.
 class CSettingsFile {
 public:
@@ -35,7 +39,8 @@ public:
     const std::string& FilePath() const { return m_path; }
 
     // Whether writes can succeed: the file (after links) is absent or a writable regular file,
-    // and its directory exists and is writable or can be created. Creates nothing.
+    // and its directory exists and is writable or can be created. Creates nothing. A write
+    // may still be refused for what the file holds or who owns it (see above).
     bool CanWrite() const;
 
     // The value, or nullopt when the file, the key or the value is absent or unreadable.
@@ -52,7 +57,12 @@ public:
 
 private:
     enum class Change { None, Failed, Made };
+    enum class Notice : unsigned { NotSettings, NotOurs, TooLarge, CopyFailed };
     template <class Fn> bool Update(Fn&& change);
+    // Writes the changed document over target (read as old; existed with oldStat).
+    bool Commit(const std::string& target, const QByteArray& old, bool existed,
+                const struct stat& oldStat, SettingsDocument& doc);
+    void TellOnce(Notice notice, const char16_t* text, const std::string& path);
     const SettingsDocument& Current();
     void ReleaseAnchor();
 
@@ -63,4 +73,5 @@ private:
     SettingsDocument m_cachedDoc;
     int m_anchorFd = -1;
     struct stat m_anchorStamp {};
+    unsigned m_told = 0;
 };

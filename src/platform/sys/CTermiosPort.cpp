@@ -397,3 +397,31 @@ void CTermiosPort::CancelWaits() {
         eventfd_write(m_cancelFd, 1);
     }
 }
+
+std::optional<CTermiosPort::ModemLines> CTermiosPort::ReadModemLines() {
+    CUse use(*this);
+    if (use.Fd() < 0) {
+        return std::nullopt;
+    }
+    int bits = 0;
+    if (ioctl(use.Fd(), TIOCMGET, &bits) != 0) {
+        return std::nullopt;
+    }
+    ModemLines lines;
+    lines.Dtr = (bits & TIOCM_DTR) != 0;
+    lines.Rts = (bits & TIOCM_RTS) != 0;
+    lines.Cts = (bits & TIOCM_CTS) != 0;
+    lines.Dsr = (bits & TIOCM_DSR) != 0;
+    lines.Dcd = (bits & TIOCM_CD) != 0;
+    lines.Ri = (bits & TIOCM_RI) != 0;
+    return lines;
+}
+
+bool CTermiosPort::SetModemLine(ModemLine line, bool on) {
+    CUse use(*this);
+    if (use.Fd() < 0) {
+        return false;
+    }
+    int bits = line == ModemLine::Dtr ? TIOCM_DTR : TIOCM_RTS;
+    return ioctl(use.Fd(), on ? TIOCMBIS : TIOCMBIC, &bits) == 0;
+}

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 
 // One serial line on a termios device: opened exclusively, configured raw, read without
@@ -64,6 +65,22 @@ public:
     void CancelWaits();
     // True once the far end hung up (POLLHUP/POLLERR, end of file or EIO); cleared by Open.
     bool IsHungUp() const { return m_hungUp.load(); }
+
+    // The modem lines as the driver reports them (TIOCMGET).
+    struct ModemLines {
+        bool Dtr = false;
+        bool Rts = false;
+        bool Cts = false;
+        bool Dsr = false;
+        bool Dcd = false;
+        bool Ri = false;
+    };
+    enum class ModemLine { Dtr, Rts };
+    // Nothing when closed or when the device has no modem lines (a pty). Any thread.
+    std::optional<ModemLines> ReadModemLines();
+    // Raises (on) or drops one output line (TIOCMBIS/TIOCMBIC). False when closed or when the
+    // device has no modem lines. Any thread.
+    bool SetModemLine(ModemLine line, bool on);
 
 private:
     // Holds the descriptor for one I/O call; empty when closed or closing.

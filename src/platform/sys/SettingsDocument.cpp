@@ -428,6 +428,7 @@ SettingsDocument SettingsDocument::Parse(const QByteArray& bytes) {
             QStringView path =
                 line.endsWith(u']') ? Trimmed(line.mid(1, line.size() - 2)) : QStringView();
             if (IsValidKeyPath(path)) {
+                ++doc.m_parsedLines;
                 current = doc.SectionIndexFor(path);
             } else {
                 // Values after a damaged header belong to no known key.
@@ -451,7 +452,13 @@ SettingsDocument SettingsDocument::Parse(const QByteArray& bytes) {
             data += Trimmed(*lines[++i]);
         }
         std::optional<SettingValue> value = ParseData(data);
-        if (!value || current < 0) {
+        if (!value) {
+            ++doc.m_unreadableLines;
+            continue;
+        }
+        // A well-formed value outside any key is still a settings line, though unusable.
+        ++doc.m_parsedLines;
+        if (current < 0) {
             ++doc.m_unreadableLines;
             continue;
         }
@@ -503,6 +510,14 @@ QByteArray SettingsDocument::Format() const {
         }
     }
     return out;
+}
+
+void SettingsDocument::AssumeFormatted() {
+    m_unreadableLines = 0;
+    m_parsedLines = 0;
+    for (const SettingSection& section : m_sections) {
+        m_parsedLines += 1 + static_cast<int>(section.Entries.size());
+    }
 }
 
 qsizetype SettingsDocument::FindSectionIndex(QStringView key) const {

@@ -54,6 +54,11 @@ public:
 
     const std::vector<SettingSection>& Sections() const { return m_sections; }
     int UnreadableLines() const { return m_unreadableLines; }
+    // Section headers and value lines that read as such (comments and blank lines do not
+    // count): none in a non-empty file means it is no settings file at all.
+    int ParsedLines() const { return m_parsedLines; }
+    // The counts as a parse of Format() gives them: every line reads.
+    void AssumeFormatted();
 
     // A key path is one or more non-empty names joined by backslashes, without control
     // characters, surrogates or brackets (section headers are written unescaped).
@@ -70,6 +75,7 @@ private:
     QHash<QString, qsizetype> m_sectionIndex;
     std::vector<QHash<QString, qsizetype>> m_entryIndex;
     int m_unreadableLines = 0;
+    int m_parsedLines = 0;
 };
 
 // The quoted form of a text as the file writes it, and its reverse (nullopt when the text

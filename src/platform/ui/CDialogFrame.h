@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/DialogTemplate.h"
-#include "app/PaneSplitter.h"
+#include "platform/model/DialogTemplate.h"
+#include "platform/model/PaneSplitter.h"
 
 #include <QPoint>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MenuTree.h"
+#include "platform/model/MenuTree.h"
 
 #include <QIcon>
 #include <QPoint>

@@ -1,17 +1,11 @@
 #include "platform/ui/CPrompts.h"
 
-#include "res/Texts.h"
-
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace {
-
-QString Text(const char16_t* s) {
-    return QString::fromUtf16(s);
-}
 
 QMessageBox::Icon ToQtIcon(PromptIcon icon) {
     switch (icon) {
@@ -104,7 +98,7 @@ QString FileFilterString(const std::vector<FileFilterEntry>& filters) {
     return out.join(QStringLiteral(";;"));
 }
 
-CPrompts::CPrompts(QWidget* owner) : m_owner(owner) {}
+CPrompts::CPrompts(PromptTexts texts, QWidget* owner) : m_texts(std::move(texts)), m_owner(owner) {}
 
 PromptResult CPrompts::MessageBox(const QString& text, const QString& caption, PromptIcon icon,
                                   PromptButtons buttons) {
@@ -115,19 +109,19 @@ PromptResult CPrompts::MessageBox(const QString& text, const QString& caption, P
     QPushButton* cancel = nullptr;
     switch (buttons) {
     case PromptButtons::YesNo:
-        yes = box.addButton(Text(texts::kButtonYes), QMessageBox::YesRole);
-        no = box.addButton(Text(texts::kButtonNo), QMessageBox::NoRole);
+        yes = box.addButton(m_texts.yes, QMessageBox::YesRole);
+        no = box.addButton(m_texts.no, QMessageBox::NoRole);
         box.setDefaultButton(yes);
         box.setEscapeButton(no);
         break;
     case PromptButtons::OkCancel:
-        ok = box.addButton(Text(texts::kButtonOk), QMessageBox::AcceptRole);
-        cancel = box.addButton(Text(texts::kButtonCancel), QMessageBox::RejectRole);
+        ok = box.addButton(m_texts.ok, QMessageBox::AcceptRole);
+        cancel = box.addButton(m_texts.cancel, QMessageBox::RejectRole);
         box.setDefaultButton(ok);
         box.setEscapeButton(cancel);
         break;
     case PromptButtons::Ok:
-        ok = box.addButton(Text(texts::kButtonOk), QMessageBox::AcceptRole);
+        ok = box.addButton(m_texts.ok, QMessageBox::AcceptRole);
         box.setDefaultButton(ok);
         box.setEscapeButton(ok);
         break;
@@ -144,8 +138,7 @@ PromptResult CPrompts::MessageBox(const QString& text, const QString& caption, P
 }
 
 std::optional<QString> CPrompts::OpenFile(const FileDialogRequest& request) {
-    QFileDialog dialog(m_owner,
-                       request.title.isEmpty() ? Text(texts::kOpenFileTitle) : request.title);
+    QFileDialog dialog(m_owner, request.title.isEmpty() ? m_texts.openFileTitle : request.title);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     PrepareFileDialog(dialog, request);
@@ -153,8 +146,7 @@ std::optional<QString> CPrompts::OpenFile(const FileDialogRequest& request) {
 }
 
 std::optional<QString> CPrompts::SaveFile(const FileDialogRequest& request) {
-    QFileDialog dialog(m_owner,
-                       request.title.isEmpty() ? Text(texts::kSaveFileTitle) : request.title);
+    QFileDialog dialog(m_owner, request.title.isEmpty() ? m_texts.saveFileTitle : request.title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
@@ -167,7 +159,7 @@ std::optional<COLORREF> CPrompts::ChooseColour(COLORREF initial, CustomColours& 
         QColorDialog::setCustomColor(i, ToQColor(custom[static_cast<std::size_t>(i)]));
     }
     QColorDialog dialog(ToQColor(initial), m_owner);
-    dialog.setWindowTitle(Text(texts::kColourDialogTitle));
+    dialog.setWindowTitle(m_texts.colourDialogTitle);
     dialog.setOption(QColorDialog::DontUseNativeDialog, true);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;

@@ -5,11 +5,22 @@
 #include <QPointer>
 #include <QWidget>
 
+// The labels and default titles the prompts show; the caller passes the texts in.
+struct PromptTexts {
+    QString yes;
+    QString no;
+    QString ok;
+    QString cancel;
+    QString openFileTitle; // a file dialog whose request has no title
+    QString saveFileTitle;
+    QString colourDialogTitle;
+};
+
 // The real prompts: Qt's message box, file and colour dialogs, never the desktop's native
 // ones (their look and behaviour vary by desktop), owned by the given window.
 class CPrompts final : public IPrompts {
 public:
-    explicit CPrompts(QWidget* owner = nullptr);
+    explicit CPrompts(PromptTexts texts, QWidget* owner = nullptr);
 
     void SetOwner(QWidget* owner) { m_owner = owner; }
 
@@ -20,6 +31,7 @@ public:
     std::optional<COLORREF> ChooseColour(COLORREF initial, CustomColours& custom) override;
 
 private:
+    PromptTexts m_texts;
     QPointer<QWidget> m_owner;
 };
 

@@ -1,0 +1,115 @@
+#pragma once
+
+// Control ids of dialog template 3, menu resources and the command ids shared by
+// buttons, menu items and shortcuts.
+namespace ids {
+
+inline constexpr int IDCANCEL = 2;
+
+inline constexpr int IDC_STATUS = 1003;
+inline constexpr int IDC_SEND_TEXT = 1004;
+inline constexpr int IDC_RECV = 1005;
+inline constexpr int IDC_TEXT_INPUT = 1006;
+inline constexpr int IDC_DELAY = 1007;
+inline constexpr int IDC_OPEN = 1008;
+inline constexpr int IDC_CLEAR = 1009;
+inline constexpr int IDC_HEX_INPUT = 1010;
+inline constexpr int IDC_TOPMOST = 1011;
+inline constexpr int IDC_SEND_HEX = 1012;
+inline constexpr int IDC_VIEW_MODE = 1013;
+
+inline constexpr int IDD_MAIN = 3;
+inline constexpr int IDR_EDIT_MENU = 105;
+inline constexpr int IDR_PORT_MENU = 106;
+inline constexpr int IDR_PATH_MENU = 107;
+inline constexpr int IDR_DELAY_MENU = 108;
+inline constexpr int IDR_COLOR_MENU = 149;
+
+// Icons.
+inline constexpr int IDI_CLOSED = 2;
+inline constexpr int IDI_OPEN = 109;
+
+// Port settings.
+inline constexpr int kBaudFirst = 1997;
+inline constexpr int kBaudLastRow = 2018;
+inline constexpr int kBaudCustom = 2019;
+inline constexpr int kDataBitsFirst = 2020;
+inline constexpr int kDataBitsLast = 2024;
+inline constexpr int kStopBitsFirst = 2030;
+inline constexpr int kStopBitsLast = 2032;
+inline constexpr int kParityFirst = 2040;
+inline constexpr int kParityLast = 2044;
+inline constexpr int kFlowFirst = 2050;
+inline constexpr int kFlowLast = 2053;
+inline constexpr int kDelayModeFirst = 2100;
+inline constexpr int kDelayModeLast = 2103;
+inline constexpr int kPortSelectBase = 3000;
+
+// Context-menu commands.
+inline constexpr int kCmdPaste = 4002;
+inline constexpr int kCmdClearBox = 4004;
+inline constexpr int kCmdCopy = 4005;
+inline constexpr int kCmdCut = 4006;
+inline constexpr int kCmdSelectAll = 4007;
+inline constexpr int kCmdLoadFile = 4008;
+inline constexpr int kCmdSendFile = 4009;
+inline constexpr int kCmdSendSelection = 4010;
+inline constexpr int kCmdCancelSelection = 4011;
+inline constexpr int kCmdArchiveClear = 4195;
+inline constexpr int kCmdArchiveExport = 4198;
+inline constexpr int kCmdArchiveImport = 4199;
+inline constexpr int kSlotFirst = 4200;
+inline constexpr int kSlotLast = 4220;
+inline constexpr int kDriveOpenBase = 5000;
+inline constexpr int kDriveEjectBase = 5100;
+
+inline constexpr int kOptAtCmdAddCr = 6001;
+inline constexpr int kOptDirectSendKeyShow = 6002;
+inline constexpr int kOptDirectSendKeyEnable = 6003;
+inline constexpr int kOptSendReturnKeyCr = 6004;
+inline constexpr int kOptSendReturnKeyLf = 6005;
+inline constexpr int kOptAutoOpenPort1stSend = 6006;
+inline constexpr int kOptCursorAuto2LastLine = 6007;
+inline constexpr int kCmdFormatClipboard = 6008;
+inline constexpr int kOptDisableTerminalAll = 6009;
+inline constexpr int kCmdSaveText = 6010;
+inline constexpr int kCmdClearAllBoxes = 6017;
+inline constexpr int kCmdLoadText = 6018;
+inline constexpr int kCmdAsciiTable = 6022;
+inline constexpr int kCmdGbkTable = 6023;
+inline constexpr int kCmdDesktop = 6024;
+inline constexpr int kCmdComputer = 6025;
+inline constexpr int kToolFirst = 6101;
+inline constexpr int kToolLast = 6110;
+
+// System-menu commands (system-command codes of the added items).
+inline constexpr unsigned kSysHomepage = 0x8000;
+inline constexpr unsigned kSysDesktop = 0x8001;
+inline constexpr unsigned kSysComputer = 0x8002;
+inline constexpr unsigned kSysCalculator = 0x8003;
+inline constexpr unsigned kSysConsole = 0x8004;
+inline constexpr unsigned kSysKeyboard = 0x8006;
+inline constexpr unsigned kSysMonitor = 0x8007;
+inline constexpr unsigned kSysDriveBase = 0x8064;
+
+// Colour menu.
+inline constexpr int kColourBackFirst = 150;
+inline constexpr int kColourBackLast = 173;
+inline constexpr int kColourTextFirst = 175;
+inline constexpr int kColourTextLast = 198;
+inline constexpr int kColourDefault = 200;
+
+inline constexpr int kTimerTitle = 1;
+
+// The five rich edit boxes of the template.
+constexpr bool IsTextBoxId(int id) {
+    return id == IDC_STATUS || id == IDC_RECV || id == IDC_TEXT_INPUT || id == IDC_DELAY ||
+           id == IDC_HEX_INPUT;
+}
+
+// The three boxes that take colours, snippets and tables.
+constexpr bool IsEditBoxId(int id) {
+    return id == IDC_RECV || id == IDC_TEXT_INPUT || id == IDC_HEX_INPUT;
+}
+
+} // namespace ids

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/model/ITextBox.h"
+#include "platform/sys/CManualResetEvent.h"
+
+// What the workers and the core handlers need of the main dialog. Every operation may be
+// called from any thread; a call from a worker is carried out on the UI thread and the
+// worker waits for it.
+class IDialogHost {
+public:
+    virtual ~IDialogHost() = default;
+    virtual ITextBox& Box(int controlId) = 0;
+    virtual void RefreshDialog() = 0;
+    virtual void UpdateTitle() = 0;
+    virtual void OnOpenClose() = 0;
+    virtual CManualResetEvent& CancelSendEvent() = 0;
+    // The receive thread found the open port hung up (device gone) and has left its loop.
+    // Unlike the calls above it does not wait: the handler is queued to the UI thread, which
+    // closes the port and treats it as removed (the handler itself waits for RecvEnded).
+    virtual void OnPortHangUp() {}
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/CommandMap.h"
+#include "display/ColourTable.h"
+#include "persist/SettingsTable.h"
+
+class IDialogHost;
+class IPrompts;
+class ITextBox;
+struct AppState;
+
+// The boxes' look and edit commands: colours, clear, copy, cut, paste, select all, the 0/1
+// options and the receive view. UI thread.
+class CDisplayController : public ICommandTarget {
+public:
+    CDisplayController(IDialogHost& host, IPrompts& prompts, AppState& state);
+
+    void RunCommand(CommandHandler handler, int notifyCode, int id) override;
+
+    // The stored colours on the three edit boxes, as text and default format and background.
+    void ApplyStoredColours();
+    void SetBoxColour(ITextBox& box, COLORREF colour, ColourTarget which, bool wholeBox);
+    void ColourCommand(int id);
+    void RestoreDefaultColours();
+    void ClearBoxCommand();
+    void ClearAllBoxesCommand();
+    void ClearRecvCommand();
+    void CopyOrCut(bool cut);
+    void PasteCommand();
+    void SelectAllCommand();
+    void ToggleOptionCommand(OptionFlag option, bool refreshTitle);
+    void ToggleRecvView();
+
+private:
+    IDialogHost& m_host;
+    IPrompts& m_prompts;
+    AppState& m_state;
+};

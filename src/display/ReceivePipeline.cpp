@@ -1,0 +1,158 @@
+#include "display/ReceivePipeline.h"
+
+#include <chrono>
+
+ReceiveClock ReceiveClock::Now() {
+    using namespace std::chrono;
+    ReceiveClock clock;
+    clock.steadyMs = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    clock.wallMs = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return clock;
+}
+
+ReceiveOutput FinishReceivedText(QString text) {
+    text.remove(QChar(0));
+    text.replace(QChar(u'\r'), QChar(u' '));
+    ReceiveOutput out;
+    const qsizetype formFeed = text.indexOf(QChar(u'\f'));
+    if (formFeed >= 0) {
+        out.clearBox = true;
+        text.remove(0, formFeed + 1);
+    }
+    out.text = std::move(text);
+    return out;
+}
+
+QByteArray CReceivePipeline::TakeHeldBytes() {
+    QByteArray held = m_utf8.TakeHeld();
+    if (const auto lead = m_gbk.HeldLeadByte()) {
+        held.append(static_cast<char>(*lead));
+        m_gbk = CReceiveFormatter();
+    }
+    return held;
+}
+
+ReceiveChunk CReceivePipeline::Format(QByteArrayView bytes, bool numberMode,
+                                      const ReceiveOptions& options, const ReceiveClock& now) {
+    ReceiveChunk chunk;
+    if (options.IsDefault() && m_encoding == TextEncoding::Gbk && m_utf8.Held().isEmpty() &&
+        m_hexLines.HeldSize() == 0 && m_ansi.HeldSize() == 0) {
+        ReceiveOutput out = m_gbk.Format(bytes, numberMode);
+        chunk.clearBox = out.clearBox;
+        chunk.text = std::move(out.text);
+        if (chunk.clearBox) {
+            m_stamps.StartLine();
+        }
+        m_stamps.Follow(chunk.text);
+    } else {
+        chunk = numberMode ? FormatHex(bytes, options, now) : FormatText(bytes, options, now);
+    }
+    if (!bytes.isEmpty()) {
+        m_seenBytes = true;
+        m_lastByte = now.steadyMs;
+    }
+    return chunk;
+}
+
+ReceiveChunk CReceivePipeline::FormatText(QByteArrayView bytes, const ReceiveOptions& options,
+                                          const ReceiveClock& now) {
+    ReceiveChunk chunk;
+    // A hex line still held ends before the text starts.
+    QString head = m_hexLines.Flush(now.steadyMs, true);
+    if (!head.isEmpty()) {
+        m_stamps.StartLine();
+    }
+
+    QByteArray joined;
+    QByteArrayView input = bytes;
+    if (options.encoding != m_encoding) {
+        joined = TakeHeldBytes();
+        joined.append(bytes);
+        input = joined;
+        m_encoding = options.encoding;
+    }
+    ReceiveOutput decoded = options.encoding == TextEncoding::Gbk
+                                ? m_gbk.Format(input, false)
+                                : FinishReceivedText(m_utf8.Decode(input));
+    if (decoded.clearBox) {
+        chunk.clearBox = true;
+        head.clear();
+        m_stamps.StartLine();
+    }
+
+    StyledText styled;
+    if (options.ansi != AnsiMode::Show || m_ansi.HeldSize() > 0) {
+        styled = m_ansi.Filter(decoded.text, options.ansi);
+    } else {
+        styled.text = std::move(decoded.text);
+    }
+    if (options.timestamps) {
+        m_stamps.Prefix(styled, now.wallMs);
+    } else {
+        m_stamps.Follow(styled.text);
+    }
+
+    if (head.isEmpty()) {
+        chunk.text = std::move(styled.text);
+        chunk.runs = std::move(styled.runs);
+    } else {
+        chunk.text = head + styled.text;
+        for (StyleRun& run : styled.runs) {
+            run.start += head.size();
+        }
+        chunk.runs = std::move(styled.runs);
+    }
+    return chunk;
+}
+
+ReceiveChunk CReceivePipeline::FormatHex(QByteArrayView bytes, const ReceiveOptions& options,
+                                         const ReceiveClock& now) {
+    ReceiveChunk chunk;
+    // What a text decoder held came with earlier bytes: it is shown first, as its values.
+    QByteArray joined = TakeHeldBytes();
+    QByteArrayView input = bytes;
+    if (!joined.isEmpty()) {
+        joined.append(bytes);
+        input = joined;
+    }
+
+    if (options.hexLayout == HexLayout::Lines16) {
+        QString text;
+        if (m_hexLines.HeldSize() == 0 && !m_stamps.AtLineStart()) {
+            text.append(QChar(u'\n'));
+        }
+        const QString prefix = options.timestamps ? TimestampPrefix(now.wallMs) : QString();
+        text += m_hexLines.Add(input, now.steadyMs, prefix);
+        m_stamps.StartLine();
+        chunk.text = std::move(text);
+        return chunk;
+    }
+
+    QString text = m_hexLines.Flush(now.steadyMs, true);
+    if (!text.isEmpty()) {
+        m_stamps.StartLine();
+    }
+    if (options.timestamps && !input.isEmpty()) {
+        // A frame after an idle gap starts its own line with the time of its first byte.
+        const bool gap = !m_seenBytes || now.steadyMs - m_lastByte >= kHexIdleGapMs;
+        if (gap || m_stamps.AtLineStart()) {
+            if (!m_stamps.AtLineStart()) {
+                text.append(QChar(u'\n'));
+            }
+            text += TimestampPrefix(now.wallMs);
+        }
+    }
+    text += FormatNumbers(input);
+    m_stamps.Follow(text);
+    chunk.text = std::move(text);
+    return chunk;
+}
+
+ReceiveChunk CReceivePipeline::Idle(const ReceiveClock& now) {
+    ReceiveChunk chunk;
+    chunk.text = m_hexLines.Flush(now.steadyMs, false);
+    if (!chunk.text.isEmpty()) {
+        m_stamps.StartLine();
+    }
+    return chunk;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "display/AnsiFilter.h"
+#include "display/HexLines.h"
+#include "display/ReceiveFormatter.h"
+#include "display/ReceiveTimestamps.h"
+#include "platform/sys/CUtf8Codec.h"
+#include "platform/sys/TextEncoding.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+enum class HexLayout { Stream, Lines16 };
+
+// The receive view's options; the defaults are the program's plain receive path.
+struct ReceiveOptions {
+    TextEncoding encoding = TextEncoding::Gbk;
+    AnsiMode ansi = AnsiMode::Show;
+    bool timestamps = false;
+    HexLayout hexLayout = HexLayout::Stream;
+
+    bool IsDefault() const {
+        return encoding == TextEncoding::Gbk && ansi == AnsiMode::Show && !timestamps &&
+               hexLayout == HexLayout::Stream;
+    }
+    bool operator==(const ReceiveOptions&) const = default;
+};
+
+// When a read arrived: a steady clock for gaps, the wall clock for the shown time.
+struct ReceiveClock {
+    std::int64_t steadyMs = 0;
+    std::int64_t wallMs = 0;
+    static ReceiveClock Now();
+};
+
+// What one read (or an idle moment) does to the receive box: optionally clear it, then append
+// the text with its runs (positions within text).
+struct ReceiveChunk {
+    bool clearBox = false;
+    QString text;
+    std::vector<StyleRun> runs;
+};
+
+// The formatting of one receive thread, options applied. With the default options every
+// read gives exactly what CReceiveFormatter gives. A held part (a GBK lead byte, an unfinished
+// UTF-8 sequence) belongs to the bytes it came with: switching the view or the encoding hands
+// it on rather than dropping or fusing it.
+class CReceivePipeline {
+public:
+    ReceiveChunk Format(QByteArrayView bytes, bool numberMode, const ReceiveOptions& options,
+                        const ReceiveClock& now);
+    // Called while nothing arrives: gives a held hex line once its frame has ended.
+    ReceiveChunk Idle(const ReceiveClock& now);
+    // Milliseconds until Idle has something to give (0: now); -1 when it never will.
+    std::int64_t IdleDueInMs(const ReceiveClock& now) const {
+        return m_hexLines.FlushDueInMs(now.steadyMs);
+    }
+
+private:
+    ReceiveChunk FormatText(QByteArrayView bytes, const ReceiveOptions& options,
+                            const ReceiveClock& now);
+    ReceiveChunk FormatHex(QByteArrayView bytes, const ReceiveOptions& options,
+                           const ReceiveClock& now);
+    QByteArray TakeHeldBytes();
+
+    CReceiveFormatter m_gbk;
+    CUtf8Decoder m_utf8;
+    CAnsiFilter m_ansi;
+    CTimestampPrefixer m_stamps;
+    CHexLines m_hexLines;
+    TextEncoding m_encoding = TextEncoding::Gbk;
+    std::int64_t m_lastByte = 0;
+    bool m_seenBytes = false;
+};
+
+// The text-mode rules after decoding: NULs dropped, CR shown as a space, the earliest form
+// feed clears the box and only what follows it is appended.
+ReceiveOutput FinishReceivedText(QString text);

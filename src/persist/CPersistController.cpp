@@ -1,0 +1,179 @@
+#include "persist/CPersistController.h"
+
+#include "core/AppState.h"
+#include "core/ControlIds.h"
+#include "core/IDialogHost.h"
+#include "persist/ArchiveSlots.h"
+#include "persist/LinkUrl.h"
+#include "persist/SettingsTable.h"
+#include "persist/TextFile.h"
+#include "platform/ui/IPrompts.h"
+#include "platform/ui/InputState.h"
+#include "res/Texts.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace {
+
+std::vector<FileFilterEntry> ArchiveFilters() {
+    return {{QString::fromUtf16(texts::kArchiveFileFilter), QStringLiteral("*.mosk")},
+            {QString::fromUtf16(texts::kAllFilesFilter), QStringLiteral("*.*")}};
+}
+
+std::vector<FileFilterEntry> TextFilters() {
+    return {{QString::fromUtf16(texts::kTextFileFilter), QStringLiteral("*.txt")},
+            {QString::fromUtf16(texts::kAllFilesFilter), QStringLiteral("*.*")}};
+}
+
+} // namespace
+
+CPersistController::CPersistController(IDialogHost& host, IPrompts& prompts, AppState& state)
+    : m_host(host), m_prompts(prompts), m_state(state) {}
+
+void CPersistController::RunCommand(CommandHandler handler, int notifyCode, int id) {
+    (void)notifyCode;
+    using H = CommandHandler;
+    switch (handler) {
+    case H::Slot:
+        SlotCommand(id);
+        return;
+    case H::ArchiveExport:
+        ExportArchive();
+        return;
+    case H::ArchiveImport:
+        ImportArchive();
+        return;
+    case H::ArchiveClear:
+        ClearArchiveCommand();
+        return;
+    case H::SaveText:
+        SaveTextCommand();
+        return;
+    case H::LoadText:
+        LoadTextCommand();
+        return;
+    default:
+        return;
+    }
+}
+
+void CPersistController::LoadStoredSettings(QString& loadedFilePath, QString& loadedFileTitle) {
+    LoadSettings(m_state, loadedFilePath, loadedFileTitle, [this] { m_host.UpdateTitle(); });
+}
+
+void CPersistController::SlotCommand(int id) {
+    const int ctrl = m_state.ContextCtrlId;
+    if (!ids::IsEditBoxId(ctrl)) {
+        return;
+    }
+    ArchiveSlotKeys keys;
+    const bool middle = Input().IsButtonDown(InputButton::Middle);
+    keys.titleMode = Input().IsKeyDown(InputKey::Shift) || middle;
+    keys.clearFirst = Input().IsKeyDown(InputKey::Ctrl) || middle;
+    RunArchiveSlotCommand(g_archiveKey, &m_host.Box(ctrl), id - ids::kSlotFirst, keys,
+                          [this](ArchiveQuestion question) {
+                              const bool title = question == ArchiveQuestion::UpdateTitle;
+                              return m_prompts.MessageBox(
+                                         QString::fromUtf16(title ? texts::kArchiveTitleQuestion
+                                                                  : texts::kArchiveContentQuestion),
+                                         QString::fromUtf16(title ? texts::kArchiveTitleCaption
+                                                                  : texts::kArchiveContentCaption),
+                                         PromptIcon::Question,
+                                         PromptButtons::YesNo) == PromptResult::Yes;
+                          });
+}
+
+std::optional<QString> CPersistController::AskTextFilePath(FileDialogRequest request, bool save,
+                                                           bool archive) {
+    request.initialPath = m_textFilePath;
+    const std::optional<QString> chosen =
+        save ? m_prompts.SaveFile(request) : m_prompts.OpenFile(request);
+    if (chosen && !chosen->isEmpty()) {
+        m_textFilePath = archive ? WithArchiveExtension(*chosen) : *chosen;
+    }
+    return chosen;
+}
+
+void CPersistController::ExportArchive() {
+    ExportArchiveCommand(g_archiveKey, m_archiveExportOpen, [this]() -> std::optional<QString> {
+        FileDialogRequest request;
+        request.filters = ArchiveFilters();
+        m_textFilePath.clear();
+        return AskTextFilePath(request, true, true);
+    });
+}
+
+void CPersistController::ImportArchive() {
+    ImportArchiveCommand(g_archiveKey, m_archiveImportOpen, [this]() -> std::optional<QString> {
+        FileDialogRequest request;
+        request.filters = ArchiveFilters();
+        request.showHidden = true;
+        return AskTextFilePath(request, false, true);
+    });
+}
+
+void CPersistController::ClearArchiveCommand() {
+    if (m_prompts.MessageBox(QString::fromUtf16(texts::kArchiveClearQuestion),
+                             QString::fromUtf16(texts::kArchiveClearCaption), PromptIcon::Question,
+                             PromptButtons::YesNo) == PromptResult::Yes) {
+        ClearArchive(g_archiveKey);
+    }
+}
+
+void CPersistController::SaveTextCommand() {
+    const int ctrl = m_state.ContextCtrlId;
+    ITextBox* box = ids::IsEditBoxId(ctrl) ? &m_host.Box(ctrl) : nullptr;
+    const std::optional<ReplaceResult> result =
+        SaveBoxToTextFile(m_textDialogOpen, box, [this]() -> std::optional<QString> {
+            FileDialogRequest request;
+            request.title = QString::fromUtf16(texts::kSaveTextDialogTitle);
+            request.filters = TextFilters();
+            request.defaultSuffix = QStringLiteral("txt");
+            request.overwritePrompt = true;
+            request.showHidden = true;
+            m_textFilePath = QString::fromUtf16(texts::kSaveTextDefaultName);
+            return AskTextFilePath(request, true, false);
+        });
+    if (result == ReplaceResult::WriteFailed) {
+        m_prompts.MessageBox(QString::fromUtf16(texts::kWriteErrorText),
+                             QString::fromUtf16(texts::kWriteErrorCaption), PromptIcon::Information,
+                             PromptButtons::Ok);
+    }
+}
+
+void CPersistController::LoadTextCommand() {
+    const int ctrl = m_state.ContextCtrlId;
+    ITextBox* box = ids::IsEditBoxId(ctrl) ? &m_host.Box(ctrl) : nullptr;
+    const std::optional<TextLoadStatus> result =
+        LoadTextFileIntoBox(m_textDialogOpen, box, [this]() -> std::optional<QString> {
+            FileDialogRequest request;
+            request.title = QString::fromUtf16(texts::kOpenTextDialogTitle);
+            request.filters = TextFilters();
+            request.defaultSuffix = QStringLiteral("txt");
+            request.showHidden = true;
+            m_textFilePath.clear();
+            return AskTextFilePath(request, false, false);
+        });
+    if (result == TextLoadStatus::OpenFailed) {
+        m_prompts.MessageBox(QString::fromUtf16(texts::kOpenErrorText),
+                             QString::fromUtf16(texts::kOpenErrorCaption), PromptIcon::Information,
+                             PromptButtons::Ok);
+    }
+}
+
+void CPersistController::OnLinkClicked(const QString& linkText) {
+    if (const std::optional<QUrl> url = SafeLinkUrl(linkText)) {
+        QDesktopServices::openUrl(*url);
+    }
+}
+
+void CPersistController::UninstallCommand() {
+    const PromptResult answer = m_prompts.MessageBox(QString::fromUtf16(texts::kUninstallQuestion),
+                                                     QString::fromUtf16(texts::kUninstallCaption),
+                                                     PromptIcon::Question, PromptButtons::YesNo);
+    if (answer == PromptResult::Yes && Uninstall()) {
+        QApplication::beep();
+    }
+}

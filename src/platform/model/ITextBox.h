@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/model/Colour.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Character format applied to the selection or as the default for later text.
+// Unset members are left as they are.
+struct CharFormat {
+    std::optional<QStringList> faces; // first installed family wins
+    std::optional<int> heightTwips;   // 190 = 9.5 pt
+    std::optional<bool> bold;
+    std::optional<COLORREF> textColour;
+    std::optional<COLORREF> backColour; // character background
+};
+
+struct TextRange {
+    int start = 0;
+    int end = 0;
+};
+
+enum class FormatScope { Default, Selection };
+enum class ScrollAction { Top, Bottom, PageUp, PageDown };
+
+// The rich text box as the system's code uses it. Positions are UTF-16 indexes; a
+// paragraph break counts as one character and is handed out as a single CR. Lines are
+// display lines: a wrapped paragraph counts as several.
+//
+// Every operation may be called from any thread; a call from another thread is carried
+// out synchronously on the UI thread.
+class ITextBox {
+public:
+    virtual ~ITextBox() = default;
+
+    // Selects [start, end); (0, -1) selects all, (-1, -1) puts the caret at the end.
+    virtual void SetSel(int start, int end) = 0;
+    virtual TextRange GetSel() = 0;
+    // Replaces the selection; an empty text deletes it. A non-undoable replace clears the
+    // box's undo history (there is no partial undo of received text).
+    virtual void ReplaceSel(const QString& text, bool undoable) = 0;
+    virtual int GetTextLength() = 0;
+    virtual QString GetText() = 0;
+    virtual QString GetTextRange(int start, int end) = 0;
+    virtual void SetText(const QString& text) = 0;
+    // Caret to the end, insert (not undoable), optionally scroll to the bottom. May be queued
+    // and coalesced with the following appends; every other operation on the box first
+    // carries out what is queued, so the order of all writes is the order of the calls.
+    virtual void AppendText(const QString& text, bool scrollToBottom) = 0;
+
+    virtual int GetLineCount() = 0;
+    // Index of the first character of a line; -1 names the caret's line; -1 when out of range.
+    virtual int LineIndex(int line) = 0;
+    // Length of the line holding the character, without its break.
+    virtual int LineLength(int charIndex) = 0;
+    virtual QString GetLine(int line) = 0;
+    // Line holding the character; -1 names the caret.
+    virtual int LineFromChar(int charIndex) = 0;
+
+    virtual void SetCharFormat(const CharFormat& format, FormatScope scope) = 0;
+    // std::nullopt: the system colour.
+    virtual void SetBackground(std::optional<COLORREF> colour) = 0;
+    virtual void Scroll(ScrollAction action) = 0;
+    virtual void Paste() = 0;
+    virtual void Clear() = 0; // deletes the selection
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <cstddef>
+
+// A regular file opened to append to, created (mode 0600: serial traffic may carry
+// passwords) when missing. A FIFO, device, socket or directory is refused before anything is
+// written. One object belongs to one thread at a time.
+class CAppendFile {
+public:
+    CAppendFile() = default;
+    ~CAppendFile();
+    CAppendFile(const CAppendFile&) = delete;
+    CAppendFile& operator=(const CAppendFile&) = delete;
+
+    // Closes first. 0 on success, else the errno of the failure (EINVAL for a file that is
+    // not a regular file, ENOENT for an empty path).
+    int Open(const QString& path);
+    // Writes every byte at the file's end, retrying interrupted and short writes. 0 on
+    // success, else the errno (EBADF when closed).
+    int Write(const char* bytes, std::size_t count);
+    // Forces the written bytes to the disk. 0 or the errno.
+    int Sync();
+    void Close();
+    bool IsOpen() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};

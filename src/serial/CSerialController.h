@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/CommandMap.h"
+#include "serial/StatusLine.h"
+
+#include <QObject>
+#include <QString>
+#include <set>
+
+class CPortWatch;
+class CSerialPort;
+class IDialogHost;
+class IPrompts;
+struct AppState;
+
+// The connection: open and close, reopen, the receive thread, worker stop, port selection
+// and line settings, the port watch with its arrivals and removals, and the status line.
+// UI thread, except OnOpenClose, which a worker may call (it runs on the UI thread and the
+// worker waits).
+class CSerialController : public QObject, public ICommandTarget {
+public:
+    CSerialController(IDialogHost& host, IPrompts& prompts, AppState& state, CSerialPort& port);
+
+    void RunCommand(CommandHandler handler, int notifyCode, int id) override;
+
+    // Draws the status colours, refreshes the dialog, shows the port list and counts the
+    // ports.
+    void Init();
+    // Starts watching for port arrivals and removals.
+    void StartPortWatch();
+
+    void OnOpenClose();
+    void ReopenPort();
+    void StartReceiveThread();
+    void StopWorkers();
+    // Queued from the receive thread when the open port hung up.
+    void OnPortHangUp();
+    void OnPortArrival(const QString& portName);
+    void OnPortRemoval(const QString& portName);
+    void OnSelectPort(int id);
+    void SelectAdjacentPort(int cursor);
+    void ShowPortList();
+    void OnPortSetting(int id);
+    // The status line from the selected port and its settings; a selected port found gone
+    // is marked closed, its workers stopped and its handle closed.
+    void RefreshStatusLine();
+
+    int PortCount() const { return m_portCount; }
+
+private:
+    bool OpenSelectedPort(int index);
+    void PromptCustomBaudRate();
+
+    IDialogHost& m_host;
+    IPrompts& m_prompts;
+    AppState& m_state;
+    CSerialPort& m_port;
+    int m_portCount = 0;
+    StatusColours m_statusColours{};
+    CPortWatch* m_portWatch = nullptr;
+    // Ports whose hang-up was already announced, so the watcher's removal is not repeated.
+    std::set<QString> m_announcedGone;
+};

@@ -1,0 +1,165 @@
+#include "utils/CUtilityController.h"
+
+#include "core/AppState.h"
+#include "core/ControlIds.h"
+#include "core/IDialogHost.h"
+#include "display/AppendToBox.h"
+#include "platform/sys/CProcessLauncher.h"
+#include "platform/ui/CClipboard.h"
+#include "platform/ui/InputState.h"
+#include "res/Texts.h"
+#include "utils/CDriveWatch.h"
+#include "utils/CToolLauncher.h"
+#include "utils/ClipboardCleanup.h"
+#include "utils/CodeTables.h"
+#include "utils/DriveCommands.h"
+#include "utils/DriveList.h"
+
+namespace {
+
+bool MiddleButtonHeld() {
+    return Input().IsButtonDown(InputButton::Middle);
+}
+
+// Appends a long text as formatted writes of whole lines, each below the formatter's cut.
+void AppendLines(ITextBox& box, const QString& text) {
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), from);
+        end = end < 0 ? text.size() : end + 1;
+        QStringView line = QStringView(text).mid(from, end - from);
+        while (!line.isEmpty()) {
+            const qsizetype take = std::min<qsizetype>(line.size(), 1000);
+            AppendFormatToBox(box, line.left(take).toString());
+            line = line.mid(take);
+        }
+        from = end;
+    }
+}
+
+} // namespace
+
+CUtilityController::CUtilityController(IDialogHost& host, AppState& state)
+    : m_host(host), m_state(state) {}
+
+CUtilityController::~CUtilityController() = default;
+
+void CUtilityController::RunCommand(CommandHandler handler, int notifyCode, int id) {
+    (void)notifyCode;
+    using H = CommandHandler;
+    switch (handler) {
+    case H::AsciiTable:
+        ShowAsciiTable();
+        return;
+    case H::GbkTable:
+        ShowGbkTable();
+        return;
+    case H::FormatClipboard:
+        FormatClipboardCommand();
+        return;
+    case H::OpenDesktop:
+        m_tools->DesktopCommand(MiddleButtonHeld());
+        return;
+    case H::OpenComputer:
+        m_tools->ComputerCommand();
+        return;
+    case H::StartTool:
+        m_tools->StartTool(id);
+        return;
+    case H::OpenDrive:
+        OpenDrive(*m_drives, id - ids::kDriveOpenBase, CProcessLauncher::Instance());
+        return;
+    case H::EjectDrive:
+        EjectDriveWithMessages(*m_drives, id - ids::kDriveEjectBase, CProcessLauncher::Instance(),
+                               [this](const QString& text) { PrintToRecv(text); });
+        return;
+    default:
+        return;
+    }
+}
+
+void CUtilityController::InitUtilities() {
+    m_drives = std::make_unique<DriveList>();
+    m_drives->Enumerate();
+    m_tools = std::make_unique<CToolLauncher>(CProcessLauncher::Instance());
+    m_driveWatch = new CDriveWatch(*m_drives, this);
+    const auto print = [this](const QString& text) { PrintToRecv(text); };
+    QObject::connect(m_driveWatch, &CDriveWatch::VolumeArrived, this, print);
+    QObject::connect(m_driveWatch, &CDriveWatch::VolumeRemoved, this, print);
+}
+
+int CUtilityController::DriveCount() const {
+    return m_drives ? m_drives->Count() : 0;
+}
+
+const DriveList& CUtilityController::EnumerateDrives() {
+    m_drives->Enumerate();
+    return *m_drives;
+}
+
+ITextBox* CUtilityController::ContextBox() {
+    const int id = m_state.ContextCtrlId;
+    return ids::IsEditBoxId(id) ? &m_host.Box(id) : nullptr;
+}
+
+void CUtilityController::PrintToRecv(const QString& text) {
+    AppendFormatToBox(m_host.Box(ids::IDC_RECV), text);
+}
+
+void CUtilityController::ShowAsciiTable() {
+    if (ITextBox* box = ContextBox()) {
+        AppendLines(*box, BuildAsciiTable(MiddleButtonHeld()));
+    }
+}
+
+void CUtilityController::ShowGbkTable() {
+    if (ITextBox* box = ContextBox()) {
+        for (const QString& portion : BuildGbkTable(MiddleButtonHeld())) {
+            AppendLines(*box, portion);
+        }
+    }
+}
+
+void CUtilityController::FormatClipboardCommand() {
+    const ClipboardCleanup result =
+        CleanClipboardText(ReadClipboardText().value_or(QString()), MiddleButtonHeld());
+    if (result.changed) {
+        PutTextOnClipboard(result.text);
+    }
+}
+
+void CUtilityController::ShowHelp() {
+    AppendToBox(m_host.Box(ids::IDC_RECV), HelpText(m_state.AppName), boxflags::kReplaceAll);
+}
+
+void CUtilityController::ShowRandomTestText() {
+    const RandomTestText pick = PickRandomTestText();
+    AppendToBox(m_host.Box(ids::IDC_TEXT_INPUT), pick.text, boxflags::kReplaceAll);
+    AppendToBox(m_host.Box(ids::IDC_HEX_INPUT), pick.hex, boxflags::kReplaceAll);
+    AppendToBox(m_host.Box(ids::IDC_TEXT_INPUT), pick.text, boxflags::kReplaceAll);
+}
+
+void CUtilityController::ToggleTestTexts() {
+    const TestTextPair pair = m_testTexts.Toggle();
+    AppendToBox(m_host.Box(ids::IDC_HEX_INPUT), pair.hex, boxflags::kReplaceAll);
+    AppendToBox(m_host.Box(ids::IDC_TEXT_INPUT), pair.text, boxflags::kReplaceAll);
+}
+
+void CUtilityController::ShowDriveReport() {
+    ITextBox& recv = m_host.Box(ids::IDC_RECV);
+    QString report = BuildDriveReport(*m_drives);
+    // The closing rule is a plain (not undoable) append, which leaves nothing of the report
+    // to undo.
+    const QString end = QString::fromUtf16(texts::kDriveReportEnd);
+    if (report.endsWith(end)) {
+        report.chop(end.size());
+    }
+    AppendLines(recv, report);
+    AppendToBox(recv, end, boxflags::kAppend);
+    recv.Scroll(ScrollAction::Bottom);
+}
+
+bool CUtilityController::OnSystemCommand(unsigned code, bool alternate, bool middleButton) {
+    return m_tools->SystemCommand(code, alternate, middleButton, *m_drives,
+                                  [this](const QString& text) { PrintToRecv(text); });
+}

@@ -1,0 +1,87 @@
+#include "persist/ExtendedSettings.h"
+#include "app/ExtendedMenu.h"
+#include "core/AppState.h"
+#include "persist/StoreFixture.h"
+#include "support/QtPrint.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every extended command, with the option it ends on when chosen once from the defaults.
+struct Step {
+    int id;
+    const char16_t* value;
+    std::uint32_t stored;
+};
+const Step kSteps[] = {
+    {ids::kExtEncodingUtf8, u"RecvSendEncoding", 1},
+    {ids::kExtAnsiApply, u"AnsiEscapeMode", 2},
+    {ids::kExtTimestamps, u"RecvTimestamps", 1},
+    {ids::kExtHexLines, u"HexViewLayout", 1},
+    {ids::kExtLineCrLf, u"TextSendLineEnding", 2},
+    {ids::kExtSaveUtf8, u"SaveTextUtf8", 1},
+    {ids::kExtReconnect, u"ReconnectAfterReplug", 1},
+    {ids::kExtDtr, u"ModemDtrOn", 1},
+    {ids::kExtRts, u"ModemRtsOn", 1},
+};
+
+} // namespace
+
+class ExtendedSettingsTest : public StoreTest {};
+
+TEST_F(ExtendedSettingsTest, EachChoiceIsStoredAtOnceAndLoadsAtTheNextStart) {
+    {
+        auto keys = NewKeys();
+        AppState state;
+        LoadExtendedSettings(state.Extended, keys->Get());
+        for (const Step& step : kSteps) {
+            EXPECT_NE(ApplyExtendedCommand(step.id, state), ExtendedEffect::None) << step.id;
+            EXPECT_TRUE(SaveExtendedCommand(step.id, state.Extended, keys->Get()));
+            // Written the moment it changed: a new reader sees it.
+            auto fresh = NewKeys();
+            EXPECT_EQ(fresh->Main.ReadDword(step.value), std::optional(step.stored))
+                << QString::fromUtf16(step.value).toStdString();
+        }
+        state.Extended.SetLogPath(QStringLiteral("/tmp/x/capture.bin"));
+        state.Extended.LogOn = true;
+        EXPECT_TRUE(SaveExtendedLog(state.Extended, keys->Get()));
+    }
+    auto keys = NewKeys();
+    AppState next;
+    LoadExtendedSettings(next.Extended, keys->Get());
+    const ExtendedOptions& x = next.Extended;
+    EXPECT_EQ(x.Encoding, 1);
+    EXPECT_EQ(x.Ansi, 2);
+    EXPECT_TRUE(x.Timestamps);
+    EXPECT_EQ(x.HexLayout, 1);
+    EXPECT_EQ(x.SendLineEnding, 2);
+    EXPECT_TRUE(x.SaveTextUtf8 && x.Reconnect && x.DtrOn && x.RtsOn && x.LogOn);
+    EXPECT_EQ(x.LogPath(), QStringLiteral("/tmp/x/capture.bin"));
+}
+
+TEST_F(ExtendedSettingsTest, DefaultsAndBadValuesAreThePlainBehaviour) {
+    // The program's own values are untouched by the extended ones, and nothing of them is
+    // written before a choice.
+    auto keys = NewKeys();
+    AppState state;
+    LoadExtendedSettings(state.Extended, keys->Get());
+    for (const ExtendedSettingRow& row : ExtendedSettingRows()) {
+        EXPECT_FALSE(keys->Main.ReadDword(row.name).has_value());
+        if (row.choice != nullptr) {
+            EXPECT_EQ((state.Extended.*row.choice).load(), 0);
+        } else {
+            EXPECT_FALSE((state.Extended.*row.flag).load());
+        }
+    }
+    // Out of range choices read as the default; a log without a file stays off.
+    keys->Main.WriteDword(u"AnsiEscapeMode", 7);
+    keys->Main.WriteDword(u"HexViewLayout", 0xFFFFFFFF);
+    keys->Main.WriteDword(u"RecvLogOn", 1);
+    auto again = NewKeys();
+    AppState loaded;
+    LoadExtendedSettings(loaded.Extended, again->Get());
+    EXPECT_EQ(loaded.Extended.Ansi, 0);
+    EXPECT_EQ(loaded.Extended.HexLayout, 0);
+    EXPECT_FALSE(loaded.Extended.LogOn);
+}
