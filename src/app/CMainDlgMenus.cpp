@@ -51,7 +51,7 @@ void CMainDlg::OnContextMenu(QPoint screenPos) {
     if (!menu) {
         return;
     }
-    const QPoint at(CMenuView::ClampMenuX(screenPos.x(), screenPos.y()), screenPos.y());
+    const QPoint at(CMenuView::ClampToScreens(screenPos.x(), screenPos.y()), screenPos.y());
     const int id = CMenuView::Track(*menu, at, this, MenuIcon);
     if (id != 0) {
         // As a posted command: it runs after the menu has gone, reading the modifiers and
@@ -62,7 +62,7 @@ void CMainDlg::OnContextMenu(QPoint screenPos) {
 
 void CMainDlg::ShowSystemMenu(QPoint screenPos) {
     const MenuTree menu = BuildSystemMenu(m_utilities->EnumerateDrives().Drives(), isMaximized());
-    const QPoint at(CMenuView::ClampMenuX(screenPos.x(), screenPos.y()), screenPos.y());
+    const QPoint at(CMenuView::ClampToScreens(screenPos.x(), screenPos.y()), screenPos.y());
     const int code = CMenuView::Track(menu, at, this);
     if (code != 0) {
         QMetaObject::invokeMethod(

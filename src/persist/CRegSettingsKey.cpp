@@ -1,9 +1,9 @@
 #include "persist/CRegSettingsKey.h"
 
-#include "platform/sys/CSettingsFile.h"
+#include "persist/SettingsNotices.h"
 
 CRegSettingsKey::CRegSettingsKey(QStringView path)
-    : CRegSettingsKey(path, CSettingsFile::ForCurrentUser()) {}
+    : CRegSettingsKey(path, CSettingsFile::ForCurrentUser(SettingsNoticeTexts())) {}
 
 CRegSettingsKey::CRegSettingsKey(QStringView path, std::shared_ptr<CSettingsFile> store)
     : m_store(std::move(store)), m_path(path.toString()) {

@@ -1,6 +1,6 @@
 #include "persist/ExtendedSettings.h"
 
-#include "app/ExtendedMenu.h"
+#include "core/ControlIds.h"
 #include "core/ExtendedOptions.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "persist/CRegSettingsKey.h"
+#include "persist/SettingsNotices.h"
 #include "persist/SettingsTable.h"
 #include "platform/sys/CSettingsFile.h"
 
@@ -51,8 +52,8 @@ protected:
     QString FilePath() const { return ConfigDir() + QStringLiteral("/settings.reg"); }
 
     std::unique_ptr<StoreKeys> NewKeys() const {
-        return std::make_unique<StoreKeys>(
-            std::make_shared<CSettingsFile>(QFile::encodeName(FilePath()).toStdString()));
+        return std::make_unique<StoreKeys>(std::make_shared<CSettingsFile>(
+            QFile::encodeName(FilePath()).toStdString(), SettingsNoticeTexts()));
     }
 
     void WriteFile(const QByteArray& bytes) const {

@@ -1,7 +1,5 @@
 #include "platform/sys/CSettingsFile.h"
 
-#include "res/Texts.h"
-
 #include <QString>
 
 #include <dirent.h>
@@ -259,8 +257,11 @@ bool LinkTargetIsOurs(const std::string& storePath, const std::string& target) {
     return errno == ENOENT && stat(DirName(target).c_str(), &st) == 0 && st.st_uid == geteuid();
 }
 
-void Say(const char16_t* text, const std::string& path, const std::string& other = {}) {
-    QString line = QString::fromUtf16(text).arg(QString::fromLocal8Bit(path));
+void Say(const QString& text, const std::string& path, const std::string& other = {}) {
+    if (text.isEmpty()) {
+        return;
+    }
+    QString line = text.arg(QString::fromLocal8Bit(path));
     if (!other.empty()) {
         line = line.arg(QString::fromLocal8Bit(other));
     }
@@ -270,7 +271,8 @@ void Say(const char16_t* text, const std::string& path, const std::string& other
 
 } // namespace
 
-CSettingsFile::CSettingsFile(std::string filePath) : m_path(std::move(filePath)) {}
+CSettingsFile::CSettingsFile(std::string filePath, SettingsFileNotices notices)
+    : m_path(std::move(filePath)), m_notices(std::move(notices)) {}
 
 CSettingsFile::~CSettingsFile() {
     ReleaseAnchor();
@@ -305,7 +307,7 @@ std::string CSettingsFile::UserFilePath() {
     return base + "/nivra/settings.reg";
 }
 
-std::shared_ptr<CSettingsFile> CSettingsFile::ForCurrentUser() {
+std::shared_ptr<CSettingsFile> CSettingsFile::ForCurrentUser(const SettingsFileNotices& notices) {
     static std::mutex mutex;
     static std::map<std::string, std::weak_ptr<CSettingsFile>> stores;
     std::string path = UserFilePath();
@@ -315,7 +317,7 @@ std::shared_ptr<CSettingsFile> CSettingsFile::ForCurrentUser() {
     std::lock_guard lock(mutex);
     std::shared_ptr<CSettingsFile> store = stores[path].lock();
     if (!store) {
-        store = std::make_shared<CSettingsFile>(path);
+        store = std::make_shared<CSettingsFile>(path, notices);
         stores[path] = store;
     }
     return store;
@@ -382,7 +384,7 @@ int CSettingsFile::UnreadableLines() {
     return Current().UnreadableLines();
 }
 
-void CSettingsFile::TellOnce(Notice notice, const char16_t* text, const std::string& path) {
+void CSettingsFile::TellOnce(Notice notice, const QString& text, const std::string& path) {
     const auto bit = 1u << static_cast<unsigned>(notice);
     if ((m_told & bit) == 0) {
         m_told |= bit;
@@ -395,22 +397,22 @@ bool CSettingsFile::Commit(const std::string& target, const QByteArray& old, boo
     if (existed && doc.UnreadableLines() > 0 && doc.ParsedLines() == 0) {
         // Not a settings file (a link gone astray, another program's file): never ours to
         // replace.
-        TellOnce(Notice::NotSettings, texts::kSettingsNotSettings, target);
+        TellOnce(Notice::NotSettings, m_notices.notSettings, target);
         return false;
     }
     QByteArray out = doc.Format();
     if (out.size() > kMaxFileSize) {
         // The reader would refuse it at the next start, losing every setting.
-        TellOnce(Notice::TooLarge, texts::kSettingsTooLarge, target);
+        TellOnce(Notice::TooLarge, m_notices.tooLarge, target);
         return false;
     }
     if (existed && doc.UnreadableLines() > 0) {
         const std::string copy = m_path + kBadCopySuffix;
         if (!KeepBadCopy(m_path, old)) {
-            TellOnce(Notice::CopyFailed, texts::kSettingsBadCopyFailed, target);
+            TellOnce(Notice::CopyFailed, m_notices.badCopyFailed, target);
             return false;
         }
-        Say(texts::kSettingsBadCopyKept, target, copy);
+        Say(m_notices.badCopyKept, target, copy);
     }
     if (!ReplaceFile(target, out, existed ? &oldStat : nullptr)) {
         return false;
@@ -430,7 +432,7 @@ template <class Fn> bool CSettingsFile::Update(Fn&& change) {
         return false;
     }
     if (!LinkTargetIsOurs(m_path, *target)) {
-        TellOnce(Notice::NotOurs, texts::kSettingsLinkNotOwned, m_path);
+        TellOnce(Notice::NotOurs, m_notices.linkNotOwned, m_path);
         return false;
     }
     if (!MakeDirectories(DirName(m_path)) || !MakeDirectories(DirName(*target))) {

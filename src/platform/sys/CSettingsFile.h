@@ -2,6 +2,7 @@
 
 #include "platform/sys/SettingsDocument.h"
 
+#include <QString>
 #include <QStringView>
 
 #include <sys/stat.h>
@@ -22,9 +23,19 @@
 // written over, nor is a file written that the reader would refuse as too large. Each
 // refusal is said once on stderr.
 // Any thread (calls on one object are serialised); no call needs a Qt application object.
+// The lines said on stderr when the store refuses a write (%1 the file, %2 the copy); the
+// caller passes the texts in, and an empty text says nothing.
+struct SettingsFileNotices {
+    QString notSettings;   // %1 holds no line that reads as settings
+    QString linkNotOwned;  // %1 links to a file of another user
+    QString tooLarge;      // %1 would pass the size the reader accepts
+    QString badCopyKept;   // %1 had unreadable lines; kept as %2
+    QString badCopyFailed; // %1 had unreadable lines; %2 could not be written
+};
+
 class CSettingsFile {
 public:
-    explicit CSettingsFile(std::string filePath);
+    explicit CSettingsFile(std::string filePath, SettingsFileNotices notices = {});
     ~CSettingsFile();
     CSettingsFile(const CSettingsFile&) = delete;
     CSettingsFile& operator=(const CSettingsFile&) = delete;
@@ -32,9 +43,9 @@ public:
     // $XDG_CONFIG_HOME/nivra/settings.reg (an absolute XDG_CONFIG_HOME only), else the same
     // under $HOME/.config or the password database's home; empty when no home is known.
     static std::string UserFilePath();
-    // The store of UserFilePath() as it is now, shared by everyone asking for the same path;
-    // null when no home is known.
-    static std::shared_ptr<CSettingsFile> ForCurrentUser();
+    // The store of UserFilePath() as it is now, shared by everyone asking for the same path
+    // (the first asker's notices stay with it); null when no home is known.
+    static std::shared_ptr<CSettingsFile> ForCurrentUser(const SettingsFileNotices& notices = {});
 
     const std::string& FilePath() const { return m_path; }
 
@@ -62,11 +73,12 @@ private:
     // Writes the changed document over target (read as old; existed with oldStat).
     bool Commit(const std::string& target, const QByteArray& old, bool existed,
                 const struct stat& oldStat, SettingsDocument& doc);
-    void TellOnce(Notice notice, const char16_t* text, const std::string& path);
+    void TellOnce(Notice notice, const QString& text, const std::string& path);
     const SettingsDocument& Current();
     void ReleaseAnchor();
 
     std::string m_path;
+    SettingsFileNotices m_notices;
     std::mutex m_mutex;
     bool m_cacheValid = false;
     QByteArray m_cachedBytes;

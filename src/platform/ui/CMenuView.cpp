@@ -64,7 +64,7 @@ int CMenuView::Track(const MenuTree& tree, QPoint screenPos, QWidget* owner,
     return IdOf(menu->exec(screenPos));
 }
 
-int CMenuView::ClampMenuX(int x, int y) {
+int CMenuView::ClampToScreens(int x, int y) {
     std::vector<ScreenArea> areas;
     for (QScreen* s : QGuiApplication::screens()) {
         const QRect b = s->geometry();
@@ -72,5 +72,5 @@ int CMenuView::ClampMenuX(int x, int y) {
         areas.push_back({{b.x(), b.y(), b.x() + b.width(), b.y() + b.height()},
                          {w.x(), w.y(), w.x() + w.width(), w.y() + w.height()}});
     }
-    return ::ClampMenuX(x, y, areas);
+    return ClampMenuX(x, y, areas);
 }

@@ -37,5 +37,5 @@ public:
                      const MenuIconProvider& icons = {});
 
     // ClampMenuX over the screens present now.
-    static int ClampMenuX(int x, int y);
+    static int ClampToScreens(int x, int y);
 };
