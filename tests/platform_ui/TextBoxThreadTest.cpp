@@ -62,7 +62,7 @@ TEST(TextBoxThreads, OrderOfWritesIsTheOrderOfCalls) {
 }
 
 // The reader never waits for the painter: a worker's appends and other writes below the
-// queue's limit return while the UI thread runs no events at all, and the first call on the UI
+// stall limit return while the UI thread runs no events at all, and the first call on the UI
 // thread carries out everything queued, in order; the rest is shown in slices by the event loop.
 TEST(TextBoxThreads, WritersNeverWaitForTheUiThread) {
     CTextBox box;
@@ -70,7 +70,7 @@ TEST(TextBoxThreads, WritersNeverWaitForTheUiThread) {
     box.show();
     std::atomic<bool> done{false};
     const QString chunk(3072, QChar('A'));
-    const int kAppends = CTextBox::kQueueLimit / 3072 - 10; // below the limit
+    const int kAppends = CTextBox::kStallLimit / 3072 - 10; // below the limit
     std::thread worker([&] {
         for (int i = 0; i < kAppends; ++i) {
             box.AppendText(chunk, true);
@@ -95,7 +95,7 @@ TEST(TextBoxThreads, WritersNeverWaitForTheUiThread) {
 
     // A second backlog drains through the event loop alone.
     std::thread again([&] {
-        for (int i = 0; i < kAppends; ++i) {
+        for (int i = 0; i < 100; ++i) {
             box.AppendText(chunk, true);
         }
     });
@@ -103,15 +103,16 @@ TEST(TextBoxThreads, WritersNeverWaitForTheUiThread) {
     // Read the widget itself: a box call would carry the queue out at once.
     QElapsedTimer pump;
     pump.start();
-    while (box.toPlainText().count('A') < 2 * kAppends * 3072 && pump.elapsed() < 60000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    const qsizetype all = (kAppends + 100) * qsizetype{3072};
+    while (box.toPlainText().count('A') < all && pump.elapsed() < 60000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    const bool finished = box.toPlainText().count('A') == 2 * kAppends * 3072;
+    const bool finished = box.toPlainText().count('A') == all;
     EXPECT_TRUE(finished);
 }
 
-// The queue is bounded: a worker that writes far more than it holds waits for the UI
-// thread, which drains it while it waits in its own event loop, and a blocking call from
+// The queue is bounded: a worker that writes far more than a stall lets it hold waits for
+// the UI thread, which drains it while it waits in its own event loop, and a blocking call from
 // the UI thread while the worker waits carries the queue out first.
 TEST(TextBoxThreads, BackPressureWithoutDeadlock) {
     CTextBox box;
@@ -120,7 +121,7 @@ TEST(TextBoxThreads, BackPressureWithoutDeadlock) {
     std::atomic<bool> done{false};
     std::atomic<int> appended{0};
     const QString chunk(3072, QChar('A'));
-    const int kAppends = CTextBox::kQueueLimit / 3072 + 40;
+    const int kAppends = CTextBox::kStallLimit / 3072 + 40;
     std::thread worker([&] {
         for (int i = 0; i < kAppends; ++i) {
             box.AppendText(chunk, true);
@@ -132,7 +133,7 @@ TEST(TextBoxThreads, BackPressureWithoutDeadlock) {
     // Let the worker fill the queue while nothing drains it.
     QElapsedTimer clock;
     clock.start();
-    while (appended.load() * 3072 < CTextBox::kQueueLimit && clock.elapsed() < 5000) {
+    while (appended.load() * 3072 < CTextBox::kStallLimit && clock.elapsed() < 5000) {
         std::this_thread::yield();
     }
     const int before = appended.load();

@@ -82,6 +82,7 @@ CTextBox::CTextBox(const TextBoxOptions& options, QWidget* parent)
     m_reflowTimer.setInterval(0);
     connect(&m_reflowTimer, &QTimer::timeout, this, &CTextBox::ReflowSlice);
     connect(document(), &QTextDocument::contentsChange, this, &CTextBox::OnContentsChange);
+    m_drainClock.start();
     // The view is at the bottom while its value is; a range that grows under it (text laid
     // out later) does not take that away.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -111,7 +112,16 @@ void CTextBox::AppendText(const QString& text, bool scrollToBottom) {
 
 void CTextBox::Enqueue(const QString& text, bool scroll, std::function<void()> op) {
     std::unique_lock lock(m_queueMutex);
-    m_queueSpace.wait(lock, [this] { return m_closing || m_queuedChars < kQueueLimit; });
+    // While the UI thread keeps taking writes, a backlog beyond the limit waits for it (a
+    // flood runs at the pace the box shows text). When it takes nothing for a while (a stall),
+    // the writer goes on up to the stall limit.
+    while (!m_closing && m_queuedChars >= m_queueAllowance) {
+        if (m_queueSpace.wait_for(lock, std::chrono::milliseconds(kStallMs / 2)) ==
+                std::cv_status::timeout &&
+            m_drainClock.elapsed() > kStallMs) {
+            m_queueAllowance = std::max(m_queueAllowance, kStallLimit);
+        }
+    }
     if (m_closing) {
         return;
     }
@@ -135,6 +145,11 @@ bool CTextBox::DrainUntil(qint64 deadlineMs) {
         QueuedWrite write;
         {
             std::lock_guard lock(m_queueMutex);
+            m_drainClock.start();
+            // After a stall the allowance comes down with the backlog, never below it: the
+            // writer does not wait while the box catches up.
+            m_queueAllowance =
+                std::max(kQueueLimit, std::min(m_queueAllowance, m_queuedChars + kQueueLimit));
             if (m_queue.empty()) {
                 return true;
             }

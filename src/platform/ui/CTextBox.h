@@ -3,6 +3,7 @@
 #include "platform/model/ITextBox.h"
 #include "platform/ui/CSoftBreakIndex.h"
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QTextBlockFormat>
@@ -32,12 +33,13 @@ struct TextBoxOptions {
 //
 // Every ITextBox operation and every setter below may be called from any thread. From
 // another thread, an ITextBox operation that returns nothing goes into a queue and returns at
-// once; consecutive appends coalesce. Only a backlog beyond kQueueLimit characters (a flood
-// faster than the box can show, or a stall of seconds at the fastest real line) makes a
-// writer wait. The UI
-// thread carries the queue out in slices of a few milliseconds per event-loop turn. Every
-// other call waits on the UI thread, which first carries out what is queued, so the order of
-// all writes is the order of the calls. The box must outlive every thread that calls it.
+// once; consecutive appends coalesce. While the UI thread keeps taking writes, a writer
+// more than kQueueLimit characters ahead waits (a flood runs at the pace the box shows text);
+// while it takes none (a stall), writers go on up to kStallLimit, seconds of the fastest real
+// line, and do not wait while the box catches up afterwards. The UI thread carries the queue out in
+// slices of a few milliseconds per event-loop turn. Every other call waits on the UI thread, which
+// first carries out what is queued, so the order of all writes is the order of the calls. The box
+// must outlive every thread that calls it.
 //
 // Appends follow the stream only while the view is at the bottom and no selection is held:
 // scrolled up or holding a selection, arriving text leaves view, caret and selection alone.
@@ -99,8 +101,11 @@ public:
     // slices, and the time a slice may take.
     static constexpr int kDrainPiece = 32 * 1024;
     static constexpr int kDrainSliceMs = 15;
-    // Queued characters beyond which a worker's write waits for the UI thread.
-    static constexpr qsizetype kQueueLimit = 1024 * 1024;
+    // Queued characters beyond which a worker's write waits while the UI thread takes writes;
+    // the UI thread taking none for kStallMs lets the backlog grow to kStallLimit.
+    static constexpr qsizetype kQueueLimit = 64 * 1024;
+    static constexpr qsizetype kStallLimit = 4 * 1024 * 1024;
+    static constexpr int kStallMs = 40;
 
     // Text the user pastes or drops passes this filter first (the dialog's typing rules for
     // its number boxes); returns what is inserted. Empty: no filter.
@@ -262,6 +267,8 @@ private:
     std::mutex m_queueMutex;
     std::deque<QueuedWrite> m_queue;
     qsizetype m_queuedChars = 0;
+    qsizetype m_queueAllowance = kQueueLimit;
+    QElapsedTimer m_drainClock; // since the UI thread last took writes
     std::condition_variable m_queueSpace;
     bool m_drainPosted = false;
     bool m_closing = false;
