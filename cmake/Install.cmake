@@ -1,5 +1,4 @@
 # Installation, the Debian package and the package check.
-include(GNUInstallDirs)
 
 # --- Installed files: the program, its launcher entry, icons and AppStream data ----------
 install(TARGETS nivra RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -13,13 +12,19 @@ foreach(size 16 32 48 128 256)
             RENAME nivra.png)
 endforeach()
 install(FILES res/icons/nivra.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/nivra)
+install(FILES packaging/copyright README.md DESTINATION ${NIVRA_DOC_INSTALL_DIR})
+# The manual page, compressed as Debian keeps them.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/nivra.1.gz
+                   COMMAND gzip -9 -n -c ${CMAKE_SOURCE_DIR}/docs/nivra.1 > ${CMAKE_BINARY_DIR}/nivra.1.gz
+                   DEPENDS ${CMAKE_SOURCE_DIR}/docs/nivra.1 VERBATIM)
+add_custom_target(manpage ALL DEPENDS ${CMAKE_BINARY_DIR}/nivra.1.gz)
+install(FILES ${CMAKE_BINARY_DIR}/nivra.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # --- Debian package ------------------------------------------------------------------------
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME nivra)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Nivra developers <nivra@example.org>")
+set(CPACK_PACKAGE_CONTACT "The Nivra developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Serial port assistant for embedded developers")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "Nivra lists the serial ports, opens one with any line settings, shows what\n"
@@ -28,12 +33,15 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "per box, code tables, a drive report and a tools launcher.")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${NIVRA_HOMEPAGE})
+if(NIVRA_HOMEPAGE)
+    set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${NIVRA_HOMEPAGE})
+endif()
 # The linked libraries (Qt 6 Widgets, Gui, Core, libX11, libc, ...) come from dpkg-shlibdeps;
 # what the program loads at run time without linking it is listed here: the platform plugins
-# (xcb) are not part of libqt6gui6.
+# (xcb) are not part of libqt6gui6, and Qt's own dialogs read their Chinese texts from
+# qt6-translations-l10n.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
 # Chinese text is unreadable without a CJK font; xdg-open opens folders and links.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei, xdg-utils")
 # socat makes virtual ports for trying it without hardware; udisks2 ejects drives.

@@ -108,6 +108,19 @@ inline constexpr char16_t kPortListEntry[] = u"%1.%2 \n";
 inline constexpr char16_t kPortListFooter[] = u"...........按F1查看更多帮助...........\n";
 inline constexpr char16_t kPortArrived[] = u">>>发现[%1]<<<\n";
 inline constexpr char16_t kPortRemoved[] = u">>>[%1]消失<<<\n";
+// Printed into the receive box when an open fails, saying why.
+inline constexpr char16_t kOpenFailedDenied[] =
+    u"打开串口失败: 权限不足 — 把用户加入 dialout 组后重新登录\n";
+inline constexpr char16_t kOpenFailedBusy[] = u"打开串口失败: 被其他程序占用\n";
+inline constexpr char16_t kOpenFailedBusyBy[] = u"打开串口失败: 被其他程序占用 (%1, PID %2)\n";
+inline constexpr char16_t kOpenFailedMissing[] = u"打开串口失败: 设备不存在\n";
+inline constexpr char16_t kOpenFailedRefused[] = u"打开串口失败: 设备不接受这些设置\n";
+inline constexpr char16_t kOpenFailedOther[] = u"打开串口失败: 设备出错\n";
+inline constexpr char16_t kUnsupportedStopBits[] = u"不支持的设置: %1 位数据位不能用 1.5 位停止位\n";
+inline constexpr char16_t kUnsupportedDataBits[] = u"不支持的设置: 串口没有 %1 位数据位\n";
+inline constexpr char16_t kUnsupportedDsrFlow[] = u"不支持的设置: DSR 流控\n";
+inline constexpr char16_t kUnsupportedRateZero[] =
+    u"不支持的设置: 自定义波特率为 0 — 选中一个数字, 按住 Ctrl 在右键菜单的波特率中选 [0]\n";
 inline constexpr char16_t kOpenButtonOpen[] = u"开";
 inline constexpr char16_t kOpenButtonClose[] = u"关";
 inline constexpr char16_t kCustomBaudPrompt[] =
@@ -151,6 +164,7 @@ inline constexpr char16_t kFileSizePrefix[] = u"拢共:";
 inline constexpr char16_t kFileSendingPrefix[] = u"正在发送:";
 inline constexpr char16_t kFileSendDonePrefix[] = u"发送完成:";
 inline constexpr char16_t kFileSendCancelledPrefix[] = u"发送取消:";
+inline constexpr char16_t kFileSendFailedPrefix[] = u"发送失败:";
 inline constexpr char16_t kAnsiTextFileFilter[] = u"ANSI文本文件 (*.txt)";
 // Archive prompts and file dialog.
 inline constexpr char16_t kArchiveTitleQuestion[] = u"按[是]更新 存档标题\n按[否]放弃";

@@ -60,7 +60,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 # The package names of a relation field, one a line, without versions.
 names() { field "$1" | tr ',' '\n' | sed 's/^ *//; s/ .*//'; }
 depends=$(field Depends)
-for dep in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins libc6 libx11-6 libstdc++6; do
+for dep in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins qt6-translations-l10n libc6 \
+           libx11-6 libstdc++6; do
     names Depends | grep -Fx "$dep" >/dev/null || fail "Depends lacks $dep: $depends"
 done
 names Recommends | grep -Fx fonts-wqy-microhei >/dev/null ||
@@ -77,7 +78,9 @@ expected=(./usr/bin/nivra
           ./usr/share/icons/hicolor/128x128/apps/nivra.png
           ./usr/share/icons/hicolor/256x256/apps/nivra.png
           ./usr/share/icons/hicolor/scalable/apps/nivra.svg
-          ./usr/share/doc/nivra/copyright)
+          ./usr/share/doc/nivra/copyright
+          ./usr/share/doc/nivra/README.md
+          ./usr/share/man/man1/nivra.1.gz)
 files=$(awk '$1 !~ /^d/ {print $6}' "$scratch/contents" | sort)
 diff <(printf '%s\n' "${expected[@]}" | sort) <(printf '%s\n' "$files") >"$scratch/contents.diff" ||
     { cat "$scratch/contents.diff" >&2; fail "package contents differ (< expected, > packaged)"; }
@@ -92,6 +95,17 @@ appstreamcli validate-tree --no-net "$root/usr" >"$scratch/tree.log" 2>&1 ||
     { cat "$scratch/tree.log" >&2; fail "appstreamcli validate-tree"; }
 grep -qx 'Exec=nivra' "$root/usr/share/applications/$desktop" || fail "Exec is not nivra"
 grep -qx 'Icon=nivra' "$root/usr/share/applications/$desktop" || fail "Icon is not nivra"
+grep -qx 'StartupWMClass=nivra' "$root/usr/share/applications/$desktop" ||
+    fail "StartupWMClass is not the window class nivra"
+# No placeholder address reaches a user.
+if grep -rl 'example\.\(org\|com\|net\)' "$root/usr/share" >&2; then
+    fail "a placeholder address is installed"
+fi
+if command -v man >/dev/null; then
+    LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/nivra.1.gz" 2>&1 >/dev/null |
+        grep . >&2 && fail "the manual page has errors"
+fi
+zcat "$root/usr/share/man/man1/nivra.1.gz" | grep -q '^\.TH NIVRA 1' || fail "the manual page has no title"
 for size in 16 32 48 128 256; do
     file -b "$root/usr/share/icons/hicolor/${size}x${size}/apps/nivra.png" |
         grep "^PNG image data, $size x $size," >/dev/null || fail "the ${size}x${size} icon is not a $size px PNG"

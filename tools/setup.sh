@@ -1,13 +1,28 @@
 #!/usr/bin/env bash
 # Installs what is missing on a Debian 12 machine and builds the program.
-# Usage: tools/setup.sh [build-dir]   (default: build)
+# Usage: tools/setup.sh [--tests] [build-dir]   (default: build)
+#   without --tests: only what building and running the program needs (tools/run.sh);
+#   with --tests: also what the test suite, the package check and the benches use.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+with_tests=0
+if [ "${1:-}" = "--tests" ]; then
+    with_tests=1
+    shift
+fi
 build=${1:-$here/build}
 
-packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libx11-dev libsodium-dev
-          libgtest-dev libgmock-dev fonts-dejavu-core fonts-wqy-microhei socat xvfb xauth
-          desktop-file-utils appstream strace util-linux file xdotool xclip x11-utils)
+# Building and running: compiler and Qt, the CJK font the texts need, Qt's own Chinese texts.
+packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libx11-dev
+          libsodium-dev
+          fonts-dejavu-core fonts-wqy-microhei qt6-translations-l10n)
+# Testing: GoogleTest, virtual serial lines, a private X server with a window manager and the
+# tools that drive it, the package check's validators, strace for the hardening tests.
+test_packages=(libgtest-dev libgmock-dev socat xvfb xauth openbox xdotool xclip x11-utils
+               desktop-file-utils appstream strace util-linux file)
+if [ "$with_tests" -eq 1 ]; then
+    packages+=("${test_packages[@]}")
+fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -72,6 +72,9 @@ QWidget* CMainDlg::MakeBox(const ControlTemplate& control, QWidget* parent) {
     options.readOnly = control.readOnly;
     options.verticalScrollBar = control.vScroll;
     options.acceptFileDrops = control.acceptFiles;
+    // The status strip's two lines never wrap: a long port name would push the settings line
+    // out of sight. What the edge cuts off is shown on hover.
+    options.wrap = control.id != ids::IDC_STATUS;
     auto* box = new CTextBox(options, parent);
     // Rich edit boxes draw their text right at the border; the status strip needs that room
     // to show both of its lines.
@@ -207,6 +210,7 @@ void CMainDlg::SetStateIcon(bool open) {
 void CMainDlg::RefreshDialog() {
     RunOnThreadOf(*this, [this] {
         m_serial->RefreshStatusLine();
+        Item(ids::IDC_STATUS)->setToolTip(Box(ids::IDC_STATUS).GetText().replace(u'\r', u'\n'));
         if (g_state.PortOpen) {
             SetDlgItemText(ids::IDC_OPEN, QString::fromUtf16(texts::kOpenButtonClose));
         } else {
@@ -218,7 +222,11 @@ void CMainDlg::RefreshDialog() {
                        QString::fromUtf16(g_state.RecvHexView ? texts::kViewModeNumber
                                                               : texts::kViewModeText));
         ApplySendControlStates();
-        BringWindowToTop();
+        // Raising a window that does not stay on top would put it over the user's other
+        // windows at every hot-plug or send end.
+        if (g_state.TopMost) {
+            BringWindowToTop();
+        }
         CheckDlgButton(ids::IDC_TOPMOST, g_state.TopMost);
         SetTopMost(g_state.TopMost);
     });

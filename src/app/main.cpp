@@ -1,6 +1,7 @@
 #include "app/CMainDlg.h"
 #include "app/CommandLine.h"
 #include "app/PromptTexts.h"
+#include "platform/ui/QtTranslations.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -35,11 +36,14 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/nivra.png")));
     // The dialog ends the loop itself with its exit code.
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallQtTranslations(app);
 
     CPrompts prompts(MainPromptTexts());
     int result = 0;
     {
         CMainDlg dialog(prompts);
+        // Owned by the window, every prompt opens above it, also while it stays on top.
+        prompts.SetOwner(&dialog);
         if (!dialog.Create()) {
             return 0;
         }

@@ -27,7 +27,7 @@ void CSendController::RunCommand(CommandHandler handler, int notifyCode, int id)
         SendSelectionCommand(m_host, m_port, m_state);
         return;
     case H::CancelSelection:
-        CancelSelectionCommand(m_host, m_state);
+        CancelSelectionCommand(m_host, m_port, m_state);
         return;
     case H::DelayMode:
         SetDelayModeCommand(id, m_host, m_state);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <chrono>
 #include <optional>
 #include <span>
 
@@ -44,6 +45,11 @@ int ParseDelayText(QStringView text);
 // The delay of the next wait, from the delay box itself (any thread). A negative number counts
 // as 0: it would otherwise be a practically endless wait.
 int ReadDelayTime(IDialogHost& host);
+
+// A looping send whose pass yields no bytes (an empty box, an empty file) would spin through
+// passes as fast as the CPU allows; it idles this long between such passes instead, on
+// CancelSendEvent, so a cancel still ends it at once.
+inline constexpr std::chrono::milliseconds kIdlePassPause{20};
 
 // The hooks of the text, hex and file senders; each reads the mode when called. The waits end
 // early when CancelSendEvent is set.

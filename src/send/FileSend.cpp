@@ -125,6 +125,12 @@ ChooseFileToLoad(bool& dialogOpen, const QString& currentPath,
     if (!chosen || chosen->isEmpty() || chosen->size() > kLoadedPathMax) {
         return std::nullopt;
     }
+    // A FIFO, device or directory has no bytes to send as a file (a device never ends), so
+    // it is refused as a dropped one is.
+    CReadOnlyFile probe;
+    if (probe.Open(*chosen) == FileOpenResult::NotRegular) {
+        return std::nullopt;
+    }
     return LoadedFileChoice{*chosen, QFileInfo(*chosen).fileName()};
 }
 
@@ -155,6 +161,10 @@ SendFileAction StartOrCancelFileSend(IDialogHost& host, CSerialPort& port, AppSt
     }
     if (busy && !ready) {
         state.FileSendBusy = false;
+        // Ends a line or pass wait at once, as the text and hex cancels do: otherwise a long
+        // delay keeps every send and the port locked until it runs out.
+        host.CancelSendEvent().Set();
+        port.WakeWrites(); // a write stalled on the line ends too
         return SendFileAction::Cancelled;
     }
     return SendFileAction::Nothing;
@@ -186,8 +196,10 @@ void RunFileSend(IDialogHost& host, CSerialPort& port, AppState& state, const Lo
     const auto size = handle.IsOpen() ? handle.Size() : std::nullopt;
     if (size) {
         std::vector<char> buffer(kFileSendChunk);
-        do {
+        bool again = true;
+        while (again) {
             std::uint64_t sent = 0;
+            bool wrote = false;
             bool passOver = !handle.Seek(0);
             while (!passOver && sent < *size) {
                 const std::size_t want =
@@ -202,7 +214,16 @@ void RunFileSend(IDialogHost& host, CSerialPort& port, AppState& state, const Lo
                         passOver = true;
                         break;
                     }
-                    port.Write(&buffer[static_cast<std::size_t>(i)], 1);
+                    if (port.Write(&buffer[static_cast<std::size_t>(i)], 1, &state.FileSendBusy) ==
+                            0 &&
+                        !state.FileSendBusy) {
+                        // Cut short by the cancel: that byte never went out, so it is not
+                        // counted.
+                        state.FileSendCancelled = true;
+                        passOver = true;
+                        break;
+                    }
+                    wrote = true;
                     state.SendProgressText.Set(
                         FileProgressText(sent + static_cast<std::uint64_t>(i) + 1, *size));
                     host.UpdateTitle();
@@ -213,24 +234,31 @@ void RunFileSend(IDialogHost& host, CSerialPort& port, AppState& state, const Lo
                 sent += static_cast<std::uint64_t>(got);
             }
             WaitAfterPass(host, state);
-        } while (state.FileSendBusy && RepeatPass(state));
+            again = state.FileSendBusy && RepeatPass(state);
+            if (again && !wrote) {
+                // An empty (or emptied) file: no byte paces the loop.
+                host.CancelSendEvent().Wait(kIdlePassPause);
+                again = state.FileSendBusy;
+            }
+        }
         handle.Close();
     }
 
-    Append(recv, u'\n' +
-                     Text(state.FileSendCancelled ? texts::kFileSendCancelledPrefix
-                                                  : texts::kFileSendDonePrefix) +
-                     file.title + u'\n');
+    // A file that could not be opened sent nothing: that is no completed send.
+    const char16_t* end = !size                     ? texts::kFileSendFailedPrefix
+                          : state.FileSendCancelled ? texts::kFileSendCancelledPrefix
+                                                    : texts::kFileSendDonePrefix;
+    Append(recv, u'\n' + Text(end) + file.title + u'\n');
 
+    // The port is closed before the kind turns ready, and ready is the very last store: a
+    // send started once it is ready must not lose its port, and once every sender is ready
+    // the dialog may be destroyed.
     state.FileSendBusy = false;
-    state.FileSendReady = true;
-    if (state.PortOpenedForSend) {
-        state.PortOpenedForSend = false;
-        if (state.PortOpen) {
-            host.OnOpenClose();
-        }
+    if (state.PortOpenedForSend.exchange(false) && state.PortOpen) {
+        host.OnOpenClose();
     }
     host.RefreshDialog();
+    state.FileSendReady = true;
 }
 
 } // namespace

@@ -55,7 +55,8 @@ LoadedFile RestoreLoadedFile(const std::optional<QString>& storedPath,
 
 // "载入文件": the dialog (given the current path, returning the chosen one or nothing on
 // cancel) runs unless one is open already (dialogOpen guards it). The choice's title is its
-// file name. Nothing on cancel, while a dialog is open, or for a path over kLoadedPathMax.
+// file name. Nothing on cancel, while a dialog is open, for a path over kLoadedPathMax, or
+// for a path naming a FIFO, device, socket or directory.
 std::optional<LoadedFileChoice>
 ChooseFileToLoad(bool& dialogOpen, const QString& currentPath,
                  const std::function<std::optional<QString>(const QString&)>& chooseFile);
@@ -70,7 +71,8 @@ SendFileAction StartOrCancelFileSend(IDialogHost& host, CSerialPort& port, AppSt
                                      const LoadedFile& file);
 
 // The file-send worker: sends the file's bytes one per write, in passes as the delay mode
-// says, with the progress in the title and a start and an end line in the receive box.
-// Never throws; ends by itself once FileSendBusy is cleared.
+// says, with the progress in the title and a start and an end line in the receive box (a
+// failure line when the file cannot be opened). Never throws; ends by itself once
+// FileSendBusy is cleared; setting FileSendReady is its very last act.
 void FileSendThreadProc(IDialogHost& host, CSerialPort& port, AppState& state,
                         LoadedFile file) noexcept;

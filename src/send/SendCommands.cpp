@@ -45,7 +45,7 @@ void StartWorker(std::atomic<bool>& busy, std::atomic<bool>& ready, Entry&& entr
 }
 
 template <typename Entry>
-void StartOrCancel(IDialogHost& host, AppState& state, std::atomic<bool>& busy,
+void StartOrCancel(IDialogHost& host, CSerialPort& port, AppState& state, std::atomic<bool>& busy,
                    std::atomic<bool>& ready, Entry&& entry) {
     if (!OpenPortForSend(host, state)) {
         return;
@@ -55,18 +55,19 @@ void StartOrCancel(IDialogHost& host, AppState& state, std::atomic<bool>& busy,
     } else if (busy) {
         busy = false;
         host.CancelSendEvent().Set();
+        port.WakeWrites(); // a write stalled on the line ends too
     }
 }
 
 } // namespace
 
 void SendTextCommand(IDialogHost& host, CSerialPort& port, AppState& state) {
-    StartOrCancel(host, state, state.TextSendBusy, state.TextSendReady,
+    StartOrCancel(host, port, state, state.TextSendBusy, state.TextSendReady,
                   [&host, &port, &state] { TextSendThreadProc(host, port, state); });
 }
 
 void SendHexCommand(IDialogHost& host, CSerialPort& port, AppState& state) {
-    StartOrCancel(host, state, state.HexSendBusy, state.HexSendReady,
+    StartOrCancel(host, port, state, state.HexSendBusy, state.HexSendReady,
                   [&host, &port, &state] { HexSendThreadProc(host, port, state); });
 }
 
@@ -78,7 +79,7 @@ void SendSelectionCommand(IDialogHost& host, CSerialPort& port, AppState& state)
     }
     const SelectionSendContext context{box, box == ids::IDC_HEX_INPUT};
     if (state.SelSendBusy) {
-        CancelSelectionCommand(host, state);
+        CancelSelectionCommand(host, port, state);
         return;
     }
     if (!state.AllSendersReady() || !OpenPortForSend(host, state)) {
@@ -89,8 +90,9 @@ void SendSelectionCommand(IDialogHost& host, CSerialPort& port, AppState& state)
     });
 }
 
-void CancelSelectionCommand(IDialogHost& host, AppState& state) {
+void CancelSelectionCommand(IDialogHost& host, CSerialPort& port, AppState& state) {
     state.SelSendBusy = false;
+    port.WakeWrites();
     host.RefreshDialog();
 }
 

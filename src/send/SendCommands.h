@@ -21,8 +21,8 @@ void SendHexCommand(IDialogHost& host, CSerialPort& port, AppState& state);
 // selection send; otherwise, when no send runs, sends the selection of the box under the
 // context menu (ContextCtrlId), as hexadecimal when that is the hex box. UI thread.
 void SendSelectionCommand(IDialogHost& host, CSerialPort& port, AppState& state);
-// "取消发送" (4011): clears SelSendBusy and refreshes. UI thread.
-void CancelSelectionCommand(IDialogHost& host, AppState& state);
+// "取消发送" (4011): clears SelSendBusy, cuts its stalled write short and refreshes. UI thread.
+void CancelSelectionCommand(IDialogHost& host, CSerialPort& port, AppState& state);
 
 // The option behind a command 6001 to 6006; std::nullopt for other ids.
 std::optional<OptionFlag> SendOption(int commandId);

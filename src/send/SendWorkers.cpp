@@ -17,10 +17,6 @@
 
 namespace {
 
-// A looping send whose content yields no bytes (an empty box) would spin through passes as
-// fast as the CPU allows; it idles this long between such passes instead. Cancel ends it.
-constexpr std::chrono::milliseconds kIdlePassPause{20};
-
 // The end of every worker. The port is closed before the kind turns idle, so a new send
 // started at once cannot have its port closed under it. Ready is the very last store: once
 // every sender is ready the dialog may be destroyed, so nothing may touch it afterwards (the
@@ -57,7 +53,7 @@ bool SendTextLine(CSerialPort& port, QStringView line, const std::atomic<bool>& 
     bool wrote = false;
     while (!line.isEmpty() && busy) {
         const qsizetype length = NextChunkLength(line);
-        wrote = WriteTextChunk(port, line.first(length)) > 0 || wrote;
+        wrote = WriteTextChunk(port, line.first(length), &busy) > 0 || wrote;
         line = line.sliced(length);
         onChunk();
     }
@@ -66,7 +62,7 @@ bool SendTextLine(CSerialPort& port, QStringView line, const std::atomic<bool>& 
 
 } // namespace
 
-int WriteTextChunk(CSerialPort& port, QStringView chunk) {
+int WriteTextChunk(CSerialPort& port, QStringView chunk, const std::atomic<bool>* busy) {
     const QByteArray bytes = CCodePage::UnicodeToGbk(chunk);
     if (bytes.isEmpty()) {
         return 0;
@@ -76,7 +72,7 @@ int WriteTextChunk(CSerialPort& port, QStringView chunk) {
         return 0;
     }
     std::memcpy(buffer, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    return port.WriteSendBuffer();
+    return port.WriteSendBuffer(busy);
 }
 
 qsizetype WriteBytesSingly(CSerialPort& port, const QByteArray& bytes,
@@ -86,7 +82,7 @@ qsizetype WriteBytesSingly(CSerialPort& port, const QByteArray& bytes,
         if (!busy) {
             break;
         }
-        port.WriteByte(static_cast<std::uint8_t>(byte));
+        port.WriteByte(static_cast<std::uint8_t>(byte), &busy);
         ++writes;
     }
     return writes;

@@ -32,7 +32,8 @@ void SelectionSendThreadProc(IDialogHost& host, CSerialPort& port, AppState& sta
 QStringList CaptureHexLines(ITextBox& box, const std::atomic<bool>& busy);
 
 // Converts a piece of text to GBK in the port's send buffer and writes it; the bytes written.
-int WriteTextChunk(CSerialPort& port, QStringView chunk);
+// With a sender's busy flag, a cancel cuts a stalled write short.
+int WriteTextChunk(CSerialPort& port, QStringView chunk, const std::atomic<bool>* busy = nullptr);
 // Writes the bytes one per write while busy is set; the number of writes made.
 qsizetype WriteBytesSingly(CSerialPort& port, const QByteArray& bytes,
                            const std::atomic<bool>& busy);

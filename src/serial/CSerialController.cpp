@@ -52,6 +52,8 @@ void CSerialController::Init() {
 
 void CSerialController::StartPortWatch() {
     m_portWatch = new CPortWatch(this);
+    QObject::connect(m_portWatch, &CPortWatch::BatchBegins, this, [this] { OnPortBatch(true); });
+    QObject::connect(m_portWatch, &CPortWatch::BatchEnds, this, [this] { OnPortBatch(false); });
     QObject::connect(m_portWatch, &CPortWatch::PortArrived, this,
                      [this](const QString& name) { OnPortArrival(name); });
     QObject::connect(m_portWatch, &CPortWatch::PortRemoved, this,
@@ -115,6 +117,7 @@ void CSerialController::StopWorkers() {
     m_state.SelSendBusy = false;
     m_state.FileSendBusy = false;
     m_port.CancelWaits();
+    m_port.WakeWrites();
 }
 
 void CSerialController::OnPortHangUp() {
@@ -158,6 +161,16 @@ void CSerialController::OnPortArrival(const QString& portName) {
     m_host.RefreshDialog();
 }
 
+void CSerialController::OnPortBatch(bool begins) {
+    m_inPortBatch = begins;
+    m_namesBeforeBatch.clear();
+    if (begins) {
+        for (int i = 0; i < m_port.GetPortCount(); ++i) {
+            m_namesBeforeBatch[m_port.GetPortName(i)] = m_port.GetFriendlyName(i);
+        }
+    }
+}
+
 void CSerialController::OnPortRemoval(const QString& portName) {
     if (m_announcedGone.erase(portName) > 0) {
         // Announced and closed at its hang-up already; only the list changes.
@@ -168,7 +181,12 @@ void CSerialController::OnPortRemoval(const QString& portName) {
     StopWorkers();
     AppendFormatToBox(m_host.Box(ids::IDC_RECV), PortRemovedLine(portName));
     QString description = portName;
-    m_port.GetDescription(description);
+    if (m_inPortBatch) {
+        const auto found = m_namesBeforeBatch.find(portName);
+        description = found == m_namesBeforeBatch.end() ? QString() : found->second;
+    } else {
+        m_port.GetDescription(description);
+    }
     m_portCount = m_port.Enumerate();
     ReopenPort();
     AppendFormatToBox(m_host.Box(ids::IDC_RECV), description + QLatin1Char('\n'));

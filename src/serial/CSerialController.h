@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <map>
 #include <set>
 
 class CPortWatch;
@@ -37,6 +38,8 @@ public:
     void OnPortHangUp();
     void OnPortArrival(const QString& portName);
     void OnPortRemoval(const QString& portName);
+    // The watcher's batch of differences begins or ends.
+    void OnPortBatch(bool begins);
     void OnSelectPort(int id);
     void SelectAdjacentPort(int cursor);
     void ShowPortList();
@@ -60,4 +63,8 @@ private:
     CPortWatch* m_portWatch = nullptr;
     // Ports whose hang-up was already announced, so the watcher's removal is not repeated.
     std::set<QString> m_announcedGone;
+    // Friendly names by port name as the list was before the watcher's current batch: a
+    // port removed later in the batch is no longer in the list the first removal re-read.
+    std::map<QString, QString> m_namesBeforeBatch;
+    bool m_inPortBatch = false;
 };

@@ -95,11 +95,18 @@ bool CSerialPort::Open(const QString& portName, std::uint32_t baudRate, std::uin
     const QByteArray path = QFile::encodeName(DevicePath(portName));
     Close();
     CTermiosPort::Settings settings;
-    if (!ToSettings(baudRate, byteSize, stopBits, parity, flowMode, settings) ||
-        portName.isEmpty() || !m_port.Open(path.constData(), settings)) {
+    if (!ToSettings(baudRate, byteSize, stopBits, parity, flowMode, settings)) {
+        m_lastOpenError = CTermiosPort::OpenError::Unsupported;
         m_handle = Handle::Closed;
         return false;
     }
+    if (portName.isEmpty() || !m_port.Open(path.constData(), settings)) {
+        m_lastOpenError =
+            portName.isEmpty() ? CTermiosPort::OpenError::NotFound : m_port.LastOpenError();
+        m_handle = Handle::Closed;
+        return false;
+    }
+    m_lastOpenError = CTermiosPort::OpenError::None;
     m_handle = Handle::Open;
     m_open.store(true);
     return true;
@@ -139,23 +146,27 @@ bool CSerialPort::IsHungUp() const {
     return m_open.load() && m_port.IsHungUp();
 }
 
-int CSerialPort::Write(const void* bytes, int count) {
+int CSerialPort::Write(const void* bytes, int count, const std::atomic<bool>* keepGoing) {
     std::lock_guard lock(m_sendMutex);
-    return WriteLocked(bytes, count);
+    return WriteLocked(bytes, count, keepGoing);
 }
 
-int CSerialPort::WriteLocked(const void* bytes, int count) {
+void CSerialPort::WakeWrites() {
+    m_port.WakeWrite();
+}
+
+int CSerialPort::WriteLocked(const void* bytes, int count, const std::atomic<bool>* keepGoing) {
     if (!m_open.load() || count <= 0 || !bytes) {
         m_lastWritten = 0;
         return 0;
     }
-    int written = m_port.Write(bytes, static_cast<std::size_t>(count), kWriteTimeoutMs);
+    int written = m_port.Write(bytes, static_cast<std::size_t>(count), kWriteTimeoutMs, keepGoing);
     m_lastWritten = written > 0 ? written : 0;
     return m_lastWritten;
 }
 
-bool CSerialPort::WriteByte(std::uint8_t byte) {
-    Write(&byte, 1);
+bool CSerialPort::WriteByte(std::uint8_t byte, const std::atomic<bool>* keepGoing) {
+    Write(&byte, 1, keepGoing);
     return true;
 }
 
@@ -170,13 +181,14 @@ std::uint8_t* CSerialPort::AllocSendBuffer(std::size_t n) {
     return m_sendBuffer.get();
 }
 
-int CSerialPort::WriteSendBuffer() {
+int CSerialPort::WriteSendBuffer(const std::atomic<bool>* keepGoing) {
     std::lock_guard lock(m_sendMutex);
     if (!m_sendBuffer || m_sendBufferSize == 0) {
         return 0;
     }
     return WriteLocked(m_sendBuffer.get(),
-                       static_cast<int>(std::min<std::size_t>(m_sendBufferSize, 0x7fffffff)));
+                       static_cast<int>(std::min<std::size_t>(m_sendBufferSize, 0x7fffffff)),
+                       keepGoing);
 }
 
 int CSerialPort::WaitWrite() {

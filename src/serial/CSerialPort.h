@@ -45,6 +45,8 @@ public:
     // True when a handle was closed (also on a never-opened object), false when already closed.
     bool Close();
     bool IsOpen() const { return m_open.load(); }
+    // Why the last Open that returned false failed (None after a successful one).
+    CTermiosPort::OpenError LastOpenError() const { return m_lastOpenError; }
 
     // Bytes already queued, at most size, never waiting. The buffer is zeroed first when
     // the port is open. 0 when none, not open or hung up.
@@ -58,15 +60,20 @@ public:
     bool IsHungUp() const;
 
     // Bytes that went out within kWriteTimeoutMs (fewer on a stall, 0 on failure or closed).
-    int Write(const void* bytes, int count);
+    // A sender passes its busy flag: once it is cleared and WakeWrites called, the write
+    // stops waiting and returns what went out so far.
+    int Write(const void* bytes, int count, const std::atomic<bool>* keepGoing = nullptr);
     // Writes one byte; always true.
-    bool WriteByte(std::uint8_t byte);
+    bool WriteByte(std::uint8_t byte, const std::atomic<bool>* keepGoing = nullptr);
+    // Wakes the write in flight so that it looks at its sender's flag (any thread): a send's
+    // cancel clears the flag, then calls this.
+    void WakeWrites();
     // A new zero-filled send buffer of n bytes, replacing the old one (null if it cannot
     // be had; the size is then 0). The pointer stays valid until the next call.
     std::uint8_t* AllocSendBuffer(std::size_t n);
     std::uint8_t* GetSendBuffer() const { return m_sendBuffer.get(); }
     // Writes the whole send buffer; 0 when there is none or its size is 0.
-    int WriteSendBuffer();
+    int WriteSendBuffer(const std::atomic<bool>* keepGoing = nullptr);
     // The byte count of the last write, once no write is in flight.
     int WaitWrite();
 
@@ -97,7 +104,7 @@ public:
 private:
     enum class Handle { Never, Open, Closed };
 
-    int WriteLocked(const void* bytes, int count);
+    int WriteLocked(const void* bytes, int count, const std::atomic<bool>* keepGoing);
 
     CTermiosPort m_port;
     std::vector<QString> m_friendlyNames;
@@ -109,6 +116,7 @@ private:
     std::unique_ptr<std::uint8_t[]> m_sendBuffer;
     std::size_t m_sendBufferSize = 0;
     int m_lastWritten = 0;
+    CTermiosPort::OpenError m_lastOpenError = CTermiosPort::OpenError::None;
 };
 
 extern CSerialPort g_serialPort;

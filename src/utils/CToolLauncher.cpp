@@ -4,8 +4,10 @@
 #include "res/Texts.h"
 #include "utils/DriveCommands.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
@@ -173,8 +175,36 @@ void CToolLauncher::ComputerCommand() {
     OpenFolder(QStringLiteral("/"));
 }
 
+QStringList DocumentationCandidates(const QString& programDir) {
+    const QString readme = QStringLiteral("/README.md");
+    return {QDir::cleanPath(programDir + QStringLiteral("/../share/doc/nivra") + readme),
+            QDir::cleanPath(QStringLiteral(NIVRA_DOC_DIR) + readme),
+            QDir::cleanPath(programDir + QStringLiteral("/..") + readme)};
+}
+
+QString FindDocumentation(const QStringList& candidates) {
+    for (const QString& candidate : candidates) {
+        const QFileInfo info(candidate);
+        if (info.isFile() && info.isReadable()) {
+            return candidate;
+        }
+    }
+    return QString();
+}
+
+QString HomepageTarget() {
+    const QString homepage = QStringLiteral(NIVRA_HOMEPAGE);
+    if (!homepage.isEmpty()) {
+        return homepage;
+    }
+    return FindDocumentation(DocumentationCandidates(QCoreApplication::applicationDirPath()));
+}
+
 void CToolLauncher::OpenHomepage() {
-    m_launcher.StartDetached(kOpener, {QStringLiteral(NIVRA_HOMEPAGE)});
+    const QString target = HomepageTarget();
+    if (!target.isEmpty()) {
+        m_launcher.StartDetached(kOpener, {target});
+    }
 }
 
 void CToolLauncher::MonitorOff() {

@@ -33,6 +33,16 @@ const std::vector<SystemMenuItem>& SystemMenuItems();
 
 // Starts tools, folders and the desktop's own functions. Every start is an argument vector;
 // a tool that is missing or fails to start is not reported. UI thread.
+// Where the README may be, best first: installed beside the program
+// (<prefix>/bin -> <prefix>/share/doc/nivra), installed where the build meant it to go,
+// and the source tree of a build directory inside it.
+QStringList DocumentationCandidates(const QString& programDir);
+// The first candidate that is a regular file; empty when none is.
+QString FindDocumentation(const QStringList& candidates);
+// What "visit the homepage" opens: the build's homepage address, else the documentation
+// found from the running program's directory; empty when there is neither.
+QString HomepageTarget();
+
 class CToolLauncher {
 public:
     explicit CToolLauncher(IProcessLauncher& launcher) : m_launcher(launcher) {}
@@ -57,7 +67,8 @@ public:
     void StartInfoConsole(const SystemIdentity& identity);
     // Switches the monitors off (DPMS), then waits a second so the click does not wake them.
     void MonitorOff();
-    // The homepage (NIVRA_HOMEPAGE of the build) in the default browser.
+    // The homepage (NIVRA_HOMEPAGE of the build) in the default browser; without one, the
+    // installed documentation. Nothing when neither is there.
     void OpenHomepage();
 
     // The terminals tried for the console, each with the arguments that make it run a command.

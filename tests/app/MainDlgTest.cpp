@@ -196,6 +196,40 @@ TEST_F(MainDlgTest, AnotherPortComingAndGoingStopsTheSendAndReopensTheOpenPort) 
     EXPECT_EQ(m_dlg->Serial().PortCount(), 1);
 }
 
+TEST_F(MainDlgTest, StatusStripKeepsItsTwoLinesWithALongPortName) {
+    PtyPair longName(m_ports.Path(), QString(120, QLatin1Char('x')));
+    ASSERT_TRUE(longName.IsRunning());
+    ASSERT_TRUE(WaitUntil([&] { return g_serialPort.FindPort(longName.PortPath()) >= 0; }, 5000));
+    m_dlg->Serial().OnSelectPort(ids::kPortSelectBase + g_serialPort.FindPort(longName.PortPath()));
+    ITextBox& status = m_dlg->Box(ids::IDC_STATUS);
+    const QString text = status.GetText();
+    ASSERT_TRUE(text.contains(longName.PortPath())) << text.toStdString();
+    // Cut at the edge, not wrapped: the settings line stays in view.
+    EXPECT_EQ(status.GetLineCount(), 2);
+    EXPECT_EQ(m_dlg->Item(ids::IDC_STATUS)->toolTip(), QString(text).replace(u'\r', u'\n'));
+}
+
+TEST_F(MainDlgTest, PortsRemovedTogetherEachKeepTheirDescription) {
+    std::vector<std::unique_ptr<PtyPair>> others;
+    for (const char* name : {"a1", "a2", "a3"}) {
+        others.push_back(std::make_unique<PtyPair>(m_ports.Path(), QString::fromLatin1(name)));
+        ASSERT_TRUE(others.back()->IsRunning());
+    }
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->Serial().PortCount() == 4; }, 5000));
+    m_dlg->Box(ids::IDC_RECV).SetText(QString());
+    // Gone before the event loop runs again, so the watcher sees them in one batch.
+    QString expected;
+    for (auto& other : others) {
+        const QString path = other->PortPath();
+        expected += QStringLiteral(">>>[") + path + QString::fromUtf16(u"]消失<<<\r虚拟串口 (") +
+                    path + QStringLiteral(")\r");
+        other.reset();
+    }
+    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV) == expected; }, 5000))
+        << Text(*m_dlg, ids::IDC_RECV).toStdString();
+    EXPECT_EQ(m_dlg->Serial().PortCount(), 1);
+}
+
 TEST_F(MainDlgTest, PortHeldByAnotherProcessStaysClosed) {
     const int index = g_serialPort.FindPort(m_pair.PortPath());
     ASSERT_GE(index, 0);

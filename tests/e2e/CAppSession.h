@@ -75,6 +75,10 @@ public:
     bool ContextMenu(int controlId, const QStringList& keys);
 
     QString Title();
+    // The dialog's X window.
+    unsigned long WindowId() const { return m_windowId; }
+    // The program's mapped windows (X window ids in decimal).
+    QStringList VisibleWindows();
     // Polls the title until `accept` holds; the last title read is left in *last.
     bool WaitForTitle(const std::function<bool(const TitleParts&)>& accept, int timeoutMs,
                       QString* last = nullptr);
@@ -98,7 +102,6 @@ private:
     bool FindWindow(int timeoutMs);
     bool ReadGeometry();
     bool MapCharacters(const QString& text);
-    QStringList VisibleWindows();
 
     QString m_display;
     QTemporaryDir m_home;

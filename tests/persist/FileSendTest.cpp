@@ -5,6 +5,7 @@
 #include "platform/sys/CReadOnlyFile.h"
 #include "serial/CSerialPort.h"
 #include "support/CRecordingTextBox.h"
+#include "support/ProcessProbe.h"
 #include "support/PtyPair.h"
 
 #include <QFile>
@@ -38,21 +39,26 @@ public:
         : m_port(port), m_state(state), m_portPath(std::move(portPath)) {}
 
     ITextBox& Box(int controlId) override {
+        NoteCall();
         if (controlId == ids::IDC_DELAY) {
             ++DelayReads;
             return Delay;
         }
         return Recv;
     }
-    // The worker's last act is a refresh with the ready flag set.
     void RefreshDialog() override {
+        NoteCall();
         ++Refreshes;
-        if (m_state.FileSendReady) {
-            WorkerEnded = true;
-        }
     }
-    void UpdateTitle() override { ++Titles; }
+    void UpdateTitle() override {
+        NoteCall();
+        ++Titles;
+    }
     void OnOpenClose() override {
+        NoteCall();
+        if (std::this_thread::get_id() != m_testThread && PauseWorkerOpenClose) {
+            PauseWorkerOpenClose();
+        }
         if (m_state.PortOpen) {
             m_port.Close();
             m_state.PortOpen = false;
@@ -61,8 +67,13 @@ public:
         }
         ++OpenCloses;
     }
-    CManualResetEvent& CancelSendEvent() override { return Event; }
+    CManualResetEvent& CancelSendEvent() override {
+        NoteCall();
+        return Event;
+    }
 
+    // Runs in the worker's call of OnOpenClose (the worker closing the port it opened).
+    std::function<void()> PauseWorkerOpenClose;
     CRecordingTextBox Recv;
     CRecordingTextBox Delay;
     CManualResetEvent Event;
@@ -70,9 +81,17 @@ public:
     std::atomic<int> Titles{0};
     std::atomic<int> DelayReads{0};
     std::atomic<int> OpenCloses{0};
-    std::atomic<bool> WorkerEnded{false};
+    // Calls by a worker after it reported ready, when the dialog may already be gone.
+    std::atomic<int> CallsAfterReady{0};
 
 private:
+    void NoteCall() {
+        if (std::this_thread::get_id() != m_testThread && m_state.FileSendReady) {
+            ++CallsAfterReady;
+        }
+    }
+
+    std::thread::id m_testThread = std::this_thread::get_id();
     CSerialPort& m_port;
     AppState& m_state;
     QString m_portPath;
@@ -145,20 +164,20 @@ protected:
     void TearDown() override {
         m_state.FileSendBusy = false;
         if (m_started) {
-            WaitDone(); // the worker uses the host until its last refresh
+            EXPECT_TRUE(WaitDone()); // the worker uses the host until it reports ready
         }
+        EXPECT_EQ(m_host->CallsAfterReady, 0);
         m_port.Close();
     }
 
     LoadedFile Loaded(const QString& path) { return {path, QFileInfo(path).fileName(), true}; }
     // Starts the send through the command, as the menu item does.
     void Start(const LoadedFile& file) {
-        m_host->WorkerEnded = false;
         m_started = true;
         ASSERT_EQ(StartOrCancelFileSend(*m_host, m_port, m_state, file), SendFileAction::Started);
     }
     bool WaitDone() {
-        return WaitUntil([&] { return m_host->WorkerEnded.load(); });
+        return WaitUntil([&] { return m_state.FileSendReady.load(); });
     }
 
     QTemporaryDir m_dir;
@@ -320,7 +339,7 @@ TEST_F(FileSendTest, CancelStopsBetweenTwoBytes) {
     ASSERT_TRUE(WaitUntil([&] { return drain.Count() >= 1000; }));
     ASSERT_EQ(StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(path)),
               SendFileAction::Cancelled);
-    EXPECT_FALSE(m_host->Event.IsSet()); // the file cancel leaves the event alone
+    EXPECT_TRUE(m_host->Event.IsSet()); // so that a running wait ends too
     ASSERT_TRUE(WaitDone());
     const QByteArray got = drain.Stop();
     EXPECT_TRUE(m_state.FileSendCancelled);
@@ -337,12 +356,15 @@ TEST_F(FileSendTest, MissingEmptyAndUnreadableFiles) {
     const QString empty = WriteFile(m_dir, QStringLiteral("empty.bin"), {});
     const QString fifo = m_dir.filePath("fifo.bin");
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A file that cannot be opened ends as a failure, never as a completed send.
     for (const QString& path : {removed, empty, fifo}) {
         m_host->Recv.SetText({});
         Start(Loaded(path));
         ASSERT_TRUE(WaitDone()) << path.toStdString();
+        const QString end =
+            path == empty ? QStringLiteral("发送完成:") : QStringLiteral("发送失败:");
         EXPECT_EQ(m_host->Recv.GetText(), QStringLiteral("\r正在发送:") + path +
-                                              QStringLiteral("\r\r发送完成:") +
+                                              QStringLiteral("\r\r") + end +
                                               QFileInfo(path).fileName() + QStringLiteral("\r"));
     }
     EXPECT_TRUE(m_pair.ReadFar(200, 1000).isEmpty());
@@ -455,4 +477,123 @@ TEST_F(FileSendTest, SecondPressRightAfterTheFirstCancels) {
         EXPECT_TRUE(m_state.FileSendCancelled);
     }
     EXPECT_LT(m_pair.ReadFar(200, 5000).size(), 20 * 50000);
+}
+
+// Files that are no regular file are refused when chosen, as when dropped: nothing loads.
+TEST(FileInfo, NonRegularFilesAreRefusedAtLoad) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = dir.filePath("zero.bin");
+    ASSERT_EQ(symlink("/dev/zero", QFile::encodeName(link).constData()), 0);
+    for (const QString& path : {QStringLiteral("/dev/zero"), fifo, link, dir.path()}) {
+        bool open = false;
+        EXPECT_FALSE(ChooseFileToLoad(open, {}, [&](const QString&) { return std::optional(path); })
+                         .has_value())
+            << path.toStdString();
+    }
+}
+
+// A looping send of an empty file (or one emptied while it runs) with no delay pauses
+// between its empty passes instead of spinning; a cancel still ends it at once.
+TEST_F(FileSendTest, EmptyPassesDoNotSpin) {
+    for (const int mode : {2101, 2102}) {
+        SCOPED_TRACE(mode);
+        m_state.Selected_DelayType = mode;
+        m_host->Delay.SetText(QStringLiteral("0"));
+        const QString path = WriteFile(m_dir, QStringLiteral("empty.bin"), {});
+        Start(Loaded(path));
+        std::this_thread::sleep_for(300ms);
+        const double before = probe::CpuMs();
+        std::this_thread::sleep_for(2s);
+        // A spinning worker would use about 2000 ms here.
+        EXPECT_LT(probe::CpuMs() - before, 400.0);
+        ASSERT_EQ(StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(path)),
+                  SendFileAction::Cancelled);
+        ASSERT_TRUE(WaitDone());
+    }
+}
+
+// The worker closes the port it opened and refreshes before it reports ready, and touches
+// nothing after: a send started once it is ready keeps its port and loses nothing.
+TEST_F(FileSendTest, ReadyIsTheWorkersLastAct) {
+    const QString path = WriteFile(m_dir, QStringLiteral("short.bin"), "file\n");
+    std::atomic<bool> paused{false};
+    std::atomic<bool> release{false};
+    std::atomic<bool> readyWhilePaused{true};
+    m_host->PauseWorkerOpenClose = [&] {
+        readyWhilePaused = m_state.FileSendReady.load();
+        paused = true;
+        while (!release) {
+            std::this_thread::sleep_for(1ms);
+        }
+    };
+    Start(Loaded(path)); // opens the port for the send
+    ASSERT_TRUE(WaitUntil([&] { return paused.load(); }));
+    EXPECT_FALSE(readyWhilePaused);
+    // Held at that point, the kind is still finishing: a press starts nothing.
+    EXPECT_EQ(StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(path)),
+              SendFileAction::Nothing);
+    release = true;
+    ASSERT_TRUE(WaitDone());
+    EXPECT_FALSE(m_state.PortOpen);
+
+    // Another send at once (as a text send would): it opens the port and keeps it.
+    m_host->PauseWorkerOpenClose = nullptr;
+    m_host->OnOpenClose();
+    ASSERT_TRUE(m_state.PortOpen);
+    const QByteArray lines = "1\n2\n3\n4\n5\n6\n";
+    EXPECT_EQ(m_pair.ReadFarCount(5, 5000), QByteArray("file\n"));
+    for (const char c : lines) {
+        m_port.Write(&c, 1);
+    }
+    EXPECT_EQ(m_pair.ReadFarCount(lines.size(), 5000), lines);
+    EXPECT_TRUE(m_state.PortOpen);
+    EXPECT_EQ(m_host->CallsAfterReady, 0);
+}
+
+// A cancel during a long line wait ends the send at once (the wait is an hour here).
+TEST_F(FileSendTest, CancelEndsARunningWait) {
+    const QString path = WriteFile(m_dir, QStringLiteral("paced.txt"), "a\nb\n");
+    m_state.Selected_DelayType = 2103;
+    m_host->Delay.SetText(QStringLiteral("3600000"));
+    Start(Loaded(path));
+    ASSERT_EQ(m_pair.ReadFarCount(2, 5000), QByteArray("a\n"));
+    ASSERT_TRUE(WaitUntil([&] { return m_host->DelayReads >= 1; }));
+    ASSERT_EQ(StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(path)),
+              SendFileAction::Cancelled);
+    ASSERT_TRUE(WaitDone());
+    EXPECT_TRUE(m_state.FileSendCancelled);
+    EXPECT_TRUE(m_host->Recv.GetText().endsWith(QStringLiteral("\r发送取消:paced.txt\r")));
+    EXPECT_TRUE(m_pair.ReadFar(100, 300).isEmpty());
+}
+
+// A cancel while a write waits on a far end that never reads: the write ends with the cancel,
+// and the progress counts exactly the bytes that went out.
+TEST_F(FileSendTest, CancelCutsAStalledWriteAndCountsExactly) {
+    const QByteArray bytes(1 << 20, 's');
+    const QString path = WriteFile(m_dir, QStringLiteral("stall.bin"), bytes);
+    m_host->OnOpenClose();
+    ASSERT_TRUE(m_state.PortOpen);
+    ASSERT_GE(m_pair.FarFd(), 0); // opened, never read during the send
+    Start(Loaded(path));
+    // Until the progress stands still: the worker waits inside a write.
+    QString last;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const QString now = m_state.SendProgressText.Get();
+            const bool still = !now.isEmpty() && now == last;
+            last = now;
+            std::this_thread::sleep_for(300ms);
+            return still;
+        },
+        60s));
+    ASSERT_EQ(StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(path)),
+              SendFileAction::Cancelled);
+    ASSERT_TRUE(WaitDone());
+    EXPECT_TRUE(m_state.FileSendCancelled);
+    EXPECT_TRUE(m_host->Recv.GetText().endsWith(QStringLiteral("\r发送取消:stall.bin\r")));
+    const QByteArray got = m_pair.ReadFar(500, 30000);
+    EXPECT_GT(got.size(), 0);
+    EXPECT_EQ(m_state.SendProgressText.Get(), FileProgressText(got.size(), bytes.size()));
 }

@@ -1,6 +1,7 @@
 #include "app/PromptTexts.h"
 #include "platform/ui/CClipboard.h"
 #include "platform/ui/InputState.h"
+#include "platform/ui/QtTranslations.h"
 #include "res/Texts.h"
 #include "support/FakeInputState.h"
 #include "support/ScriptedPrompts.h"
@@ -11,6 +12,7 @@
 #include <QColorDialog>
 #include <QMessageBox>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,6 +120,25 @@ TEST(ScriptedPrompts, AnswersFromTheQueueThenAsAUserClosingTheBox) {
     EXPECT_EQ(prompts.asked[1].text, QStringLiteral("t2"));
     EXPECT_EQ(prompts.asked[2].kind, ScriptedPrompts::Kind::OpenFile);
     EXPECT_EQ(prompts.asked[3].file.title, QStringLiteral("open"));
+}
+
+// Qt's own dialogs speak Chinese, as the rest of the program does.
+TEST(QtTranslations, StandardDialogTextsAreChinese) {
+    ASSERT_TRUE(InstallQtTranslations(*QCoreApplication::instance()))
+        << "qtbase_zh_CN not found (Debian qt6-translations-l10n; tools/setup.sh installs it)";
+    const std::pair<const char*, const char*> texts[] = {
+        {"QFileDialog", "Look in:"},
+        {"QFileDialog", "File &name:"},
+        {"QColorDialog", "&Basic colors"},
+        {"QPlatformTheme", "Cancel"},
+    };
+    for (const auto& [context, english] : texts) {
+        const QString shown = QCoreApplication::translate(context, english);
+        EXPECT_NE(shown, QString::fromLatin1(english)) << context << " " << english;
+        EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](QChar c) {
+            return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF;
+        })) << shown.toStdString();
+    }
 }
 
 TEST(Clipboard, UnicodeTextRoundTrips) {

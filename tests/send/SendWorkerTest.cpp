@@ -256,13 +256,14 @@ TEST_F(SendWorkerTest, StalledFarEndTimesOutEachWriteAndCancelStillWorks) {
         },
         kHang))
         << "the send never stalled";
+    // Past the first write's time-out the send goes on with its next write.
+    std::this_thread::sleep_until(start + 5500ms);
     EXPECT_TRUE(m_state.TextSendBusy);
     const auto cancelAt = std::chrono::steady_clock::now();
     SendTextCommand(m_host, m_port, m_state);
     ASSERT_TRUE(WaitFor([&] { return m_state.TextSendReady.load(); }, 12s))
-        << "cancel waits at most for the one write in flight";
+        << "cancel cuts the write in flight short";
     EXPECT_LT(std::chrono::steady_clock::now() - cancelAt, 6s);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 5s); // a write ran into its time-out
 }
 
 } // namespace

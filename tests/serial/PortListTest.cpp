@@ -181,6 +181,8 @@ TEST(PortScanner, SystemPortsFromSysfs) {
         Desc(texts::kPortDescCommPort) + " (ttyAMA0) | ttyAMA0",
         Desc(texts::kPortDescCommPort) + " (ttyS0) | ttyS0",
         Desc(texts::kPortDescBluetooth) + " (rfcomm0) | rfcomm0",
+        // Any tty with a device is a port, whatever its driver calls it.
+        QStringLiteral("USB-SERIAL (ttyUSBx) | ttyUSBx"),
     };
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);

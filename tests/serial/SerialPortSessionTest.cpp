@@ -1,3 +1,4 @@
+#include "platform/sys/CTermiosPort.h"
 #include "serial/CSerialPort.h"
 #include "support/ProcessProbe.h"
 #include "support/PtyPair.h"
@@ -255,6 +256,40 @@ TEST_F(SerialSession, CloseCutsAStalledWriteAndAReadWaitShort) {
     // The lock went with the descriptor.
     CSerialPort other;
     EXPECT_TRUE(OpenDefault(other, pair));
+}
+
+// A send's cancel cuts its stalled write short at once, however long the deadline, and the
+// count returned is exactly what the far end gets. A wake for a sender still running does not.
+TEST_F(SerialSession, WakeEndsAStalledWriteOnlyOnceItsSenderIsCancelled) {
+    CTermiosPort port;
+    ASSERT_TRUE(port.Open(QFile::encodeName(pair.PortPath()).constData(), {}));
+    ASSERT_GE(pair.FarFd(), 0); // opened, never read while the write runs
+    const QByteArray block = RandomBytes(1024 * 1024, 9);
+    std::atomic<bool> keepGoing{true};
+    std::atomic<int> written{-2};
+    std::thread writer([&] {
+        written = port.Write(block.constData(), static_cast<std::size_t>(block.size()), 3600 * 1000,
+                             &keepGoing);
+    });
+    std::this_thread::sleep_for(300ms);
+    port.WakeWrite();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(written.load(), -2) << "a wake alone ended the write";
+    keepGoing = false;
+    port.WakeWrite();
+    const auto until = Clock::now() + 20s;
+    while (written.load() == -2 && Clock::now() < until) {
+        std::this_thread::sleep_for(5ms);
+    }
+    if (written.load() == -2) {
+        port.Close(); // the write ignored the cancel; free the thread
+    }
+    writer.join();
+    ASSERT_GT(written.load(), 0);
+    ASSERT_LT(written.load(), block.size());
+    const QByteArray received = pair.ReadFar(500, 20000);
+    EXPECT_EQ(received.size(), written.load());
+    EXPECT_TRUE(received == block.left(written.load()));
 }
 
 TEST_F(SerialSession, CancelWaitsWakesAReadWait) {

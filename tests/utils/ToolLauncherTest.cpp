@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -84,10 +85,12 @@ TEST(ToolLauncher, StartsTheFirstInstalledCandidateOrNothing) {
          {"hardinfo"},
          [&](CToolLauncher& t) { t.SystemCommand(0x8002, true, false, none, {}); },
          {"start hardinfo"}},
-        {"homepage from the build setting",
+        {"homepage: the build's address, else the documentation, else nothing",
          {"xdg-open"},
          [&](CToolLauncher& t) { t.SystemCommand(0x8000, false, false, none, {}); },
-         {QStringLiteral("start xdg-open ") + QStringLiteral(NIVRA_HOMEPAGE)}},
+         HomepageTarget().isEmpty()
+             ? QStringList{}
+             : QStringList{QStringLiteral("start xdg-open ") + HomepageTarget()}},
         {"homepage alternate is the task manager",
          {"lxtask"},
          [&](CToolLauncher& t) { t.SystemCommand(0x8000, true, false, none, {}); },
@@ -309,4 +312,29 @@ TEST(InfoConsole, HostileNamesAreDataNeverCommandText) {
     EXPECT_TRUE(out.contains(QStringLiteral("★本地IP地址: ")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList())
         << "the script removes itself, runs nothing";
+}
+
+// The documentation is found installed beside the program, else beside a build directory.
+TEST(ToolLauncher, DocumentationFoundWhereTheProgramIs) {
+    QTemporaryDir prefix;
+    ASSERT_TRUE(prefix.isValid());
+    const QString bin = prefix.filePath(QStringLiteral("bin"));
+    const QStringList candidates = DocumentationCandidates(bin);
+    ASSERT_EQ(candidates.size(), 3);
+    EXPECT_EQ(candidates[0], prefix.filePath(QStringLiteral("share/doc/nivra/README.md")));
+    EXPECT_EQ(candidates[2], prefix.filePath(QStringLiteral("README.md")));
+    EXPECT_EQ(FindDocumentation({candidates[0], candidates[2]}), QString());
+    auto create = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly);
+    };
+    ASSERT_TRUE(create(candidates[2]));
+    EXPECT_EQ(FindDocumentation({candidates[0], candidates[2]}), candidates[2]);
+    ASSERT_TRUE(create(candidates[0]));
+    EXPECT_EQ(FindDocumentation({candidates[0], candidates[2]}), candidates[0]);
+    // A directory of that name is no document.
+    EXPECT_EQ(FindDocumentation({prefix.filePath(QStringLiteral("share"))}), QString());
+    // Without an address the program never opens a placeholder.
+    EXPECT_FALSE(HomepageTarget().contains(QStringLiteral("example.")));
 }

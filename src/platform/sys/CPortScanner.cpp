@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kMaxDescriptionLength = 64;
 constexpr int kMaxParentLevels = 8;
+constexpr qint64 kMaxUdevDataBytes = 64 * 1024;
 
 // Names of the directory's entries, without "." and "..".
 std::vector<QByteArray> ListDirectory(const QByteArray& dir) {
@@ -77,23 +78,60 @@ QString Friendly(const QString& description, const QString& name) {
     return description + QStringLiteral(" (") + name + QLatin1Char(')');
 }
 
-bool HasPrefixAndDigits(const QByteArray& name, const char* prefix) {
-    QByteArray p(prefix);
-    if (!name.startsWith(p) || name.size() == p.size()) {
+bool IsDigits(const QByteArray& text, qsizetype from) {
+    if (from >= text.size()) {
         return false;
     }
-    for (qsizetype i = p.size(); i < name.size(); ++i) {
-        if (name[i] < '0' || name[i] > '9') {
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') {
             return false;
         }
     }
     return true;
 }
 
+bool HasPrefixAndDigits(const QByteArray& name, const char* prefix) {
+    return name.startsWith(prefix) && IsDigits(name, qstrlen(prefix));
+}
+
+// Consoles and pseudo-terminals: never a serial line, whatever sysfs says of them.
+bool IsVirtualTerminal(const QByteArray& name) {
+    if (name == "tty" || name == "console" || name == "ptmx" || HasPrefixAndDigits(name, "tty")) {
+        return true;
+    }
+    // Legacy BSD pty pairs: ptyp0, ttyp0 ... ptyef, ttyef.
+    if (name.size() == 5 && (name.startsWith("pty") || name.startsWith("tty"))) {
+        const char group = name[3];
+        const char index = name[4];
+        const bool groupOk = (group >= 'p' && group <= 'z') || (group >= 'a' && group <= 'e');
+        const bool indexOk = (index >= '0' && index <= '9') || (index >= 'a' && index <= 'f');
+        return groupOk && indexOk;
+    }
+    return false;
+}
+
+// The USB device above the tty's device: the first ancestor with an idVendor, or empty.
+QByteArray UsbDeviceDir(const QByteArray& classDir) {
+    char resolved[PATH_MAX];
+    const QByteArray link = classDir + "/device";
+    if (!realpath(link.constData(), resolved)) {
+        return QByteArray();
+    }
+    QByteArray dir(resolved);
+    for (int level = 0; level < kMaxParentLevels && dir.size() > 1; ++level) {
+        if (Exists(dir + "/idVendor")) {
+            return dir;
+        }
+        dir.truncate(dir.lastIndexOf('/'));
+    }
+    return QByteArray();
+}
+
 } // namespace
 
-CPortScanner::CPortScanner(PortDescriptions descriptions, QString sysRoot)
-    : m_descriptions(std::move(descriptions)), m_sysRoot(std::move(sysRoot)) {}
+CPortScanner::CPortScanner(PortDescriptions descriptions, QString sysRoot, QString udevDataDir)
+    : m_descriptions(std::move(descriptions)), m_sysRoot(std::move(sysRoot)),
+      m_udevDataDir(std::move(udevDataDir)) {}
 
 std::vector<PortEntry> CPortScanner::Scan() const {
     std::vector<PortEntry> ports;
@@ -106,60 +144,74 @@ std::vector<PortEntry> CPortScanner::Scan() const {
 }
 
 void CPortScanner::ScanSystem(std::vector<PortEntry>& out) const {
-    const QByteArray classDir = QFile::encodeName(m_sysRoot) + "/class/tty";
-    for (const QByteArray& name : ListDirectory(classDir)) {
-        const QByteArray dir = classDir + '/' + name;
-        QString description;
-        if (HasPrefixAndDigits(name, "ttyS")) {
-            // Type 0 is an unpopulated 8250 slot.
-            bool ok = false;
-            int type = ReadAttribute(dir + "/type").toInt(&ok);
-            if (!ok || type == 0) {
-                continue;
-            }
-            description = m_descriptions.commPort;
-        } else if (HasPrefixAndDigits(name, "ttyUSB") || HasPrefixAndDigits(name, "ttyACM") ||
-                   HasPrefixAndDigits(name, "ttyAMA") || HasPrefixAndDigits(name, "rfcomm")) {
-            if (!Exists(dir + "/device")) {
-                continue;
-            }
-            if (name.startsWith("ttyUSB")) {
-                description = UsbDescription(QFile::decodeName(dir));
-            } else if (name.startsWith("ttyACM")) {
-                description = m_descriptions.usbAcm;
-            } else if (name.startsWith("rfcomm")) {
-                description = m_descriptions.bluetooth;
-            } else {
-                description = m_descriptions.commPort;
-            }
-        } else {
+    const QByteArray classRoot = QFile::encodeName(m_sysRoot) + "/class/tty";
+    for (const QByteArray& name : ListDirectory(classRoot)) {
+        const QByteArray dir = classRoot + '/' + name;
+        if (IsVirtualTerminal(name) || !Exists(dir + "/device")) {
             continue;
         }
-        QString portName = QFile::decodeName(name);
-        out.push_back({Friendly(description, portName), portName});
+        // Serial-core ports report their UART type; 0 is a slot with no UART behind it
+        // (the legacy ttyS placeholders). A ttyS that cannot tell is treated the same.
+        const QByteArray typeText = ReadAttribute(dir + "/type");
+        bool typeOk = false;
+        const int type = typeText.toInt(&typeOk);
+        if ((typeOk && type == 0) || (!typeOk && HasPrefixAndDigits(name, "ttyS"))) {
+            continue;
+        }
+        const QString portName = QFile::decodeName(name);
+        out.push_back({Friendly(Describe(name, dir), portName), portName});
     }
 }
 
-// Manufacturer and product of the USB device above the tty, else the generic text.
-QString CPortScanner::UsbDescription(const QString& ttyClassDir) const {
-    char resolved[PATH_MAX];
-    QByteArray link = QFile::encodeName(ttyClassDir) + "/device";
-    if (realpath(link.constData(), resolved)) {
-        QByteArray dir(resolved);
-        for (int level = 0; level < kMaxParentLevels && dir.size() > 1; ++level) {
-            if (Exists(dir + "/idVendor")) {
-                QString manufacturer = CleanDeviceText(ReadAttribute(dir + "/manufacturer"));
-                QString product = CleanDeviceText(ReadAttribute(dir + "/product"));
-                QString both = (manufacturer + QLatin1Char(' ') + product).trimmed();
-                if (!both.isEmpty()) {
-                    return both;
-                }
-                break;
-            }
-            dir.truncate(dir.lastIndexOf('/'));
+QString CPortScanner::Describe(const QByteArray& name, const QByteArray& classDir) const {
+    if (name.startsWith("rfcomm")) {
+        return m_descriptions.bluetooth;
+    }
+    if (name.startsWith("ttyACM")) {
+        return m_descriptions.usbAcm;
+    }
+    const QByteArray usb = UsbDeviceDir(classDir);
+    if (!usb.isEmpty()) {
+        const QString manufacturer = CleanDeviceText(ReadAttribute(usb + "/manufacturer"));
+        const QString product = CleanDeviceText(ReadAttribute(usb + "/product"));
+        QString both = (manufacturer + QLatin1Char(' ') + product).trimmed();
+        if (both.isEmpty()) {
+            both = UdevDescription(classDir);
+        }
+        return both.isEmpty() ? m_descriptions.usbSerial : both;
+    }
+    if (name.startsWith("ttyUSB")) {
+        return m_descriptions.usbSerial;
+    }
+    if (!name.startsWith("ttyS")) {
+        const QString named = UdevDescription(classDir);
+        if (!named.isEmpty()) {
+            return named;
         }
     }
-    return m_descriptions.usbSerial;
+    return m_descriptions.commPort;
+}
+
+QString CPortScanner::UdevDescription(const QByteArray& classDir) const {
+    const QByteArray number = ReadAttribute(classDir + "/dev");
+    if (number.isEmpty() || number.contains('/')) {
+        return QString();
+    }
+    QFile file(m_udevDataDir + QStringLiteral("/c") + QString::fromLatin1(number));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QString();
+    }
+    const QByteArray data = file.read(kMaxUdevDataBytes);
+    QByteArray vendor;
+    QByteArray model;
+    for (const QByteArray& line : data.split('\n')) {
+        if (line.startsWith("E:ID_VENDOR_FROM_DATABASE=")) {
+            vendor = line.mid(26);
+        } else if (line.startsWith("E:ID_MODEL_FROM_DATABASE=")) {
+            model = line.mid(25);
+        }
+    }
+    return (CleanDeviceText(vendor) + QLatin1Char(' ') + CleanDeviceText(model)).trimmed();
 }
 
 void CPortScanner::ScanVirtual(std::vector<PortEntry>& out) const {

@@ -140,10 +140,15 @@ void CPortWatch::Rescan() {
     m_known = now;
     std::sort(gone.begin(), gone.end());
     std::sort(arrived.begin(), arrived.end());
+    if (gone.isEmpty() && arrived.isEmpty()) {
+        return;
+    }
+    Q_EMIT BatchBegins();
     for (const QString& name : gone) {
         Q_EMIT PortRemoved(name);
     }
     for (const QString& name : arrived) {
         Q_EMIT PortArrived(name);
     }
+    Q_EMIT BatchEnds();
 }

@@ -25,8 +25,12 @@ public:
     void Rescan();
 
 Q_SIGNALS:
+    // One re-scan's differences come as one batch: BatchBegins, every removal, every
+    // arrival, BatchEnds (nothing at all when nothing changed).
+    void BatchBegins();
     void PortArrived(QString portName);
     void PortRemoved(QString portName);
+    void BatchEnds();
 
 private:
     void OnReadable();

@@ -162,12 +162,16 @@ private:
 CTermiosPort::CTermiosPort() {
     m_cancelFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_closeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    m_writeWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
 
 CTermiosPort::~CTermiosPort() {
     Close();
     if (m_cancelFd >= 0) {
         ::close(m_cancelFd);
+    }
+    if (m_writeWakeFd >= 0) {
+        ::close(m_writeWakeFd);
     }
     if (m_closeFd >= 0) {
         ::close(m_closeFd);
@@ -298,7 +302,8 @@ int CTermiosPort::Read(void* buffer, std::size_t size) {
     return 0;
 }
 
-int CTermiosPort::Write(const void* bytes, std::size_t count, int timeoutMs) {
+int CTermiosPort::Write(const void* bytes, std::size_t count, int timeoutMs,
+                        const std::atomic<bool>* keepGoing) {
     std::lock_guard writeLock(m_writeMutex);
     CUse use(*this);
     if (!use) {
@@ -311,6 +316,9 @@ int CTermiosPort::Write(const void* bytes, std::size_t count, int timeoutMs) {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     std::size_t done = 0;
     while (done < count) {
+        if (keepGoing != nullptr && !keepGoing->load()) {
+            break; // the sender was cancelled: nothing more goes out
+        }
         ssize_t put = ::write(use.Fd(), data + done, count - done);
         if (put > 0) {
             done += static_cast<std::size_t>(put);
@@ -329,13 +337,18 @@ int CTermiosPort::Write(const void* bytes, std::size_t count, int timeoutMs) {
         if (left <= 0) {
             break;
         }
-        pollfd fds[2] = {{use.Fd(), POLLOUT, 0}, {m_closeFd, POLLIN, 0}};
-        int ready = ::poll(fds, 2, left);
+        pollfd fds[3] = {
+            {use.Fd(), POLLOUT, 0}, {m_closeFd, POLLIN, 0}, {m_writeWakeFd, POLLIN, 0}};
+        int ready = ::poll(fds, 3, left);
         if (ready < 0 && errno != EINTR) {
             break;
         }
         if (fds[1].revents != 0) {
             break; // Close is waiting
+        }
+        if (fds[2].revents != 0) {
+            // A wake meant for a cancelled sender; the flag, checked above, decides.
+            Drain(m_writeWakeFd);
         }
         if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
             MarkHungUp();
@@ -389,6 +402,12 @@ int CTermiosPort::WaitReadable(int timeoutMs) {
             return -1;
         }
         return after;
+    }
+}
+
+void CTermiosPort::WakeWrite() {
+    if (m_writeWakeFd >= 0) {
+        eventfd_write(m_writeWakeFd, 1);
     }
 }
 

@@ -56,8 +56,14 @@ public:
     // 0 when none; -1 when closed or the line hung up.
     int Read(void* buffer, std::size_t size);
     // Writes until all bytes went out or timeoutMs passed (a stalled line, flow control), or
-    // Close cut it short. Returns the bytes that went out (>= 0), -1 when closed.
-    int Write(const void* bytes, std::size_t count, int timeoutMs);
+    // Close cut it short, or keepGoing (when given) is found false: it is checked before
+    // each write call and whenever WakeWrite wakes the wait. Returns the bytes that went
+    // out (>= 0), -1 when closed.
+    int Write(const void* bytes, std::size_t count, int timeoutMs,
+              const std::atomic<bool>* keepGoing = nullptr);
+    // Wakes a Write waiting for the line (any thread), so that it checks its keepGoing flag;
+    // a Write without one, or whose flag is still set, goes on waiting.
+    void WakeWrite();
     // Waits up to timeoutMs for input. >0: bytes waiting; 0: time-out or CancelWaits;
     // <0: closed or hung up. A pending CancelWaits makes the next wait return 0 at once.
     int WaitReadable(int timeoutMs);
@@ -90,8 +96,9 @@ private:
     void CloseDescriptorLocked();
 
     std::atomic<int> m_fd{-1};
-    int m_cancelFd = -1; // wakes a read wait; consumed by it
-    int m_closeFd = -1;  // signalled while Close waits for the I/O threads to leave
+    int m_cancelFd = -1;    // wakes a read wait; consumed by it
+    int m_closeFd = -1;     // signalled while Close waits for the I/O threads to leave
+    int m_writeWakeFd = -1; // wakes a write wait to look at its sender's flag
     std::atomic<bool> m_closing{false};
     std::atomic<bool> m_hungUp{false};
     OpenError m_lastOpenError = OpenError::None;

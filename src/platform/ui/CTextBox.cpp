@@ -70,7 +70,7 @@ CTextBox::CTextBox(const TextBoxOptions& options, QWidget* parent)
             setLineWrapMode(QPlainTextEdit::NoWrap);
         }
     } else {
-        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        setLineWrapMode(options.wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
         setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         setVerticalScrollBarPolicy(options.verticalScrollBar ? Qt::ScrollBarAsNeeded
                                                              : Qt::ScrollBarAlwaysOff);

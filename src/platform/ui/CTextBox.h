@@ -24,6 +24,7 @@ struct TextBoxOptions {
     bool verticalScrollBar = true; // shown when needed
     bool detectLinks = false;      // web addresses in inserted text become links
     bool acceptFileDrops = false;
+    bool wrap = true; // multi-line boxes: false cuts long lines at the edge
 };
 
 // The rich text box over QPlainTextEdit. Implements ITextBox by UTF-16 index with paragraph

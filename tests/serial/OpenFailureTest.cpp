@@ -1,0 +1,216 @@
+// The line that says why an open failed: built from the reason alone, and from real failed
+// opens of a pty (refused settings, a holder in another process, no permission).
+#include "serial/OpenFailure.h"
+#include "res/Texts.h"
+#include "serial/CSerialPort.h"
+#include "support/PtyPair.h"
+#include "support/QtPrint.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Error = CTermiosPort::OpenError;
+
+QString Text(const char16_t* text) {
+    return QString::fromUtf16(text);
+}
+
+// A child process that opens the line, locks it and holds it, named "nivra-holder".
+class CNamedHolder {
+public:
+    explicit CNamedHolder(const QString& path) {
+        int ready[2];
+        int hold[2];
+        if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(hold, O_CLOEXEC) != 0) {
+            return;
+        }
+        const QByteArray encoded = QFile::encodeName(path);
+        m_pid = fork();
+        if (m_pid == 0) {
+            // Only async-signal-safe calls in the child.
+            close(ready[0]);
+            close(hold[1]);
+            prctl(PR_SET_NAME, "nivra-holder", 0, 0, 0);
+            const int fd = open(encoded.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            char status = (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0) ? 'y' : 'n';
+            if (write(ready[1], &status, 1) != 1) {
+                _exit(2);
+            }
+            char c;
+            while (read(hold[0], &c, 1) > 0) {
+            }
+            _exit(0);
+        }
+        close(ready[1]);
+        close(hold[0]);
+        m_release = hold[1];
+        char status = 'n';
+        m_locked = read(ready[0], &status, 1) == 1 && status == 'y';
+        close(ready[0]);
+    }
+    ~CNamedHolder() {
+        if (m_release >= 0) {
+            close(m_release);
+        }
+        if (m_pid > 0) {
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool Locked() const { return m_locked; }
+    pid_t Pid() const { return m_pid; }
+
+private:
+    pid_t m_pid = -1;
+    int m_release = -1;
+    bool m_locked = false;
+};
+
+} // namespace
+
+TEST(OpenFailure, EachReasonHasItsLine) {
+    struct Case {
+        const char* name;
+        OpenAttempt attempt;
+        std::optional<DeviceHolder> holder;
+        QString line;
+    };
+    const Case cases[] = {
+        {"permission", {Error::Denied, 9600, 8, 0, 0}, {}, Text(texts::kOpenFailedDenied)},
+        {"busy, holder known",
+         {Error::Busy, 9600, 8, 0, 0},
+         DeviceHolder{QStringLiteral("picocom"), 1234},
+         QString::fromUtf16(u"打开串口失败: 被其他程序占用 (picocom, PID 1234)\n")},
+        {"busy, holder unknown", {Error::Busy, 9600, 8, 0, 0}, {}, Text(texts::kOpenFailedBusy)},
+        {"busy, holder without a name",
+         {Error::Busy, 9600, 8, 0, 0},
+         DeviceHolder{QString(), 7},
+         Text(texts::kOpenFailedBusy)},
+        {"gone", {Error::NotFound, 9600, 8, 0, 0}, {}, Text(texts::kOpenFailedMissing)},
+        {"custom rate 0", {Error::Unsupported, 0, 8, 0, 0}, {}, Text(texts::kUnsupportedRateZero)},
+        {"1.5 stop bits with 8 data bits",
+         {Error::Unsupported, 9600, 8, 1, 0},
+         {},
+         QString::fromUtf16(u"不支持的设置: 8 位数据位不能用 1.5 位停止位\n")},
+        {"4 data bits",
+         {Error::Unsupported, 9600, 4, 0, 0},
+         {},
+         Text(texts::kUnsupportedDataBits).arg(4)},
+        {"DSR flow", {Error::Unsupported, 9600, 8, 0, 2}, {}, Text(texts::kUnsupportedDsrFlow)},
+        {"settings the device refused",
+         {Error::Unsupported, 9600, 5, 1, 1},
+         {},
+         Text(texts::kOpenFailedRefused)},
+        {"anything else", {Error::Failed, 9600, 8, 0, 0}, {}, Text(texts::kOpenFailedOther)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(OpenFailureLine(c.attempt, c.holder), c.line) << c.name;
+        EXPECT_TRUE(c.line.endsWith(QLatin1Char('\n'))) << c.name;
+        EXPECT_EQ(c.line.count(QLatin1Char('\n')), 1) << c.name;
+    }
+}
+
+TEST(OpenFailure, RealRefusalsSayWhy) {
+    VirtualPortDir ports;
+    PtyPair pair(ports.Path());
+    ASSERT_TRUE(pair.IsRunning());
+    CSerialPort port;
+    struct Case {
+        std::uint32_t baud;
+        int dataBits;
+        int stopBits;
+        int flow;
+        QString line;
+    };
+    const Case cases[] = {
+        {0, 8, 0, 0, Text(texts::kUnsupportedRateZero)},
+        {9600, 8, 1, 0, QString::fromUtf16(u"不支持的设置: 8 位数据位不能用 1.5 位停止位\n")},
+        {9600, 4, 0, 0, Text(texts::kUnsupportedDataBits).arg(4)},
+        {9600, 8, 0, 2, Text(texts::kUnsupportedDsrFlow)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(port.Open(pair.PortPath(), c.baud, static_cast<std::uint8_t>(c.dataBits),
+                               static_cast<std::uint8_t>(c.stopBits), 0, c.flow));
+        EXPECT_EQ(port.LastOpenError(), Error::Unsupported);
+        EXPECT_EQ(OpenFailureLineFor(port, pair.PortPath(), c.baud, c.dataBits, c.stopBits, c.flow),
+                  c.line);
+    }
+    ASSERT_TRUE(port.Open(pair.PortPath(), 9600, 8, 0, 0, 0));
+    EXPECT_EQ(port.LastOpenError(), Error::None);
+    port.Close();
+    ASSERT_FALSE(port.Open(ports.Path() + QStringLiteral("/absent"), 9600, 8, 0, 0, 0));
+    EXPECT_EQ(OpenFailureLineFor(port, ports.Path() + QStringLiteral("/absent"), 9600, 8, 0, 0),
+              Text(texts::kOpenFailedMissing));
+}
+
+TEST(OpenFailure, BusyPortNamesTheProcessHoldingIt) {
+    VirtualPortDir ports;
+    PtyPair pair(ports.Path());
+    ASSERT_TRUE(pair.IsRunning());
+    CNamedHolder holder(pair.PortPath());
+    ASSERT_TRUE(holder.Locked());
+    CSerialPort port;
+    ASSERT_FALSE(port.Open(pair.PortPath(), 9600, 8, 0, 0, 0));
+    EXPECT_EQ(port.LastOpenError(), Error::Busy);
+    const std::optional<DeviceHolder> found = FindDeviceHolder(pair.PortPath());
+    ASSERT_TRUE(found.has_value());
+    // socat holds only the master side; the line's one holder is the child.
+    EXPECT_EQ(found->Pid, holder.Pid());
+    EXPECT_EQ(found->Name, QStringLiteral("nivra-holder"));
+    EXPECT_EQ(OpenFailureLineFor(port, pair.PortPath(), 9600, 8, 0, 0),
+              Text(texts::kOpenFailedBusyBy).arg(QStringLiteral("nivra-holder")).arg(holder.Pid()));
+}
+
+TEST(OpenFailure, HolderWithoutALockOnlyWhenItIsTheOnlyOne) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const QString line = QString::fromLocal8Bit(ptsname(master));
+    EXPECT_FALSE(FindDeviceHolder(line).has_value()) << "nobody has the line open";
+    const int own = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(own, 0);
+    const std::optional<DeviceHolder> self = FindDeviceHolder(line);
+    ASSERT_TRUE(self.has_value());
+    EXPECT_EQ(self->Pid, getpid());
+    // A second process that also locks it: the lock tells which one holds it.
+    CNamedHolder other(line);
+    ASSERT_TRUE(other.Locked());
+    EXPECT_EQ(FindDeviceHolder(line)->Pid, other.Pid()) << "the lock names its holder";
+    close(own);
+    close(master);
+    EXPECT_FALSE(FindDeviceHolder(QStringLiteral("/tmp")).has_value())
+        << "a directory is no device";
+    EXPECT_FALSE(FindDeviceHolder(QStringLiteral("/nonexistent/x")).has_value());
+}
+
+TEST(OpenFailure, NoPermissionGivesTheDialoutHint) {
+    VirtualPortDir ports;
+    PtyPair pair(ports.Path());
+    ASSERT_TRUE(pair.IsRunning());
+    const QByteArray node = QFile::encodeName(pair.PortTarget());
+    ASSERT_FALSE(node.isEmpty());
+    ASSERT_EQ(chmod(node.constData(), 0600), 0);
+    const bool root = geteuid() == 0;
+    if (!root) {
+        ASSERT_EQ(chmod(node.constData(), 0), 0);
+    }
+    CSerialPort port;
+    // Root passes every file mode: open as uid 65534 for the length of the call.
+    ASSERT_TRUE(!root || seteuid(65534) == 0);
+    const bool opened = port.Open(pair.PortPath(), 9600, 8, 0, 0, 0);
+    ASSERT_TRUE(!root || seteuid(0) == 0);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(port.LastOpenError(), Error::Denied);
+    EXPECT_EQ(OpenFailureLineFor(port, pair.PortPath(), 9600, 8, 0, 0),
+              Text(texts::kOpenFailedDenied));
+}
