@@ -55,5 +55,5 @@ if(NIVRA_TESTS)
     enable_testing()
     add_test(NAME package_check
              COMMAND bash ${CMAKE_SOURCE_DIR}/tools/package-check.sh ${CMAKE_BINARY_DIR})
-    set_tests_properties(package_check PROPERTIES TIMEOUT 120 LABELS package)
+    set_tests_properties(package_check PROPERTIES TIMEOUT 120 LABELS "package;asan")
 endif()

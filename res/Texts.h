@@ -116,7 +116,8 @@ inline constexpr char16_t kOpenFailedBusyBy[] = u"打开串口失败: 被其他�
 inline constexpr char16_t kOpenFailedMissing[] = u"打开串口失败: 设备不存在\n";
 inline constexpr char16_t kOpenFailedRefused[] = u"打开串口失败: 设备不接受这些设置\n";
 inline constexpr char16_t kOpenFailedOther[] = u"打开串口失败: 设备出错\n";
-inline constexpr char16_t kUnsupportedStopBits[] = u"不支持的设置: %1 位数据位不能用 1.5 位停止位\n";
+inline constexpr char16_t kUnsupportedStopBits[] =
+    u"不支持的设置: %1 位数据位不能用 1.5 位停止位\n";
 inline constexpr char16_t kUnsupportedDataBits[] = u"不支持的设置: 串口没有 %1 位数据位\n";
 inline constexpr char16_t kUnsupportedDsrFlow[] = u"不支持的设置: DSR 流控\n";
 inline constexpr char16_t kUnsupportedRateZero[] =
@@ -860,7 +861,6 @@ inline constexpr char16_t kHelpText[] =
     u"请勿将本软件用于违法用途。\n"
     u"祝调试顺利!\n";
 // ---- end utilities ----
-
 
 // ---- extended options ----
 inline constexpr char16_t kMenuExtended[] = u"扩展功能";

@@ -17,13 +17,13 @@ configure() { # dir sanitizers
         -DNIVRA_SANITIZE="$2" ${NIVRA_CMAKE_ARGS:-} >/dev/null
 }
 
-# Targets not built here show up in ctest as "<name>_NOT_BUILT"; they are left out.
+# Each pass builds and runs the test programs of its label (tests/CMakeLists.txt); the
+# programs not built here carry no label, so they stay out.
 run_asan() {
     local dir=${NIVRA_ASAN_DIR:-$here/build-asan}
     echo "== AddressSanitizer + UndefinedBehaviorSanitizer ($dir)"
     configure "$dir" address,undefined
-    cmake --build "$dir" --target test_serial test_platform test_send test_display \
-        test_persist test_hardening
+    cmake --build "$dir" --target nivra_tests_asan
     (
         cd "$dir"
         # Slower code: the tests' anti-hang bounds stretch by this factor.
@@ -31,8 +31,8 @@ run_asan() {
         export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:abort_on_error=1
         export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
         # The sparse-file send asserts a flat RSS, which ASan's quarantine cannot give.
-        ctest --output-on-failure -j "$jobs" --timeout 900 \
-            -E '_NOT_BUILT$|^FileSendTest\.HugeSparseFileKeepsMemoryFlat$'
+        ctest --output-on-failure -j "$jobs" --timeout 900 -L '^asan$' \
+            -E '^FileSendTest\.HugeSparseFileKeepsMemoryFlat$'
     )
 }
 
@@ -43,13 +43,12 @@ run_tsan() {
     local dir=${NIVRA_TSAN_DIR:-$here/build-tsan}
     echo "== ThreadSanitizer ($dir)"
     configure "$dir" thread
-    cmake --build "$dir" --target test_serial test_send test_display test_persist test_hardening
+    cmake --build "$dir" --target nivra_tests_tsan
     (
         cd "$dir"
         export NIVRA_TIME_SCALE=10
         export TSAN_OPTIONS="halt_on_error=1:ignore_noninstrumented_modules=1:second_deadlock_stack=1:suppressions=$here/tools/tsan-suppressions.txt"
-        ctest --output-on-failure -j "$jobs" --timeout 900 -E '_NOT_BUILT$' \
-            -R '^(PortThreads|SerialSession|SerialExclusivity|ReceiveThreadTest|SendWorkerTest|TerminalTest|FileSendTest|XoffWrite)\.'
+        ctest --output-on-failure -j "$jobs" --timeout 900 -L '^tsan$'
     )
 }
 

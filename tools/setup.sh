@@ -19,7 +19,7 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev li
 # Testing: GoogleTest, virtual serial lines, a private X server with a window manager and the
 # tools that drive it, the package check's validators, strace for the hardening tests.
 test_packages=(libgtest-dev libgmock-dev socat xvfb xauth openbox xdotool xclip x11-utils
-               desktop-file-utils appstream strace util-linux file)
+               desktop-file-utils appstream strace util-linux file clang-format)
 if [ "$with_tests" -eq 1 ]; then
     packages+=("${test_packages[@]}")
 fi

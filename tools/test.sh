@@ -3,7 +3,10 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${NIVRA_BUILD_DIR:-$here/build}
+# Warnings fail the build here and in CI (a plain build from source only shows them).
+export NIVRA_CMAKE_ARGS="-DNIVRA_WERROR=ON ${NIVRA_CMAKE_ARGS:-}"
 "$here/tools/setup.sh" --tests "$build"
+"$here/tools/format.sh" --check
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 chmod 0700 "$XDG_RUNTIME_DIR"

@@ -3,21 +3,30 @@
 #include "persist/SettingsNotices.h"
 
 CRegSettingsKey::CRegSettingsKey(QStringView path)
-    : CRegSettingsKey(path, CSettingsFile::ForCurrentUser(SettingsNoticeTexts())) {}
+    : m_forCurrentUser(true), m_path(path.toString()) {}
 
 CRegSettingsKey::CRegSettingsKey(QStringView path, std::shared_ptr<CSettingsFile> store)
     : m_store(std::move(store)), m_path(path.toString()) {
-    // Keys exist implicitly in the file; "creating" one only needs a writable store, so
-    // nothing is written before the first change.
-    m_open = m_store && SettingsDocument::IsValidKeyPath(m_path) && m_store->CanWrite();
+    Resolve();
 }
 
 CRegSettingsKey::~CRegSettingsKey() = default;
 
+void CRegSettingsKey::Resolve() const {
+    std::call_once(m_resolved, [this] {
+        if (m_forCurrentUser) {
+            m_store = CSettingsFile::ForCurrentUser(SettingsNoticeTexts());
+        }
+        // Keys exist implicitly in the file; "creating" one only needs a writable store, so
+        // nothing is written before the first change.
+        m_open = m_store && SettingsDocument::IsValidKeyPath(m_path) && m_store->CanWrite();
+    });
+}
+
 const std::uint8_t* CRegSettingsKey::Read(QStringView name) {
     m_data.clear();
     m_size = 0;
-    if (!m_open) {
+    if (!IsOpen()) {
         return nullptr;
     }
     std::optional<SettingValue> value = m_store->Read(m_path, name);
@@ -62,7 +71,7 @@ std::optional<QByteArray> CRegSettingsKey::ReadBinary(QStringView name) {
 }
 
 bool CRegSettingsKey::CanChange() const {
-    return m_open && !SettingsFrozen;
+    return IsOpen() && !SettingsFrozen;
 }
 
 bool CRegSettingsKey::WriteString(QStringView name, QStringView text) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -20,7 +21,8 @@ inline constexpr char16_t kColourKeyPath[] = u"SOFTWARE\\Brightloom\\REColor";
 // made, an unwritable file. UI thread; static construction needs no Qt application object.
 class CRegSettingsKey {
 public:
-    // Opens or creates the key in the current user's settings file.
+    // Opens or creates the key in the current user's settings file. The file is found at
+    // the first use, not here, so a key built before main follows the environment main sees.
     explicit CRegSettingsKey(QStringView path);
     CRegSettingsKey(QStringView path, std::shared_ptr<CSettingsFile> store);
     ~CRegSettingsKey();
@@ -31,7 +33,10 @@ public:
     // returns false.
     inline static std::atomic<bool> SettingsFrozen{false};
 
-    bool IsOpen() const { return m_open; }
+    bool IsOpen() const {
+        Resolve();
+        return m_open;
+    }
     const QString& Path() const { return m_path; }
 
     // The value's data, whatever its type, followed by zero bytes enough to end it as a
@@ -59,10 +64,14 @@ public:
 
 private:
     bool CanChange() const;
+    // Finds the current user's file once, on the first use of a key built without a store.
+    void Resolve() const;
 
-    std::shared_ptr<CSettingsFile> m_store;
+    mutable std::once_flag m_resolved;
+    mutable bool m_forCurrentUser = false;
+    mutable std::shared_ptr<CSettingsFile> m_store;
     QString m_path;
-    bool m_open = false;
+    mutable bool m_open = false;
     std::vector<std::uint8_t> m_data;
     qsizetype m_size = 0;
 };

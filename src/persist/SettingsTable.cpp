@@ -1,55 +1,155 @@
 #include "persist/SettingsTable.h"
 
+#include <array>
+
 namespace {
 
-// Flags are read by their lowest byte, as stored 0/1 DWORDs always were.
-void LoadFlag(CRegSettingsKey& key, QStringView name, std::atomic<bool>& field) {
-    if (std::optional<std::uint32_t> v = key.ReadDword(name)) {
-        field = (*v & 0xFF) != 0;
-    }
-}
+using K = SettingKey;
+using T = SettingType;
+using R = LoadRule;
+using S = SaveItem;
+using O = OptionFlag;
+using C = BoxColour;
+constexpr std::nullopt_t none = std::nullopt;
 
-void LoadInt(CRegSettingsKey& key, QStringView name, int& field) {
-    if (std::optional<std::uint32_t> v = key.ReadDword(name)) {
-        field = static_cast<int>(*v);
-    }
-}
-
-void LoadColour(CRegSettingsKey& key, QStringView name, COLORREF& field) {
-    if (std::optional<std::uint32_t> v = key.ReadDword(name)) {
-        field = *v;
-    }
-}
+// clang-format off
+const std::array<SettingRow, 27> kRows = {{
+    // key        name                     type       default             text       rule           buffer                 save item                option                  colour        field
+    {K::Colour, u"recv_back",            T::Dword,  Rgb(255, 255, 255), u"",       R::Colour,     0,                     none,                    none,                   C::RecvBack,  &AppState::recv_back},
+    {K::Colour, u"recv_txt",             T::Dword,  Rgb(0, 0, 255),     u"",       R::Colour,     0,                     none,                    none,                   C::RecvText,  &AppState::recv_txt},
+    {K::Colour, u"hex_back",             T::Dword,  Rgb(255, 255, 255), u"",       R::Colour,     0,                     none,                    none,                   C::HexBack,   &AppState::hex_back},
+    {K::Colour, u"hex_txt",              T::Dword,  Rgb(255, 143, 70),  u"",       R::Colour,     0,                     none,                    none,                   C::HexText,   &AppState::hex_txt},
+    {K::Colour, u"ascii_back",           T::Dword,  Rgb(255, 255, 255), u"",       R::Colour,     0,                     none,                    none,                   C::AsciiBack, &AppState::ascii_back},
+    {K::Colour, u"ascii_txt",            T::Dword,  Rgb(0, 128, 0),     u"",       R::Colour,     0,                     none,                    none,                   C::AsciiText, &AppState::ascii_txt},
+    {K::Main,   u"UserDefineBaudrate",   T::Dword,  0,                  u"",       R::Int,        0,                     none,                    none,                   none,         &AppState::UserDefineBaudrate},
+    {K::Main,   u"DisableTerminalAll",   T::Dword,  1,                  u"",       R::Flag,       0,                     none,                    O::DisableTerminalAll,  none,         &AppState::DisableTerminalAll},
+    {K::Main,   u"SelectedPortFileName", T::String, 0,                  u"COM100", R::Text,       0,                     S::SelectedPortFileName, none,                   none,         &AppState::SelectedPortFileName},
+    {K::Main,   u"TopMost",              T::Dword,  1,                  u"",       R::ExactlyOne, 0,                     S::TopMost,              none,                   none,         &AppState::TopMost},
+    {K::Main,   u"Selected_DelayType",   T::Dword,  2100,               u"",       R::Int,        0,                     S::DelayType,            none,                   none,         &AppState::Selected_DelayType},
+    {K::Main,   u"DelayTime",            T::Dword,  0,                  u"",       R::Int,        0,                     none,                    none,                   none,         &AppState::DelayTime},
+    {K::Main,   u"Selected_BaudRate",    T::Dword,  2002,               u"",       R::Int,        0,                     S::BaudRate,             none,                   none,         &AppState::Selected_BaudRate},
+    {K::Main,   u"Selected_Parity",      T::Dword,  2040,               u"",       R::Int,        0,                     S::Parity,               none,                   none,         &AppState::Selected_Parity},
+    {K::Main,   u"Selected_DataBits",    T::Dword,  2020,               u"",       R::Int,        0,                     S::DataBits,             none,                   none,         &AppState::Selected_DataBits},
+    {K::Main,   u"Selected_StopBits",    T::Dword,  2030,               u"",       R::Int,        0,                     S::StopBits,             none,                   none,         &AppState::Selected_StopBits},
+    {K::Main,   u"Selected_FlowControl", T::Dword,  2050,               u"",       R::Int,        0,                     none,                    none,                   none,         &AppState::Selected_FlowControl},
+    {K::Main,   u"LoadedFileFullName",   T::String, 0,                  u"",       R::Text,       kLoadedFilePathChars,  S::LoadedFile,           none,                   none,         OutsideState::LoadedPath},
+    {K::Main,   u"LoadedFileTitleName",  T::String, 0,                  u"",       R::Text,       kLoadedFileTitleChars, S::LoadedFile,           none,                   none,         OutsideState::LoadedTitle},
+    {K::Main,   u"ATCmdAddCR",           T::Dword,  1,                  u"",       R::Flag,       0,                     none,                    O::ATCmdAddCR,          none,         &AppState::ATCmdAddCR},
+    {K::Main,   u"CursorAuto2LastLine",  T::Dword,  0,                  u"",       R::Flag,       0,                     none,                    O::CursorAuto2LastLine, none,         &AppState::CursorAuto2LastLine},
+    {K::Main,   u"DirectSendKeyEnable",  T::Dword,  0,                  u"",       R::Flag,       0,                     none,                    O::DirectSendKeyEnable, none,         &AppState::DirectSendKeyEnable},
+    {K::Main,   u"DirectSendKeyShow",    T::Dword,  0,                  u"",       R::Flag,       0,                     none,                    O::DirectSendKeyShow,   none,         &AppState::DirectSendKeyShow},
+    {K::Main,   u"SendReturnKeyCR",      T::Dword,  0,                  u"",       R::Flag,       0,                     none,                    O::SendReturnKeyCR,     none,         &AppState::SendReturnKeyCR},
+    {K::Main,   u"SendReturnKeyLF",      T::Dword,  0,                  u"",       R::Flag,       0,                     none,                    O::SendReturnKeyLF,     none,         &AppState::SendReturnKeyLF},
+    {K::Main,   u"AutoOpenPort1stSend",  T::Dword,  1,                  u"",       R::Flag,       0,                     none,                    O::AutoOpenPort1stSend, none,         &AppState::AutoOpenPort1stSend},
+    {K::Colour, u"CustColors",           T::Binary, 0,                  u"",       R::Bytes,      0,                     none,                    none,                   none,         OutsideState::CustomColours},
+}};
+// clang-format on
 
 // The stored text as the fixed buffers held it: up to the first NUL, cut to fit with room
 // for the terminator.
-void LoadText(CRegSettingsKey& key, QStringView name, QString& field, qsizetype bufferChars) {
-    if (std::optional<QString> v = key.ReadString(name)) {
-        qsizetype nul = v->indexOf(QChar(u'\0'));
-        qsizetype length = nul < 0 ? v->size() : nul;
-        if (bufferChars > 0) {
-            length = std::min(length, bufferChars - 1);
-        }
-        field = v->left(length);
+QString TakeText(const QString& stored, qsizetype bufferChars) {
+    const qsizetype nul = stored.indexOf(QChar(u'\0'));
+    qsizetype length = nul < 0 ? stored.size() : nul;
+    if (bufferChars > 0) {
+        length = std::min(length, bufferChars - 1);
     }
+    return stored.left(length);
+}
+
+template <typename... F> struct Overload : F... { using F::operator()...; };
+template <typename... F> Overload(F...) -> Overload<F...>;
+
+CRegSettingsKey& KeyOf(const SettingRow& row, SettingsKeys keys) {
+    return row.key == SettingKey::Colour ? keys.Colour : keys.Main;
+}
+
+// Takes the row's stored value, if any, into its field by the row's rule; false when
+// nothing is stored.
+bool LoadRow(const SettingRow& row, CRegSettingsKey& key, AppState& state, QString& path,
+             QString& title) {
+    if (row.type == SettingType::Binary) {
+        return false; // read by its own reader
+    }
+    if (row.type == SettingType::String) {
+        const std::optional<QString> v = key.ReadString(row.name);
+        if (!v) {
+            return false;
+        }
+        const QString text = TakeText(*v, row.textBuffer);
+        std::visit(Overload{[&](QString AppState::*m) { state.*m = text; },
+                            [&](OutsideState n) {
+                                if (n != OutsideState::CustomColours) {
+                                    (n == OutsideState::LoadedPath ? path : title) = text;
+                                }
+                            },
+                            [](auto) {}},
+                   row.field);
+        return true;
+    }
+    const std::optional<std::uint32_t> v = key.ReadDword(row.name);
+    if (!v) {
+        return false;
+    }
+    const bool on = row.rule == LoadRule::ExactlyOne ? *v == 1 : (*v & 0xFF) != 0;
+    std::visit(Overload{[&](int AppState::*m) { state.*m = static_cast<int>(*v); },
+                        [&](std::atomic<int> AppState::*m) { state.*m = static_cast<int>(*v); },
+                        [&](std::atomic<bool> AppState::*m) { state.*m = on; },
+                        [&](COLORREF AppState::*m) { state.*m = *v; }, [](auto) {}},
+               row.field);
+    return true;
+}
+
+// Writes the row's field from state (the loaded file's names as given).
+bool SaveRow(const SettingRow& row, CRegSettingsKey& key, const AppState& state,
+             const QString& path, const QString& title) {
+    return std::visit(
+        Overload{[&](int AppState::*m) {
+                     return key.WriteDword(row.name, static_cast<std::uint32_t>(state.*m));
+                 },
+                 [&](std::atomic<int> AppState::*m) {
+                     return key.WriteDword(row.name, static_cast<std::uint32_t>((state.*m).load()));
+                 },
+                 [&](std::atomic<bool> AppState::*m) {
+                     return key.WriteDword(row.name, (state.*m).load() ? 1 : 0);
+                 },
+                 [&](COLORREF AppState::*m) { return key.WriteDword(row.name, state.*m); },
+                 [&](QString AppState::*m) { return key.WriteString(row.name, state.*m); },
+                 [&](OutsideState n) {
+                     return n != OutsideState::CustomColours &&
+                            key.WriteString(row.name, n == OutsideState::LoadedPath ? path : title);
+                 }},
+        row.field);
+}
+
+const SettingRow* OptionRow(OptionFlag option) {
+    for (const SettingRow& row : kRows) {
+        if (row.option == option) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+const SettingRow& ColourRow(BoxColour colour) {
+    for (const SettingRow& row : kRows) {
+        if (row.colour == colour) {
+            return row;
+        }
+    }
+    return kRows[0];
 }
 
 COLORREF AppState::*ColourMember(BoxColour colour) {
-    switch (colour) {
-    case BoxColour::RecvText:
-        return &AppState::recv_txt;
-    case BoxColour::RecvBack:
-        return &AppState::recv_back;
-    case BoxColour::HexText:
-        return &AppState::hex_txt;
-    case BoxColour::HexBack:
-        return &AppState::hex_back;
-    case BoxColour::AsciiText:
-        return &AppState::ascii_txt;
-    case BoxColour::AsciiBack:
-        break;
+    return std::get<COLORREF AppState::*>(ColourRow(colour).field);
+}
+
+QStringView NameOf(const SettingField& field) {
+    for (const SettingRow& row : kRows) {
+        if (row.field == field) {
+            return row.name;
+        }
     }
-    return &AppState::ascii_back;
+    return {};
 }
 
 bool WriteInt(CRegSettingsKey& key, QStringView name, int value) {
@@ -58,119 +158,48 @@ bool WriteInt(CRegSettingsKey& key, QStringView name, int value) {
 
 } // namespace
 
+std::span<const SettingRow> SettingRows() {
+    return kRows;
+}
+
 SettingsKeys GlobalSettingsKeys() {
     return {g_mainKey, g_colorKey};
 }
 
 void LoadSettings(AppState& state, QString& loadedFilePath, QString& loadedFileTitle,
                   const std::function<void()>& onDelayTypeLoaded, SettingsKeys keys) {
-    CRegSettingsKey& colour = keys.Colour;
-    LoadColour(colour, u"recv_back", state.recv_back);
-    LoadColour(colour, u"recv_txt", state.recv_txt);
-    LoadColour(colour, u"hex_back", state.hex_back);
-    LoadColour(colour, u"hex_txt", state.hex_txt);
-    LoadColour(colour, u"ascii_back", state.ascii_back);
-    LoadColour(colour, u"ascii_txt", state.ascii_txt);
-
-    CRegSettingsKey& main = keys.Main;
-    LoadInt(main, u"UserDefineBaudrate", state.UserDefineBaudrate);
-    LoadFlag(main, u"DisableTerminalAll", state.DisableTerminalAll);
-    LoadText(main, u"SelectedPortFileName", state.SelectedPortFileName, 0);
-    if (std::optional<std::uint32_t> v = main.ReadDword(u"TopMost")) {
-        state.TopMost = *v == 1;
-    }
-    if (std::optional<std::uint32_t> v = main.ReadDword(u"Selected_DelayType")) {
-        state.Selected_DelayType = static_cast<int>(*v);
-        if (onDelayTypeLoaded) {
+    const SettingField delayType = &AppState::Selected_DelayType;
+    for (const SettingRow& row : kRows) {
+        const bool stored = LoadRow(row, KeyOf(row, keys), state, loadedFilePath, loadedFileTitle);
+        if (stored && row.field == delayType && onDelayTypeLoaded) {
             onDelayTypeLoaded();
         }
     }
-    LoadInt(main, u"DelayTime", state.DelayTime);
-    LoadInt(main, u"Selected_BaudRate", state.Selected_BaudRate);
-    LoadInt(main, u"Selected_Parity", state.Selected_Parity);
-    LoadInt(main, u"Selected_DataBits", state.Selected_DataBits);
-    LoadInt(main, u"Selected_StopBits", state.Selected_StopBits);
-    LoadInt(main, u"Selected_FlowControl", state.Selected_FlowControl);
-    LoadText(main, u"LoadedFileFullName", loadedFilePath, kLoadedFilePathChars);
-    LoadText(main, u"LoadedFileTitleName", loadedFileTitle, kLoadedFileTitleChars);
-    LoadFlag(main, u"ATCmdAddCR", state.ATCmdAddCR);
-    LoadFlag(main, u"CursorAuto2LastLine", state.CursorAuto2LastLine);
-    LoadFlag(main, u"DirectSendKeyEnable", state.DirectSendKeyEnable);
-    LoadFlag(main, u"DirectSendKeyShow", state.DirectSendKeyShow);
-    LoadFlag(main, u"SendReturnKeyCR", state.SendReturnKeyCR);
-    LoadFlag(main, u"SendReturnKeyLF", state.SendReturnKeyLF);
-    LoadFlag(main, u"AutoOpenPort1stSend", state.AutoOpenPort1stSend);
 }
 
 bool SaveSetting(SaveItem item, const AppState& state, const QString& loadedFilePath,
                  const QString& loadedFileTitle, SettingsKeys keys) {
-    CRegSettingsKey& main = keys.Main;
-    switch (item) {
-    case SaveItem::SelectedPortFileName:
-        return main.WriteString(u"SelectedPortFileName", state.SelectedPortFileName);
-    case SaveItem::TopMost:
-        return main.WriteDword(u"TopMost", state.TopMost ? 1 : 0);
-    case SaveItem::DelayType:
-        return WriteInt(main, u"Selected_DelayType", state.Selected_DelayType);
-    case SaveItem::BaudRate:
-        return WriteInt(main, u"Selected_BaudRate", state.Selected_BaudRate);
-    case SaveItem::Parity:
-        return WriteInt(main, u"Selected_Parity", state.Selected_Parity);
-    case SaveItem::DataBits:
-        return WriteInt(main, u"Selected_DataBits", state.Selected_DataBits);
-    case SaveItem::StopBits:
-        return WriteInt(main, u"Selected_StopBits", state.Selected_StopBits);
-    case SaveItem::LoadedFile: {
-        bool path = main.WriteString(u"LoadedFileFullName", loadedFilePath);
-        bool title = main.WriteString(u"LoadedFileTitleName", loadedFileTitle);
-        return path && title;
+    // Every row of the selector is written, even after one failed.
+    bool any = false;
+    bool ok = true;
+    for (const SettingRow& row : kRows) {
+        if (row.saveItem == item) {
+            any = true;
+            ok = SaveRow(row, KeyOf(row, keys), state, loadedFilePath, loadedFileTitle) && ok;
+        }
     }
-    }
-    return false;
+    return any && ok;
 }
 
 QStringView OptionValueName(OptionFlag option) {
-    switch (option) {
-    case OptionFlag::DisableTerminalAll:
-        return u"DisableTerminalAll";
-    case OptionFlag::ATCmdAddCR:
-        return u"ATCmdAddCR";
-    case OptionFlag::CursorAuto2LastLine:
-        return u"CursorAuto2LastLine";
-    case OptionFlag::DirectSendKeyEnable:
-        return u"DirectSendKeyEnable";
-    case OptionFlag::DirectSendKeyShow:
-        return u"DirectSendKeyShow";
-    case OptionFlag::SendReturnKeyCR:
-        return u"SendReturnKeyCR";
-    case OptionFlag::SendReturnKeyLF:
-        return u"SendReturnKeyLF";
-    case OptionFlag::AutoOpenPort1stSend:
-        return u"AutoOpenPort1stSend";
-    }
-    return {};
+    const SettingRow* row = OptionRow(option);
+    return row ? QStringView(row->name) : QStringView();
 }
 
 std::atomic<bool>& OptionField(AppState& state, OptionFlag option) {
-    switch (option) {
-    case OptionFlag::DisableTerminalAll:
-        return state.DisableTerminalAll;
-    case OptionFlag::ATCmdAddCR:
-        return state.ATCmdAddCR;
-    case OptionFlag::CursorAuto2LastLine:
-        return state.CursorAuto2LastLine;
-    case OptionFlag::DirectSendKeyEnable:
-        return state.DirectSendKeyEnable;
-    case OptionFlag::DirectSendKeyShow:
-        return state.DirectSendKeyShow;
-    case OptionFlag::SendReturnKeyCR:
-        return state.SendReturnKeyCR;
-    case OptionFlag::SendReturnKeyLF:
-        return state.SendReturnKeyLF;
-    case OptionFlag::AutoOpenPort1stSend:
-        break;
-    }
-    return state.AutoOpenPort1stSend;
+    const SettingRow* row = OptionRow(option);
+    return state.*std::get<std::atomic<bool> AppState::*>(
+                      (row ? *row : *OptionRow(OptionFlag::AutoOpenPort1stSend)).field);
 }
 
 bool SaveOption(OptionFlag option, bool value, SettingsKeys keys) {
@@ -186,29 +215,15 @@ bool ToggleOption(AppState& state, OptionFlag option, SettingsKeys keys) {
 }
 
 bool SaveUserDefineBaudrate(int rate, SettingsKeys keys) {
-    return WriteInt(keys.Main, u"UserDefineBaudrate", rate);
+    return WriteInt(keys.Main, NameOf(&AppState::UserDefineBaudrate), rate);
 }
 
 bool SaveDelayTime(int milliseconds, SettingsKeys keys) {
-    return WriteInt(keys.Main, u"DelayTime", milliseconds);
+    return WriteInt(keys.Main, NameOf(&AppState::DelayTime), milliseconds);
 }
 
 QStringView ColourValueName(BoxColour colour) {
-    switch (colour) {
-    case BoxColour::RecvText:
-        return u"recv_txt";
-    case BoxColour::RecvBack:
-        return u"recv_back";
-    case BoxColour::HexText:
-        return u"hex_txt";
-    case BoxColour::HexBack:
-        return u"hex_back";
-    case BoxColour::AsciiText:
-        return u"ascii_txt";
-    case BoxColour::AsciiBack:
-        return u"ascii_back";
-    }
-    return {};
+    return ColourRow(colour).name;
 }
 
 COLORREF& ColourField(AppState& state, BoxColour colour) {
@@ -234,7 +249,8 @@ bool SaveAllColours(const AppState& state, SettingsKeys keys) {
 
 CustomColours LoadCustColors(SettingsKeys keys) {
     CustomColours colours{};
-    if (std::optional<QByteArray> data = keys.Colour.ReadBinary(u"CustColors")) {
+    if (std::optional<QByteArray> data =
+            keys.Colour.ReadBinary(NameOf(OutsideState::CustomColours))) {
         for (qsizetype i = 0; i < data->size() && i < 64; ++i) {
             colours[i / 4] |= static_cast<COLORREF>(static_cast<unsigned char>((*data)[i]))
                               << (8 * (i % 4));
@@ -248,7 +264,7 @@ bool SaveCustColors(const CustomColours& colours, SettingsKeys keys) {
     for (int i = 0; i < 64; ++i) {
         data[i] = static_cast<char>((colours[i / 4] >> (8 * (i % 4))) & 0xFF);
     }
-    return keys.Colour.WriteBinary(u"CustColors", data);
+    return keys.Colour.WriteBinary(NameOf(OutsideState::CustomColours), data);
 }
 
 bool Uninstall(SettingsKeys keys) {

@@ -2,13 +2,18 @@
 
 #include "core/AppState.h"
 #include "persist/CRegSettingsKey.h"
+#include "platform/sys/SettingsDocument.h"
 
 #include <QString>
 #include <QStringView>
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
+#include <variant>
 
 // Which setting SaveSetting writes; the numbers are the stored selector values.
 enum class SaveItem : int {
@@ -40,6 +45,40 @@ enum class BoxColour { RecvText, RecvBack, HexText, HexBack, AsciiText, AsciiBac
 // The buffers the loaded file's names are copied into, terminator included.
 inline constexpr qsizetype kLoadedFilePathChars = 616;
 inline constexpr qsizetype kLoadedFileTitleChars = 612;
+
+// One stored value: where it lives, how it is stored, what a fresh state holds, how a
+// stored value is taken, which save selector writes it, and the field it fills. Load, save
+// and the option and colour commands all read these rows.
+enum class SettingKey { Main, Colour };
+enum class LoadRule {
+    Int,        // the first four bytes as an integer
+    Flag,       // the low byte, nonzero is on
+    ExactlyOne, // on only when the value is exactly 1
+    Colour,     // the first four bytes as they are
+    Text,       // up to the first NUL, cut to the buffer (textBuffer chars, terminator included)
+    Bytes,      // as stored
+};
+// Values kept outside the state record: the loaded file's names (the caller passes them in)
+// and the colour dialog's custom colours (LoadCustColors, SaveCustColors).
+enum class OutsideState { LoadedPath, LoadedTitle, CustomColours };
+using SettingField =
+    std::variant<int AppState::*, std::atomic<int> AppState::*, std::atomic<bool> AppState::*,
+                 COLORREF AppState::*, QString AppState::*, OutsideState>;
+struct SettingRow {
+    SettingKey key;
+    const char16_t* name;
+    SettingType type;
+    std::uint32_t defaultDword;  // Dword rows (Binary rows: each of their words)
+    const char16_t* defaultText; // String rows
+    LoadRule rule;
+    qsizetype textBuffer; // Text rule: 0 is no limit
+    std::optional<SaveItem> saveItem;
+    std::optional<OptionFlag> option;
+    std::optional<BoxColour> colour;
+    SettingField field;
+};
+// Every row, in the order LoadSettings reads them.
+std::span<const SettingRow> SettingRows();
 
 // The key objects the settings go through: the globals, or a test's own.
 struct SettingsKeys {

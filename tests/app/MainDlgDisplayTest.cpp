@@ -7,7 +7,7 @@
 #include "persist/SettingsTable.h"
 #include "platform/ui/CClipboard.h"
 #include "platform/ui/CTextBox.h"
-#include "support/DialogTestSupport.h"
+#include "support/DialogRig.h"
 #include "support/FakeInputState.h"
 #include "support/ScriptedPrompts.h"
 

@@ -7,7 +7,7 @@
 #include "platform/ui/CTextBox.h"
 #include "res/Texts.h"
 #include "send/CSendController.h"
-#include "support/DialogTestSupport.h"
+#include "support/DialogRig.h"
 #include "support/FakeInputState.h"
 #include "support/ScriptedPrompts.h"
 

@@ -9,7 +9,7 @@
 #include "platform/ui/CTextBox.h"
 #include "serial/CSerialController.h"
 #include "serial/CSerialPort.h"
-#include "support/DialogTestSupport.h"
+#include "support/DialogRig.h"
 #include "support/ProcessProbe.h"
 #include "support/PtyPair.h"
 #include "support/ScriptedPrompts.h"

@@ -7,7 +7,7 @@
 #include "platform/ui/CClipboard.h"
 #include "platform/ui/CTextBox.h"
 #include "res/Texts.h"
-#include "support/DialogTestSupport.h"
+#include "support/DialogRig.h"
 #include "support/FakeInputState.h"
 #include "support/ScriptedPrompts.h"
 #include "utils/CUtilityController.h"

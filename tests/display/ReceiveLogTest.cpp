@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -82,13 +83,16 @@ TEST(ReceiveLog, RefusesWhatIsNotARegularFile) {
 
 TEST(ReceiveLog, AFullDiskStopsTheLogWithOneError) {
     // A small tmpfs when it can be mounted (root), else a file-size limit, which fails writes
-    // the same way (EFBIG instead of ENOSPC).
+    // the same way (EFBIG instead of ENOSPC). The tmpfs lives in a mount namespace of the
+    // child's own: a disk appearing for every process would show in other tests' dialogs.
     QTemporaryDir dir;
-    const bool mounted =
-        ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=64k") == 0;
     const QString path = dir.filePath("full.bin");
     const pid_t child = fork();
     if (child == 0) {
+        const bool mounted = ::unshare(CLONE_NEWNS) == 0 &&
+                             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                             ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0,
+                                     "size=64k") == 0;
         if (!mounted) {
             signal(SIGXFSZ, SIG_IGN);
             struct rlimit lim {
@@ -116,8 +120,5 @@ TEST(ReceiveLog, AFullDiskStopsTheLogWithOneError) {
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    if (mounted) {
-        ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
-    }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }

@@ -1,6 +1,6 @@
 // A port that comes and goes, and an open button pressed over and over while data flows:
 // descriptors and threads stay where they were, one receive thread at a time.
-#include "hardening/DialogRig.h"
+#include "support/DialogRig.h"
 
 #include <csignal>
 #include <gtest/gtest.h>

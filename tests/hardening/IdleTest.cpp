@@ -1,6 +1,6 @@
 // Nothing happening: the window with its port closed, and open with nothing arriving, uses
 // next to no processor time (no loop that repaints or polls without end).
-#include "hardening/DialogRig.h"
+#include "support/DialogRig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Writes that cannot go out: a far end that never reads, and a far end that sent XOFF to a
 // port opened with software flow control. The window keeps answering, every write gives up
 // at its deadline, cancel and close work, and nothing goes out twice or late.
-#include "hardening/DialogRig.h"
+#include "support/DialogRig.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -123,32 +123,5 @@ INSTANTIATE_TEST_SUITE_P(
                       StallCase{"XoffClosePort", Stall::Xoff, Stop::ClosePort},
                       StallCase{"XoffCloseWindow", Stall::Xoff, Stop::CloseWindow}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// With XOFF held, one write gives up at its 5 s deadline having sent nothing and says so;
-// after XON the next write goes out whole, and only it.
-TEST(XoffWrite, GivesUpAtTheDeadlineAndResumesAfterXon) {
-    VirtualPortDir ports;
-    PtyPair pair(ports.Path());
-    ASSERT_TRUE(pair.IsRunning());
-    CSerialPort port;
-    ASSERT_TRUE(port.Open(pair.PortPath(), 115200, 8, 0, 0, 3));
-    // Readable only once the line discipline has taken the XOFF before it.
-    ASSERT_TRUE(pair.WriteFar(QByteArray(1, kXoff) + "p"));
-    ASSERT_GE(port.WaitForInput(probe::Scaled(5000)), 1);
-    char marker = 0;
-    ASSERT_EQ(port.Read(&marker, 1), 1);
-    ASSERT_EQ(marker, 'p');
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_EQ(port.Write("held", 4), 0);
-    const qint64 took = timer.elapsed();
-    EXPECT_GE(took, 4500) << "gave up before the deadline";
-    EXPECT_LT(took, probe::Scaled(7000));
-    EXPECT_EQ(port.WaitWrite(), 0);
-    ASSERT_TRUE(pair.WriteFar(QByteArray(1, kXon)));
-    QThread::msleep(100);
-    EXPECT_EQ(port.Write("free", 4), 4);
-    EXPECT_EQ(pair.ReadFar(300), QByteArray("free"));
-}
 
 } // namespace

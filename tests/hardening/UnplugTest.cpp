@@ -2,10 +2,10 @@
 // same name: what was shown is what was sent, the dead line is let go at once, nothing
 // spins, nothing leaks.
 #include "display/CDisplayController.h"
-#include "hardening/DialogRig.h"
 #include "persist/SettingsTable.h"
 #include "send/CSendController.h"
 #include "send/DelayModes.h"
+#include "support/DialogRig.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // Writes and reads that the kernel cuts short or interrupts: a preloaded shim that lets each
 // write take 1 to 7 bytes, and strace injecting EINTR and EAGAIN into the port's calls. The
 // port code runs in a child process (this test program again), the far end stays here.
-#include "hardening/DialogRig.h"
+#include "support/DialogRig.h"
 
 #include <QFile>
 #include <QTemporaryDir>

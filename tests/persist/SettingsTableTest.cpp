@@ -294,3 +294,45 @@ TEST_F(StoreTest, FailedUninstallStillFreezes) {
     EXPECT_FALSE(Uninstall({main, colour}));
     EXPECT_TRUE(CRegSettingsKey::SettingsFrozen);
 }
+
+// The table is the one place a stored value is spelled: every name once, every option and
+// colour on exactly one row, and each row's default what a fresh state holds.
+TEST(SettingRows, OneRowPerValueWithTheFreshStateAsDefault) {
+    const AppState fresh;
+    QStringList names;
+    int options = 0;
+    int colours = 0;
+    for (const SettingRow& row : SettingRows()) {
+        const QString name = QString::fromUtf16(row.name);
+        EXPECT_FALSE(names.contains(name)) << name.toStdString() << " twice";
+        names << name;
+        options += row.option ? 1 : 0;
+        colours += row.colour ? 1 : 0;
+        if (row.option) {
+            EXPECT_EQ(OptionValueName(*row.option), name);
+        }
+        if (row.colour) {
+            EXPECT_EQ(ColourValueName(*row.colour), name);
+        }
+        std::visit(
+            [&](auto field) {
+                using F = decltype(field);
+                if constexpr (std::is_same_v<F, QString AppState::*>) {
+                    EXPECT_EQ(fresh.*field, QString::fromUtf16(row.defaultText))
+                        << name.toStdString();
+                } else if constexpr (std::is_same_v<F, std::atomic<bool> AppState::*>) {
+                    EXPECT_EQ((fresh.*field).load() ? 1u : 0u, row.defaultDword)
+                        << name.toStdString();
+                } else if constexpr (std::is_same_v<F, std::atomic<int> AppState::*>) {
+                    EXPECT_EQ(static_cast<std::uint32_t>((fresh.*field).load()), row.defaultDword)
+                        << name.toStdString();
+                } else if constexpr (!std::is_same_v<F, OutsideState>) {
+                    EXPECT_EQ(static_cast<std::uint32_t>(fresh.*field), row.defaultDword)
+                        << name.toStdString();
+                }
+            },
+            row.field);
+    }
+    EXPECT_EQ(options, 8);
+    EXPECT_EQ(colours, 6);
+}

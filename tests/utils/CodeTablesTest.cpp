@@ -1,4 +1,4 @@
-#include "QtPrinters.h"
+#include "support/QtPrint.h"
 
 #include "platform/sys/CCodePage.h"
 #include "utils/ClipboardCleanup.h"

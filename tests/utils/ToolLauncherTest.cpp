@@ -1,5 +1,5 @@
 #include "FakeLauncher.h"
-#include "QtPrinters.h"
+#include "support/QtPrint.h"
 
 #include "core/ControlIds.h"
 #include "utils/CToolLauncher.h"

@@ -1,5 +1,5 @@
 #include "FakeLauncher.h"
-#include "QtPrinters.h"
+#include "support/QtPrint.h"
 
 #include "platform/sys/CVolumes.h"
 #include "utils/CDriveWatch.h"

@@ -5,6 +5,7 @@
 #include "app/CMainDlg.h"
 #include "core/AppState.h"
 #include "core/ControlIds.h"
+#include "persist/CRegSettingsKey.h"
 #include "serial/CSerialController.h"
 #include "serial/CSerialPort.h"
 #include "serial/StatusLine.h"
@@ -26,6 +27,31 @@
 #include <thread>
 #include <unistd.h>
 
+// Tests of one process share the state record and the store: each dialog test starts from
+// the defaults (and, where it says so, an empty store).
+inline void ResetState() {
+    g_state.~AppState();
+    new (&g_state) AppState();
+}
+inline void ResetStateAndStore() {
+    ResetState();
+    g_mainKey.DeleteKey();
+}
+
+// Stops the dialog's workers, waits for them to leave, releases the port and destroys it.
+inline void CloseDialogForTest(std::unique_ptr<CMainDlg>& dlg) {
+    if (!dlg) {
+        return;
+    }
+    dlg->Serial().StopWorkers();
+    dlg->WaitForWorkers(probe::Scaled(10000));
+    if (g_state.PortOpen) {
+        g_serialPort.Close();
+        g_state.PortOpen = false;
+    }
+    dlg.reset();
+}
+
 namespace rig {
 
 // The dialog fixture: every test starts from the default state record and a fresh
@@ -39,8 +65,7 @@ public:
 
     // False when socat or the dialog did not come up.
     bool Start() {
-        g_state.~AppState();
-        new (&g_state) AppState();
+        ResetState();
         if (!pair.IsRunning()) {
             return false;
         }
@@ -52,18 +77,7 @@ public:
         dlg->show();
         return true;
     }
-    void Shut() {
-        if (!dlg) {
-            return;
-        }
-        dlg->Serial().StopWorkers();
-        dlg->WaitForWorkers(probe::Scaled(10000));
-        if (g_state.PortOpen) {
-            g_serialPort.Close();
-            g_state.PortOpen = false;
-        }
-        dlg.reset();
-    }
+    void Shut() { CloseDialogForTest(dlg); }
     // Selects the pair's port (it must be listed) and opens it by the button.
     bool SelectAndOpen() {
         const int index = g_serialPort.FindPort(pair.PortPath());
