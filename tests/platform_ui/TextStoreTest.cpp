@@ -2,11 +2,12 @@
 #include "platform/ui/CTextStore.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sched.h>
+#include <sys/mount.h>
 
 namespace {
 
@@ -160,10 +161,14 @@ TEST_F(SpillDir, SpillsAndReadsBackExactly) {
 TEST(TextStoreFullDisk, KeepsEverythingInMemory) {
     QTemporaryDir mount;
     ASSERT_TRUE(mount.isValid());
-    const bool mounted =
-        QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", mount.path()}) == 0;
+    // A small disk of its own, in a mount namespace of this thread, so no other program (the
+    // volume watch of a dialog test running beside) ever sees it.
+    const QByteArray path = QFile::encodeName(mount.path());
+    const bool mounted = unshare(CLONE_NEWNS) == 0 &&
+                         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                         ::mount("tmpfs", path.constData(), "tmpfs", 0, "size=1m") == 0;
     if (!mounted) {
-        GTEST_SKIP() << "no tmpfs can be mounted here";
+        GTEST_SKIP() << "no private tmpfs can be mounted here";
     }
     qputenv("NIVRA_SPILL_DIR", QFile::encodeName(mount.path()));
     {
@@ -193,7 +198,7 @@ TEST(TextStoreFullDisk, KeepsEverythingInMemory) {
         EXPECT_FALSE(store.SpillStopped()) << "a clear makes room again";
     }
     qunsetenv("NIVRA_SPILL_DIR");
-    QProcess::execute("umount", {mount.path()});
+    umount(path.constData());
 }
 
 } // namespace
