@@ -1,5 +1,5 @@
-#include "FakeLauncher.h"
 #include "support/QtPrint.h"
+#include "utils/FakeLauncher.h"
 
 #include "platform/sys/CVolumes.h"
 #include "utils/CDriveWatch.h"
