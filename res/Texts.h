@@ -880,6 +880,7 @@ inline constexpr char16_t kExtLineLf[] = u"LF(\\n,0x0a)(默认)";
 inline constexpr char16_t kExtLineCr[] = u"CR(\\r,0x0d)";
 inline constexpr char16_t kExtLineCrLf[] = u"CR LF(\\r\\n,0x0d 0x0a)";
 inline constexpr char16_t kExtSaveUtf8[] = u"保存为UTF-8";
+inline constexpr char16_t kExtSaveTextUtf8Title[] = u"保存文本( UTF-8编码 )";
 inline constexpr char16_t kExtReconnect[] = u"拔插后自动重新打开串口";
 inline constexpr char16_t kExtLog[] = u"连续记录到文件";
 inline constexpr char16_t kExtLogRaw[] = u"记录原始数据(.bin)...";

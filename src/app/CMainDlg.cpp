@@ -163,6 +163,9 @@ void CMainDlg::OnTimer(int id) {
         g_activityIndex = g_activityIndex < 3 ? g_activityIndex + 1 : 0;
         g_state.ActivityChar = kActivityChars[g_activityIndex];
     }
+    if (id == ids::kTimerTitle) {
+        m_serial->OnTimerTick();
+    }
     UpdateTitle();
 }
 

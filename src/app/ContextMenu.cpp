@@ -1,5 +1,6 @@
 #include "app/ContextMenu.h"
 
+#include "app/ExtendedMenu.h"
 #include "core/AppState.h"
 #include "core/ControlIds.h"
 #include "display/ColourTable.h"
@@ -334,6 +335,8 @@ std::optional<MenuTree> BuildContextMenu(const ContextMenuInput& in, AppState& s
             MenuPopup(T(texts::kMenuPortSettings),
                       BuildPortSettingsMenu(state, BuildPortListMenu(in.ports, in.selectedPort))));
     }
+    // The extended options come after everything else, so the menu before them is unchanged.
+    menu.push_back(BuildExtendedMenu(state));
     return menu;
 }
 

@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/PromptTexts.h"
 #include "platform/ui/QtTranslations.h"
+#include "serial/CSerialController.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -47,6 +48,8 @@ int main(int argc, char* argv[]) {
         if (!dialog.Create()) {
             return 0;
         }
+        // After the stored settings: the command line's choices win and are stored.
+        dialog.Serial().ApplyCommandLine(request.port, request.baud, request.open);
         dialog.show();
         result = QApplication::exec();
     }

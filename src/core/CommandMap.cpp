@@ -72,6 +72,8 @@ constexpr CommandEntry kTable[] = {
     {ids::kDelayModeFirst, ids::kDelayModeLast, NC::Any, RB::None, DelayMode, CO::Send},
     {ids::kSlotFirst, ids::kSlotLast, NC::Any, RB::None, Slot, CO::Persist},
     {ids::kColourBackFirst, ids::kColourDefault, NC::Any, RB::None, Colour, CO::Display},
+    {ids::kExtEncodingGbk, ids::kExtSaveUtf8, NC::Any, RB::None, ExtendedOption, CO::Display},
+    {ids::kExtReconnect, ids::kExtRts, NC::Any, RB::None, ExtendedConnection, CO::Serial},
 };
 
 bool ConditionHolds(NotifyCondition condition, int code) {

@@ -52,6 +52,8 @@ enum class CommandHandler {
     DelayMode,
     Slot,
     Colour,
+    ExtendedOption,     // the stored receive, send and save options
+    ExtendedConnection, // reconnect, the continuous log and the modem lines
 };
 
 // Which notification codes an entry acts on.

@@ -1,9 +1,11 @@
 #include "display/CDisplayController.h"
 
+#include "app/ExtendedMenu.h"
 #include "core/AppState.h"
 #include "core/ControlIds.h"
 #include "core/IDialogHost.h"
 #include "display/Fonts.h"
+#include "persist/ExtendedSettings.h"
 #include "platform/ui/CClipboard.h"
 #include "platform/ui/IPrompts.h"
 #include "platform/ui/InputState.h"
@@ -77,6 +79,12 @@ void CDisplayController::RunCommand(CommandHandler handler, int notifyCode, int 
         return;
     case H::ToggleRecvView:
         ToggleRecvView();
+        return;
+    case H::ExtendedOption:
+        // The receive thread and the senders read the options as they go; the store follows.
+        if (ApplyExtendedCommand(id, m_state) != ExtendedEffect::None) {
+            SaveExtendedCommand(id, m_state.Extended);
+        }
         return;
     case H::ToggleDisableTerminalAll:
         ToggleOptionCommand(OptionFlag::DisableTerminalAll, true);

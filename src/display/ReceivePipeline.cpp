@@ -156,3 +156,16 @@ ReceiveChunk CReceivePipeline::Idle(const ReceiveClock& now) {
     }
     return chunk;
 }
+
+ReceiveChunk CReceivePipeline::Finish() {
+    ReceiveChunk chunk;
+    chunk.text = m_hexLines.Flush(0, true);
+    const QByteArray held = m_utf8.TakeHeld();
+    if (!held.isEmpty()) {
+        chunk.text += CUtf8Decoder::ToUnicode(held);
+    }
+    if (m_ansi.HeldSize() > 0) {
+        chunk.text += m_ansi.Filter(QStringView(), AnsiMode::Show).text;
+    }
+    return chunk;
+}

@@ -53,6 +53,10 @@ public:
                         const ReceiveClock& now);
     // Called while nothing arrives: gives a held hex line once its frame has ended.
     ReceiveChunk Idle(const ReceiveClock& now);
+    // The thread leaves: whatever is held is given now (a hex line, the bytes of an
+    // unfinished character as one U+FFFD each sequence, an unfinished escape sequence as
+    // received).
+    ReceiveChunk Finish();
     // Milliseconds until Idle has something to give (0: now); -1 when it never will.
     std::int64_t IdleDueInMs(const ReceiveClock& now) const {
         return m_hexLines.FlushDueInMs(now.steadyMs);

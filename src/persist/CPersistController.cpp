@@ -4,6 +4,7 @@
 #include "core/ControlIds.h"
 #include "core/IDialogHost.h"
 #include "persist/ArchiveSlots.h"
+#include "persist/ExtendedSettings.h"
 #include "persist/LinkUrl.h"
 #include "persist/SettingsTable.h"
 #include "persist/TextFile.h"
@@ -61,6 +62,7 @@ void CPersistController::RunCommand(CommandHandler handler, int notifyCode, int 
 
 void CPersistController::LoadStoredSettings(QString& loadedFilePath, QString& loadedFileTitle) {
     LoadSettings(m_state, loadedFilePath, loadedFileTitle, [this] { m_host.UpdateTitle(); });
+    LoadExtendedSettings(m_state.Extended);
 }
 
 void CPersistController::SlotCommand(int id) {
@@ -125,17 +127,21 @@ void CPersistController::ClearArchiveCommand() {
 void CPersistController::SaveTextCommand() {
     const int ctrl = m_state.ContextCtrlId;
     ITextBox* box = ids::IsEditBoxId(ctrl) ? &m_host.Box(ctrl) : nullptr;
-    const std::optional<ReplaceResult> result =
-        SaveBoxToTextFile(m_textDialogOpen, box, [this]() -> std::optional<QString> {
+    const bool utf8 = m_state.Extended.SaveTextUtf8;
+    const std::optional<ReplaceResult> result = SaveBoxToTextFile(
+        m_textDialogOpen, box,
+        [this, utf8]() -> std::optional<QString> {
             FileDialogRequest request;
-            request.title = QString::fromUtf16(texts::kSaveTextDialogTitle);
+            request.title = QString::fromUtf16(utf8 ? texts::kExtSaveTextUtf8Title
+                                                    : texts::kSaveTextDialogTitle);
             request.filters = TextFilters();
             request.defaultSuffix = QStringLiteral("txt");
             request.overwritePrompt = true;
             request.showHidden = true;
             m_textFilePath = QString::fromUtf16(texts::kSaveTextDefaultName);
             return AskTextFilePath(request, true, false);
-        });
+        },
+        utf8 ? TextSaveLayout::Utf8Lf : TextSaveLayout::Unicode);
     if (result == ReplaceResult::WriteFailed) {
         m_prompts.MessageBox(QString::fromUtf16(texts::kWriteErrorText),
                              QString::fromUtf16(texts::kWriteErrorCaption), PromptIcon::Information,

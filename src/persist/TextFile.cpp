@@ -125,7 +125,8 @@ QString TextToSaveFromBox(ITextBox* box) {
 
 std::optional<ReplaceResult>
 SaveBoxToTextFile(bool& running, ITextBox* box,
-                  const std::function<std::optional<QString>()>& choosePath) {
+                  const std::function<std::optional<QString>()>& choosePath,
+                  TextSaveLayout layout) {
     if (running) {
         return std::nullopt;
     }
@@ -134,7 +135,7 @@ SaveBoxToTextFile(bool& running, ITextBox* box,
     if (!path || path->isEmpty()) {
         return std::nullopt;
     }
-    return SaveTextFile(*path, TextToSaveFromBox(box));
+    return SaveTextFile(*path, TextToSaveFromBox(box), layout);
 }
 
 std::optional<TextLoadStatus>

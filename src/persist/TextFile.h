@@ -59,7 +59,8 @@ QString TextToSaveFromBox(ITextBox* box);
 // The caller shows "写入出错" for WriteFailed and nothing otherwise.
 std::optional<ReplaceResult>
 SaveBoxToTextFile(bool& running, ITextBox* box,
-                  const std::function<std::optional<QString>()>& choosePath);
+                  const std::function<std::optional<QString>()>& choosePath,
+                  TextSaveLayout layout = TextSaveLayout::Unicode);
 
 // "载入文本...": unless a text command runs, asks for the path (nothing on cancel), loads the
 // file and appends its text to the box (none: the text goes nowhere). The caller shows

@@ -6,6 +6,7 @@
 #include "core/ControlIds.h"
 #include "core/IDialogHost.h"
 #include "platform/sys/CCodePage.h"
+#include "platform/sys/TextEncoding.h"
 #include "send/DelayModes.h"
 #include "send/SendWorkers.h"
 #include "serial/CSerialPort.h"
@@ -149,6 +150,13 @@ void SendTerminalChar(char16_t c, IDialogHost& host, CSerialPort& port, AppState
         host.OnOpenClose();
     }
     if (state.PortOpen && state.AllSendersReady()) {
+        if (state.Extended.Encoding == static_cast<int>(TextEncoding::Utf8)) {
+            // A character goes out as its UTF-8 bytes (a lone surrogate as U+FFFD).
+            for (const char byte : EncodeText(QStringView(&c, 1), TextEncoding::Utf8)) {
+                port.WriteByte(static_cast<std::uint8_t>(byte));
+            }
+            return;
+        }
         port.WriteByte(static_cast<std::uint8_t>(c & 0xFF));
     }
 }
@@ -169,7 +177,8 @@ void SendTerminalLine(const QString& line, IDialogHost& host, CSerialPort& port,
     }
     // No worker exists, so the send buffer is free; new sends start only on this thread.
     if (!state.DirectSendKeyEnable && state.AllSendersReady()) {
-        const QByteArray bytes = CCodePage::UnicodeToGbk(text);
+        const QByteArray bytes =
+            EncodeText(text, static_cast<TextEncoding>(state.Extended.Encoding.load()));
         if (!bytes.isEmpty()) {
             auto* buffer = port.AllocSendBuffer(static_cast<std::size_t>(bytes.size()));
             if (buffer != nullptr) {

@@ -6,8 +6,10 @@
 #include "core/ControlIds.h"
 #include "core/IDialogHost.h"
 #include "platform/sys/CCodePage.h"
+#include "platform/sys/TextEncoding.h"
 #include "send/DelayModes.h"
 #include "send/HexText.h"
+#include "send/LineEnding.h"
 #include "send/TextSegments.h"
 #include "serial/CSerialPort.h"
 
@@ -48,12 +50,12 @@ bool NextPass(IDialogHost& host, AppState& state, const std::atomic<bool>& busy,
 
 // Sends one line of text in chunks while busy; calls onChunk after each chunk.
 template <typename OnChunk>
-bool SendTextLine(CSerialPort& port, QStringView line, const std::atomic<bool>& busy,
-                  OnChunk&& onChunk) {
+bool SendTextLine(CSerialPort& port, QStringView line, TextEncoding encoding,
+                  const std::atomic<bool>& busy, OnChunk&& onChunk) {
     bool wrote = false;
     while (!line.isEmpty() && busy) {
         const qsizetype length = NextChunkLength(line);
-        wrote = WriteTextChunk(port, line.first(length), &busy) > 0 || wrote;
+        wrote = WriteTextChunk(port, line.first(length), &busy, encoding) > 0 || wrote;
         line = line.sliced(length);
         onChunk();
     }
@@ -62,8 +64,9 @@ bool SendTextLine(CSerialPort& port, QStringView line, const std::atomic<bool>& 
 
 } // namespace
 
-int WriteTextChunk(CSerialPort& port, QStringView chunk, const std::atomic<bool>* busy) {
-    const QByteArray bytes = CCodePage::UnicodeToGbk(chunk);
+int WriteTextChunk(CSerialPort& port, QStringView chunk, const std::atomic<bool>* busy,
+                   TextEncoding encoding) {
+    const QByteArray bytes = EncodeText(chunk, encoding);
     if (bytes.isEmpty()) {
         return 0;
     }
@@ -107,13 +110,17 @@ void TextSendThreadProc(IDialogHost& host, CSerialPort& port, AppState& state) n
     ITextBox& box = host.Box(ids::IDC_TEXT_INPUT);
     const qsizetype total = box.GetTextLength();
     const QString text = NormaliseLineBreaks(box.GetText());
+    const auto encoding = static_cast<TextEncoding>(state.Extended.Encoding.load());
+    const auto ending = static_cast<SendLineEnding>(state.Extended.SendLineEnding.load());
 
     bool again = busy;
     while (again) {
         bool wrote = false;
         for (qsizetype pos = 0; pos < text.size() && busy;) {
             const qsizetype end = FindLineEnd(text, pos);
-            wrote = SendTextLine(port, QStringView(text).sliced(pos, end - pos), busy,
+            const QString line = ApplyLineEnding(QStringView(text).sliced(pos, end - pos), ending,
+                                                 end == text.size());
+            wrote = SendTextLine(port, line, encoding, busy,
                                  [&] {
                                      state.SendProgressText.Set(TextProgressText(end, total));
                                      host.UpdateTitle();
@@ -172,9 +179,13 @@ void SelectionSendThreadProc(IDialogHost& host, CSerialPort& port, AppState& sta
         WriteBytesSingly(port, HexTextToBytes(text), busy);
     } else {
         const QString lines = NormaliseLineBreaks(text);
+        const auto encoding = static_cast<TextEncoding>(state.Extended.Encoding.load());
+        const auto ending = static_cast<SendLineEnding>(state.Extended.SendLineEnding.load());
         for (qsizetype pos = 0; pos < lines.size() && busy;) {
             const qsizetype end = FindLineEnd(lines, pos);
-            SendTextLine(port, QStringView(lines).sliced(pos, end - pos), busy, [] {});
+            const QString line = ApplyLineEnding(QStringView(lines).sliced(pos, end - pos), ending,
+                                                 end == lines.size());
+            SendTextLine(port, line, encoding, busy, [] {});
             pos = end;
         }
     }

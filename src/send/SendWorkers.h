@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/sys/TextEncoding.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -31,9 +33,10 @@ void SelectionSendThreadProc(IDialogHost& host, CSerialPort& port, AppState& sta
 // one empty line), stopping early once busy is cleared. Any thread.
 QStringList CaptureHexLines(ITextBox& box, const std::atomic<bool>& busy);
 
-// Converts a piece of text to GBK in the port's send buffer and writes it; the bytes written.
-// With a sender's busy flag, a cancel cuts a stalled write short.
-int WriteTextChunk(CSerialPort& port, QStringView chunk, const std::atomic<bool>* busy = nullptr);
+// Converts a piece of text to the encoding in the port's send buffer and writes it; the bytes
+// written. With a sender's busy flag, a cancel cuts a stalled write short.
+int WriteTextChunk(CSerialPort& port, QStringView chunk, const std::atomic<bool>* busy = nullptr,
+                   TextEncoding encoding = TextEncoding::Gbk);
 // Writes the bytes one per write while busy is set; the number of writes made.
 qsizetype WriteBytesSingly(CSerialPort& port, const QByteArray& bytes,
                            const std::atomic<bool>& busy);

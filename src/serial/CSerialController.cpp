@@ -1,10 +1,12 @@
 #include "serial/CSerialController.h"
 
+#include "app/ExtendedMenu.h"
 #include "core/AppState.h"
 #include "core/ControlIds.h"
 #include "core/IDialogHost.h"
 #include "core/UiThread.h"
 #include "display/AppendToBox.h"
+#include "persist/ExtendedSettings.h"
 #include "persist/SettingsTable.h"
 #include "platform/sys/CPortWatch.h"
 #include "platform/ui/IPrompts.h"
@@ -12,11 +14,15 @@
 #include "res/Texts.h"
 #include "serial/CSerialPort.h"
 #include "serial/CustomBaudRate.h"
+#include "serial/ModemLinesText.h"
 #include "serial/PortSettingTables.h"
 #include "serial/ReceiveThread.h"
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
+
+#include <cstring>
 
 CSerialController::CSerialController(IDialogHost& host, IPrompts& prompts, AppState& state,
                                      CSerialPort& port)
@@ -38,6 +44,9 @@ void CSerialController::RunCommand(CommandHandler handler, int notifyCode, int i
     case H::SelectPort:
         OnSelectPort(id);
         return;
+    case H::ExtendedConnection:
+        ExtendedConnectionCommand(id);
+        return;
     default:
         return;
     }
@@ -48,6 +57,8 @@ void CSerialController::Init() {
     m_host.RefreshDialog();
     ShowPortList();
     m_portCount = m_port.GetPortCount();
+    m_reconnect.SetEnabled(m_state.Extended.Reconnect);
+    ResumeStoredLog();
 }
 
 void CSerialController::StartPortWatch() {
@@ -74,10 +85,12 @@ void CSerialController::OnOpenClose() {
         if (m_state.PortOpen) {
             m_state.PortOpen = !m_port.Close();
             StopWorkers();
+            m_reconnect.OnUserChange();
         } else {
             m_state.PortOpen = OpenSelectedPort(i);
             StopWorkers();
             if (m_state.PortOpen) {
+                AfterOpen();
                 StartReceiveThread();
             }
         }
@@ -94,6 +107,7 @@ void CSerialController::ReopenPort() {
     m_port.Close();
     m_state.PortOpen = i >= 0 && OpenSelectedPort(i);
     if (m_state.PortOpen) {
+        AfterOpen();
         StartReceiveThread();
     }
 }
@@ -106,7 +120,7 @@ void CSerialController::StartReceiveThread() {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
         QThread::msleep(1);
     }
-    LaunchReceiveThread(m_host, m_port, m_state);
+    LaunchReceiveThread(m_host, m_port, m_state, &m_log);
 }
 
 void CSerialController::StopWorkers() {
@@ -139,6 +153,7 @@ void CSerialController::OnPortHangUp() {
             m_state.PortOpen = false;
             m_portCount = m_port.Enumerate();
             AppendFormatToBox(m_host.Box(ids::IDC_RECV), description + QLatin1Char('\n'));
+            m_reconnect.OnVanished(name, m_port.FindPort(name) >= 0);
             m_host.RefreshDialog();
             // The list was just re-read; let the watch compare against the same moment, or
             // a replug inside its debounce window would never be reported as an arrival.
@@ -159,6 +174,10 @@ void CSerialController::OnPortArrival(const QString& portName) {
     m_port.GetDescription(description);
     AppendFormatToBox(m_host.Box(ids::IDC_RECV), description + QLatin1Char('\n'));
     m_host.RefreshDialog();
+    if (m_reconnect.OnPortsChanged(PresentPortNames()) == CReconnectWatch::Action::Reopen) {
+        m_reconnectTries = 0;
+        TryReconnect();
+    }
 }
 
 void CSerialController::OnPortBatch(bool begins) {
@@ -172,8 +191,12 @@ void CSerialController::OnPortBatch(bool begins) {
 }
 
 void CSerialController::OnPortRemoval(const QString& portName) {
+    if (m_state.PortOpen && portName == m_state.SelectedPortFileName) {
+        m_reconnect.OnVanished(portName, false);
+    }
     if (m_announcedGone.erase(portName) > 0) {
         // Announced and closed at its hang-up already; only the list changes.
+        m_reconnect.OnVanished(portName, false);
         m_portCount = m_port.Enumerate();
         m_host.RefreshDialog();
         return;
@@ -199,6 +222,7 @@ void CSerialController::OnSelectPort(int id) {
         return;
     }
     m_state.SelectedPortFileName = m_port.GetPortName(index);
+    m_reconnect.OnUserChange();
     ReopenPort();
     SaveSetting(SaveItem::SelectedPortFileName, m_state, QString(), QString());
     m_host.RefreshDialog();
@@ -288,8 +312,230 @@ void CSerialController::RefreshStatusLine() {
     input.stopBitsLabel = StopBitsLabelAt(m_state.Selected_StopBits - ids::kStopBitsFirst);
     input.parityLabel = ParityLabelAt(m_state.GetParity());
     ITextBox& status = m_host.Box(ids::IDC_STATUS);
-    WriteStatusLine(status, BuildStatusText(input), m_statusColours);
+    m_shownModemLines = m_state.PortOpen ? m_port.ReadModemLines() : std::nullopt;
+    WriteStatusLine(status, BuildStatusText(input) + ModemLinesText(m_shownModemLines),
+                    m_statusColours);
     // Leave no line selected and the first line in view.
     status.SetSel(0, 0);
     status.Scroll(ScrollAction::Top);
+}
+
+void CSerialController::AfterOpen() {
+    m_reconnect.OnOpened();
+    ApplyModemLines();
+}
+
+void CSerialController::ApplyModemLines() {
+    // Off is what every open leaves; only a line asked for is touched.
+    if (m_state.Extended.DtrOn && ModemLineFree(m_state, false)) {
+        m_port.SetModemLine(CTermiosPort::ModemLine::Dtr, true);
+    }
+    if (m_state.Extended.RtsOn && ModemLineFree(m_state, true)) {
+        m_port.SetModemLine(CTermiosPort::ModemLine::Rts, true);
+    }
+}
+
+QStringList CSerialController::PresentPortNames() const {
+    QStringList names;
+    for (int i = 0; i < m_port.GetPortCount(); ++i) {
+        names << m_port.GetPortName(i);
+    }
+    return names;
+}
+
+void CSerialController::TryReconnect() {
+    const std::optional<QString> awaited = m_reconnect.Awaited();
+    if (!awaited || m_state.PortOpen || *awaited != m_state.SelectedPortFileName) {
+        m_reconnect.OnUserChange();
+        return;
+    }
+    const int i = m_port.FindPort(*awaited);
+    if (i >= 0 && m_state.AllSendersReady() && OpenSelectedPort(i)) {
+        m_state.PortOpen = true;
+        StopWorkers();
+        AfterOpen();
+        StartReceiveThread();
+        AppendFormatToBox(m_host.Box(ids::IDC_RECV),
+                          QString::fromUtf16(texts::kExtReopened).arg(*awaited));
+        m_host.RefreshDialog();
+        return;
+    }
+    m_reconnect.OnReopenFailed();
+    // A replugged node can refuse its first opens while its permissions are set: a few
+    // more tries, half a second apart.
+    if (++m_reconnectTries < 6) {
+        QTimer::singleShot(500, this, [this] {
+            if (m_reconnect.OnPortsChanged(PresentPortNames()) == CReconnectWatch::Action::Reopen) {
+                TryReconnect();
+            }
+        });
+    }
+}
+
+void CSerialController::ExtendedConnectionCommand(int id) {
+    const ExtendedEffect effect = ApplyExtendedCommand(id, m_state);
+    switch (effect) {
+    case ExtendedEffect::Reconnect:
+        m_reconnect.SetEnabled(m_state.Extended.Reconnect);
+        SaveExtendedCommand(id, m_state.Extended);
+        return;
+    case ExtendedEffect::ModemLine:
+        SaveExtendedCommand(id, m_state.Extended);
+        if (m_state.PortOpen) {
+            const bool rts = id == ids::kExtRts;
+            m_port.SetModemLine(rts ? CTermiosPort::ModemLine::Rts : CTermiosPort::ModemLine::Dtr,
+                                rts ? m_state.Extended.RtsOn.load()
+                                    : m_state.Extended.DtrOn.load());
+        }
+        m_host.RefreshDialog();
+        return;
+    case ExtendedEffect::LogStart:
+        StartLog(id == ids::kExtLogRaw);
+        return;
+    case ExtendedEffect::LogStop:
+        StopLog(true);
+        return;
+    case ExtendedEffect::Stored:
+        SaveExtendedCommand(id, m_state.Extended);
+        return;
+    case ExtendedEffect::None:
+        return;
+    }
+}
+
+namespace {
+
+QString ErrorText(int error) {
+    if (error == CReceiveLog::kTooSlow) {
+        return QString::fromUtf16(texts::kExtLogTooSlow);
+    }
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The kind a name asks for is its extension: a raw log always ends in ".bin", a text log
+// never does.
+QString WithLogSuffix(QString path, bool raw) {
+    const bool isBin = path.endsWith(QLatin1String(".bin"), Qt::CaseInsensitive);
+    if (raw && !isBin) {
+        path += QLatin1String(".bin");
+    } else if (!raw && isBin) {
+        path += QLatin1String(".log");
+    }
+    return path;
+}
+
+} // namespace
+
+void CSerialController::StartLog(bool raw) {
+    FileDialogRequest request;
+    request.title = QString::fromUtf16(raw ? texts::kExtLogRawTitle : texts::kExtLogTextTitle);
+    request.filters = {
+        {QString::fromUtf16(raw ? texts::kExtLogRawFilter : texts::kExtLogTextFilter),
+         raw ? QStringLiteral("*.bin") : QStringLiteral("*.log")},
+        {QString::fromUtf16(texts::kAllFilesFilter), QStringLiteral("*.*")}};
+    request.defaultSuffix = raw ? QStringLiteral("bin") : QStringLiteral("log");
+    request.initialPath = m_state.Extended.LogPath();
+    request.showHidden = true;
+    const std::optional<QString> chosen = m_prompts.SaveFile(request);
+    if (!chosen || chosen->isEmpty()) {
+        return;
+    }
+    const QString path = WithLogSuffix(*chosen, raw);
+    if (m_state.Extended.LogOn) {
+        StopLog(true);
+    }
+    const int error = m_log.Start(path, raw ? LogKind::Raw : LogKind::Text);
+    if (error != 0) {
+        AppendFormatToBox(m_host.Box(ids::IDC_RECV),
+                          QString::fromUtf16(texts::kExtLogOpenFailed).arg(path, ErrorText(error)));
+        return;
+    }
+    m_state.Extended.SetLogPath(path);
+    m_state.Extended.LogOn = true;
+    SaveExtendedLog(m_state.Extended);
+    AppendFormatToBox(m_host.Box(ids::IDC_RECV),
+                      QString::fromUtf16(texts::kExtLogStarted).arg(path));
+    m_host.UpdateTitle();
+}
+
+void CSerialController::StopLog(bool report) {
+    m_log.Stop();
+    m_state.Extended.LogOn = false;
+    SaveExtendedLog(m_state.Extended);
+    if (report) {
+        AppendFormatToBox(
+            m_host.Box(ids::IDC_RECV),
+            QString::fromUtf16(texts::kExtLogStopped).arg(m_state.Extended.LogPath()));
+    }
+    m_host.UpdateTitle();
+}
+
+void CSerialController::ResumeStoredLog() {
+    if (!m_state.Extended.LogOn) {
+        return;
+    }
+    const QString path = m_state.Extended.LogPath();
+    const int error = m_log.Start(path, LogKindForPath(path));
+    if (error != 0) {
+        AppendFormatToBox(m_host.Box(ids::IDC_RECV),
+                          QString::fromUtf16(texts::kExtLogOpenFailed).arg(path, ErrorText(error)));
+        m_state.Extended.LogOn = false;
+        SaveExtendedLog(m_state.Extended);
+        return;
+    }
+    AppendFormatToBox(m_host.Box(ids::IDC_RECV),
+                      QString::fromUtf16(texts::kExtLogStarted).arg(path));
+    m_host.UpdateTitle();
+}
+
+void CSerialController::OnTimerTick() {
+    if (const int error = m_log.TakeError(); error != 0) {
+        StopLog(false);
+        AppendFormatToBox(m_host.Box(ids::IDC_RECV),
+                          QString::fromUtf16(texts::kExtLogWriteFailed)
+                              .arg(m_state.Extended.LogPath(), ErrorText(error)));
+    }
+    // Input lines change without an event: the status line follows them here, only on a
+    // device that reports them.
+    if (m_state.PortOpen) {
+        const std::optional<CTermiosPort::ModemLines> lines = m_port.ReadModemLines();
+        const auto same = [](const auto& a, const auto& b) {
+            return a.has_value() == b.has_value() && (!a || (a->Cts == b->Cts && a->Dsr == b->Dsr &&
+                                                             a->Dcd == b->Dcd && a->Ri == b->Ri));
+        };
+        if (!same(lines, m_shownModemLines)) {
+            RefreshStatusLine();
+        }
+    }
+}
+
+void CSerialController::ApplyCommandLine(const std::optional<QString>& port,
+                                         const std::optional<std::uint32_t>& baud, bool open) {
+    if (port) {
+        m_state.SelectedPortFileName = *port;
+        m_reconnect.OnUserChange();
+        SaveSetting(SaveItem::SelectedPortFileName, m_state, QString(), QString());
+    }
+    if (baud) {
+        int id = ids::kBaudCustom;
+        for (const PortSettingEntry& row : kBaudRateTable) {
+            if (row.Id != ids::kBaudCustom && row.Value == static_cast<int>(*baud)) {
+                id = row.Id;
+                break;
+            }
+        }
+        if (id == ids::kBaudCustom) {
+            m_state.UserDefineBaudrate = static_cast<int>(*baud);
+            SaveUserDefineBaudrate(m_state.UserDefineBaudrate);
+        }
+        m_state.Selected_BaudRate = id;
+        SaveSetting(SaveItem::BaudRate, m_state, QString(), QString());
+    }
+    if (port || baud) {
+        ReopenPort();
+        m_host.RefreshDialog();
+    }
+    if (open && !m_state.PortOpen) {
+        OnOpenClose();
+    }
 }

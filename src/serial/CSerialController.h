@@ -1,11 +1,17 @@
 #pragma once
 
 #include "core/CommandMap.h"
+#include "display/CReceiveLog.h"
+#include "platform/sys/CTermiosPort.h"
+#include "serial/ReconnectWatch.h"
 #include "serial/StatusLine.h"
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 
 class CPortWatch;
@@ -50,7 +56,27 @@ public:
 
     int PortCount() const { return m_portCount; }
 
+    // The timer's tick (200 ms): a log the disk stopped is reported, and the status line
+    // follows modem lines that changed.
+    void OnTimerTick();
+    // The command line's choices, applied as the menus would apply them: the port selected
+    // and stored, the rate selected (a rate no row has as the custom rate) and stored, then
+    // the port opened when asked.
+    void ApplyCommandLine(const std::optional<QString>& port,
+                          const std::optional<std::uint32_t>& baud, bool open);
+    CReceiveLog& ReceiveLog() { return m_log; }
+
 private:
+    void ExtendedConnectionCommand(int id);
+    void StartLog(bool raw);
+    void StopLog(bool report);
+    void ResumeStoredLog();
+    // DTR and RTS as asked for, on an open port, when flow control leaves them free.
+    void ApplyModemLines();
+    // The vanished port came back: open it again with the same settings.
+    void TryReconnect();
+    QStringList PresentPortNames() const;
+    void AfterOpen();
     bool OpenSelectedPort(int index);
     void PromptCustomBaudRate();
 
@@ -67,4 +93,8 @@ private:
     // port removed later in the batch is no longer in the list the first removal re-read.
     std::map<QString, QString> m_namesBeforeBatch;
     bool m_inPortBatch = false;
+    CReceiveLog m_log;
+    CReconnectWatch m_reconnect;
+    int m_reconnectTries = 0;
+    std::optional<CTermiosPort::ModemLines> m_shownModemLines;
 };

@@ -4,13 +4,16 @@
 #include "core/ControlIds.h"
 #include "core/IDialogHost.h"
 #include "display/AppendToBox.h"
-#include "display/ReceiveFormatter.h"
+#include "display/CReceiveLog.h"
+#include "display/ReceivePipeline.h"
 #include "serial/CSerialPort.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -19,17 +22,64 @@ constexpr int kWaitMs = 50;
 // Pause between passes while the port is not open (nothing to wait on).
 constexpr std::chrono::milliseconds kClosedPause{20};
 
+ReceiveOptions OptionsNow(const ExtendedOptions& x) {
+    ReceiveOptions options;
+    options.encoding = static_cast<TextEncoding>(x.Encoding.load());
+    options.ansi = static_cast<AnsiMode>(x.Ansi.load());
+    options.timestamps = x.Timestamps.load();
+    options.hexLayout = static_cast<HexLayout>(x.HexLayout.load());
+    return options;
+}
+
+void Show(ITextBox& box, const ReceiveChunk& chunk) {
+    if (chunk.clearBox) {
+        box.SetSel(0, -1);
+        box.ReplaceSel(QString(), true);
+    }
+    if (chunk.runs.empty()) {
+        AppendToBox(box, chunk.text, boxflags::kAppend);
+        return;
+    }
+    std::vector<TextRun> runs;
+    runs.reserve(chunk.runs.size());
+    for (const StyleRun& run : chunk.runs) {
+        TextRun out;
+        out.start = run.start;
+        out.length = run.length;
+        out.format.textColour = run.style.foreground;
+        out.format.backColour = run.style.background;
+        if (run.style.bold) {
+            out.format.bold = true;
+        }
+        runs.push_back(out);
+    }
+    box.AppendStyledText(chunk.text, runs, true);
+}
+
+void LogText(CReceiveLog* log, const QString& text) {
+    if (log != nullptr && log->IsOn() && log->Kind() == LogKind::Text && !text.isEmpty()) {
+        log->Append(CUtf8Decoder::FromUnicode(text));
+    }
+}
+
 } // namespace
 
-void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state) noexcept {
+void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state,
+                       CReceiveLog* log) noexcept {
     state.RecvEnded = false;
-    CReceiveFormatter formatter;
+    CReceivePipeline pipeline;
     std::array<char, kReadSize> buffer{};
     ITextBox& box = host.Box(ids::IDC_RECV);
     bool hungUp = false;
 
     while (state.RecvRunning.load()) {
-        const int waiting = port.WaitForInput(kWaitMs);
+        // A held hex line is due when its frame's gap has passed: wait no longer than that.
+        int waitMs = kWaitMs;
+        const std::int64_t due = pipeline.IdleDueInMs(ReceiveClock::Now());
+        if (due >= 0) {
+            waitMs = static_cast<int>(std::min<std::int64_t>(kWaitMs, due + 1));
+        }
+        const int waiting = port.WaitForInput(waitMs);
         if (waiting < 0) {
             if (port.IsHungUp()) {
                 hungUp = true;
@@ -39,28 +89,40 @@ void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state) no
             continue;
         }
         if (waiting == 0) {
+            const ReceiveChunk idle = pipeline.Idle(ReceiveClock::Now());
+            if (!idle.text.isEmpty()) {
+                LogText(log, idle.text);
+                Show(box, idle);
+            }
             continue;
         }
         const int n = port.Read(buffer.data(), kReadSize);
         if (n <= 0) {
             continue;
         }
-        const ReceiveOutput out =
-            formatter.Format(QByteArrayView(buffer.data(), n), state.RecvHexView.load());
-        if (out.clearBox) {
-            box.SetSel(0, -1);
-            box.ReplaceSel(QString(), true);
+        const QByteArrayView bytes(buffer.data(), n);
+        if (log != nullptr && log->IsOn() && log->Kind() == LogKind::Raw) {
+            log->Append(bytes);
         }
-        AppendToBox(box, out.text, boxflags::kAppend);
+        const ReceiveChunk chunk = pipeline.Format(bytes, state.RecvHexView.load(),
+                                                   OptionsNow(state.Extended), ReceiveClock::Now());
+        LogText(log, chunk.text);
+        Show(box, chunk);
     }
 
+    // What is still held came before the stop: it is shown, not dropped.
+    const ReceiveChunk rest = pipeline.Finish();
+    if (!rest.text.isEmpty()) {
+        LogText(log, rest.text);
+        Show(box, rest);
+    }
     if (hungUp && state.RecvRunning.load()) {
         host.OnPortHangUp();
     }
     state.RecvEnded = true;
 }
 
-bool LaunchReceiveThread(IDialogHost& host, CSerialPort& port, AppState& state) {
+bool LaunchReceiveThread(IDialogHost& host, CSerialPort& port, AppState& state, CReceiveLog* log) {
     if (!state.RecvEnded.load()) {
         return false;
     }
@@ -69,7 +131,8 @@ bool LaunchReceiveThread(IDialogHost& host, CSerialPort& port, AppState& state) 
     // std::thread reports a failed creation only by throwing; it is the one exception caught
     // here, so the flags can be put back.
     try {
-        std::thread(ReceiveThreadProc, std::ref(host), std::ref(port), std::ref(state)).detach();
+        std::thread(ReceiveThreadProc, std::ref(host), std::ref(port), std::ref(state), log)
+            .detach();
     } catch (const std::system_error&) {
         state.RecvRunning = false;
         state.RecvEnded = true;

@@ -129,7 +129,10 @@ void CUtilityController::FormatClipboardCommand() {
 }
 
 void CUtilityController::ShowHelp() {
-    AppendToBox(m_host.Box(ids::IDC_RECV), HelpText(m_state.AppName), boxflags::kReplaceAll);
+    // The extended options' paragraph follows the help as the program always had it.
+    AppendToBox(m_host.Box(ids::IDC_RECV),
+                HelpText(m_state.AppName) + QString::fromUtf16(texts::kExtHelpText),
+                boxflags::kReplaceAll);
 }
 
 void CUtilityController::ShowRandomTestText() {

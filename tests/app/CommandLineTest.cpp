@@ -1,8 +1,18 @@
 #include "app/CommandLine.h"
 
+#include "support/PtyPair.h"
 #include "support/QtPrint.h"
+#include "support/WaitUntil.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -62,4 +72,65 @@ TEST(CommandLine, BadValuesAreOneLineErrors) {
         EXPECT_FALSE(r.port || r.baud);
     }
     EXPECT_EQ(kUsageExitCode, 64);
+}
+
+namespace {
+
+// The real program with a private store and only the virtual ports of dir.
+QProcessEnvironment ProgramEnvironment(const QString& config, const QString& portDir) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    env.insert(QStringLiteral("NIVRA_PORT_DIR"), portDir);
+    env.insert(QStringLiteral("NIVRA_SYSTEM_PORTS"), QStringLiteral("0"));
+    return env;
+}
+
+} // namespace
+
+TEST(CommandLine, TheProgramRefusesABadValueAndStoresNothing) {
+    QTemporaryDir config;
+    QProcess program;
+    program.setProcessEnvironment(ProgramEnvironment(config.path(), config.path()));
+    program.start(QStringLiteral(NIVRA_BINARY), {QStringLiteral("--port"), QStringLiteral("x"),
+                                                 QStringLiteral("--baud"), QStringLiteral("0")});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), kUsageExitCode);
+    const QByteArray err = program.readAllStandardError();
+    EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains("--baud"));
+    EXPECT_FALSE(QFile::exists(config.filePath(QStringLiteral("nivra/settings.reg"))));
+}
+
+TEST(CommandLine, TheProgramSelectsStoresAndOpensThePort) {
+    VirtualPortDir ports;
+    PtyPair pair(ports.Path());
+    ASSERT_TRUE(pair.IsRunning());
+    QTemporaryDir config;
+    QProcess program;
+    program.setProcessEnvironment(ProgramEnvironment(config.path(), ports.Path()));
+    program.start(QStringLiteral(NIVRA_BINARY),
+                  {QStringLiteral("--port"), pair.PortPath(), QStringLiteral("--baud"),
+                   QStringLiteral("9600"), QStringLiteral("--open")});
+    ASSERT_TRUE(program.waitForStarted(20000));
+    // Open: the program holds the line's lock, and what the far end sends is read.
+    const QByteArray path = QFile::encodeName(pair.PortPath());
+    const auto locked = [&] {
+        const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            return false;
+        }
+        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(fd);
+        return held;
+    };
+    EXPECT_TRUE(WaitUntil(locked, 20000));
+    const QByteArray stored = [&] {
+        QFile f(config.filePath(QStringLiteral("nivra/settings.reg")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    EXPECT_TRUE(stored.contains("\"Selected_BaudRate\"=dword:000007d7")) << stored.toStdString();
+    EXPECT_TRUE(stored.contains(path)) << stored.toStdString();
+    program.kill();
+    program.waitForFinished(10000);
 }

@@ -155,7 +155,8 @@ TEST_F(ContextMenuTest, FullMenuInOrderWithTextsIdsImagesAndDefaultStates) {
     EXPECT_EQ(TopLevel(*menu),
               (std::vector<std::string>{"4004", "4006", "4005", "4002", "4007", "-",
                                         U(u"附加").toStdString(), U(u"色彩").toStdString(),
-                                        U(u"记忆").toStdString(), U(u"串口设定").toStdString()}));
+                                        U(u"记忆").toStdString(), U(u"串口设定").toStdString(),
+                                        U(u"扩展功能").toStdString()}));
     std::vector<std::string> lines = Describe(*menu);
     lines.resize(7);
     EXPECT_EQ(lines, (std::vector<std::string>{

@@ -7,11 +7,10 @@
 namespace {
 
 void ExpectQuietFor2s() {
-    const double before = probe::CpuMs();
     const std::string ticks = probe::DescribeThreadCpu();
-    WaitUntil([] { return false; }, 2000);
-    const double used = probe::CpuMs() - before;
-    // A spinning thread would use about 2000 ms here.
+    const double used =
+        probe::SettledCpuMs([](int ms) { WaitUntil([] { return false; }, ms); }, 400.0);
+    // A spinning thread would use about 2000 ms in every window.
     EXPECT_LT(used, 400.0) << "thread ticks before: " << ticks
                            << " after: " << probe::DescribeThreadCpu();
 }

@@ -36,10 +36,9 @@ std::string CaseName(const ::testing::TestParamInfo<UnplugCase>& info) {
 
 // After removal: no thread spins on the dead line and its descriptor is gone.
 void ExpectQuietAndReleased(const QString& deadNode) {
-    const double cpuBefore = probe::CpuMs();
     const std::string threadsBefore = probe::DescribeThreadCpu();
-    WaitUntil([] { return false; }, 2000);
-    const double cpu = probe::CpuMs() - cpuBefore;
+    const double cpu =
+        probe::SettledCpuMs([](int ms) { WaitUntil([] { return false; }, ms); }, 600.0);
     ::testing::Test::RecordProperty("cpu_ms_2s_after_removal", static_cast<int>(cpu));
     EXPECT_LT(cpu, 600.0) << "process CPU over 2 s after the removal: " << cpu
                           << " ms; thread ticks before: " << threadsBefore

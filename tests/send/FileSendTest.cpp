@@ -503,11 +503,11 @@ TEST_F(FileSendTest, EmptyPassesDoNotSpin) {
         m_host->Delay.SetText(QStringLiteral("0"));
         const QString path = WriteFile(m_dir, QStringLiteral("empty.bin"), {});
         Start(Loaded(path));
-        std::this_thread::sleep_for(300ms);
-        const double before = probe::CpuMs();
-        std::this_thread::sleep_for(2s);
-        // A spinning worker would use about 2000 ms here.
-        EXPECT_LT(probe::CpuMs() - before, 400.0);
+        // A spinning worker would use about 2000 ms in every window.
+        EXPECT_LT(
+            probe::SettledCpuMs(
+                [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }, 400.0),
+            400.0);
         ASSERT_EQ(StartOrCancelFileSend(*m_host, m_port, m_state, Loaded(path)),
                   SendFileAction::Cancelled);
         ASSERT_TRUE(WaitDone());

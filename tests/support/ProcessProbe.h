@@ -9,10 +9,12 @@
 #include <QStringList>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -163,6 +165,27 @@ inline int Scaled(int ms) {
     const char* scale = std::getenv("NIVRA_TIME_SCALE");
     const int factor = scale ? std::atoi(scale) : 1;
     return ms * (factor > 1 ? factor : 1);
+}
+
+// Least process CPU over one window of windowMs: windows are watched one after another
+// until one uses less than limitMs, at most a few (more in slower sanitizer builds). Work
+// still finishing when the watch begins (a re-flow, a queue draining, a buffer filling)
+// ends within a window or two; a loop that spins never does. `wait` passes the time
+// (pumping events or sleeping, as the caller needs).
+inline double SettledCpuMs(const std::function<void(int)>& wait, double limitMs,
+                           int windowMs = 2000) {
+    const int windows = Scaled(4);
+    double least = 0;
+    for (int i = 0; i < windows; ++i) {
+        const double before = CpuMs();
+        wait(windowMs);
+        const double used = CpuMs() - before;
+        least = i == 0 ? used : std::min(least, used);
+        if (used < limitMs) {
+            break;
+        }
+    }
+    return least;
 }
 
 // Posts an event to the UI thread from a thread of its own every intervalMs and records

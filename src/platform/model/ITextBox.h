@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 // Character format applied to the selection or as the default for later text.
 // Unset members are left as they are.
@@ -14,6 +15,13 @@ struct CharFormat {
     std::optional<bool> bold;
     std::optional<COLORREF> textColour;
     std::optional<COLORREF> backColour; // character background
+};
+
+// Part of a text in a format of its own.
+struct TextRun {
+    qsizetype start = 0;
+    qsizetype length = 0;
+    CharFormat format;
 };
 
 struct TextRange {
@@ -48,6 +56,14 @@ public:
     // and coalesced with the following appends; every other operation on the box first
     // carries out what is queued, so the order of all writes is the order of the calls.
     virtual void AppendText(const QString& text, bool scrollToBottom) = 0;
+    // AppendText with parts of the text in their own format (runs in order, positions within
+    // text; what no run covers takes the box's default). A box without formats appends the
+    // plain text.
+    virtual void AppendStyledText(const QString& text, const std::vector<TextRun>& runs,
+                                  bool scrollToBottom) {
+        (void)runs;
+        AppendText(text, scrollToBottom);
+    }
 
     virtual int GetLineCount() = 0;
     // Index of the first character of a line; -1 names the caret's line; -1 when out of range.
