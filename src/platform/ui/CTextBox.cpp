@@ -126,6 +126,7 @@ void CTextBox::Enqueue(const QString& text, bool scroll, std::function<void()> o
         return;
     }
     m_queuedChars += text.size();
+    m_queuedUnits += op ? 1 : text.size();
     if (!op && !m_queue.empty() && !m_queue.back().op) {
         m_queue.back().text += text;
         m_queue.back().scroll = m_queue.back().scroll || scroll;
@@ -141,24 +142,30 @@ void CTextBox::Enqueue(const QString& text, bool scroll, std::function<void()> o
 bool CTextBox::DrainUntil(qint64 deadlineMs) {
     QElapsedTimer clock;
     clock.start();
+    qint64 target = 0; // a full drain carries out what was queued when it began, no more
+    {
+        std::lock_guard lock(m_queueMutex);
+        target = m_queuedUnits;
+    }
     for (;;) {
         QueuedWrite write;
         {
             std::lock_guard lock(m_queueMutex);
             m_drainClock.start();
-            // After a stall the allowance comes down with the backlog, never below it: the
-            // writer does not wait while the box catches up.
+            // After a stall the allowance comes down step by step, a little slower than the
+            // box takes text: a real line's writer never waits while the box catches up, a
+            // flood's soon runs at the box's pace again.
             m_queueAllowance =
-                std::max(kQueueLimit, std::min(m_queueAllowance, m_queuedChars + kQueueLimit));
+                std::max(kQueueLimit, std::min(m_queueAllowance, m_queuedChars + kQueueLimit / 4));
             if (m_queue.empty()) {
                 return true;
             }
-            if (deadlineMs >= 0 && clock.elapsed() >= deadlineMs) {
-                return false;
+            if (deadlineMs >= 0 ? clock.elapsed() >= deadlineMs : m_takenUnits >= target) {
+                return deadlineMs < 0;
             }
             QueuedWrite& front = m_queue.front();
             qsizetype n = front.text.size();
-            if (!front.op && deadlineMs >= 0 && n > kDrainPiece) {
+            if (!front.op && n > kDrainPiece) {
                 // A piece of a long append; a CR LF or a surrogate pair stays in one piece.
                 n = kDrainPiece;
                 while (n < front.text.size() &&
@@ -167,6 +174,7 @@ bool CTextBox::DrainUntil(qint64 deadlineMs) {
                 }
             }
             m_queuedChars -= n;
+            m_takenUnits += front.op ? 1 : n;
             m_queueSpace.notify_all();
             if (front.op || n == front.text.size()) {
                 write = std::move(front);

@@ -105,8 +105,8 @@ public:
     // Queued characters beyond which a worker's write waits while the UI thread takes writes;
     // the UI thread taking none for kStallMs lets the backlog grow to kStallLimit.
     static constexpr qsizetype kQueueLimit = 64 * 1024;
-    static constexpr qsizetype kStallLimit = 4 * 1024 * 1024;
-    static constexpr int kStallMs = 40;
+    static constexpr qsizetype kStallLimit = 2 * 1024 * 1024;
+    static constexpr int kStallMs = 100;
 
     // Text the user pastes or drops passes this filter first (the dialog's typing rules for
     // its number boxes); returns what is inserted. Empty: no filter.
@@ -269,6 +269,8 @@ private:
     std::deque<QueuedWrite> m_queue;
     qsizetype m_queuedChars = 0;
     qsizetype m_queueAllowance = kQueueLimit;
+    qint64 m_queuedUnits = 0;   // characters of appends and one per other write, ever queued
+    qint64 m_takenUnits = 0;    // of those, taken by the UI thread
     QElapsedTimer m_drainClock; // since the UI thread last took writes
     std::condition_variable m_queueSpace;
     bool m_drainPosted = false;
