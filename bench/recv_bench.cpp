@@ -11,6 +11,7 @@
 #include "core/AppState.h"
 #include "core/ControlIds.h"
 #include "display/CDisplayController.h"
+#include "display/CReceiveLog.h"
 #include "display/ReceiveFormatter.h"
 #include "platform/model/ITextBox.h"
 #include "platform/ui/IPrompts.h"
@@ -524,6 +525,54 @@ int RunBench(int argc, char** argv) {
         Flood(far, box, hexBytes, static_cast<qsizetype>(hexBytes) * 3, randomBytes, probe, limit);
     PrintFlood("numbers, random bytes", hex, raw);
     std::printf("%-24s %8.1f MB RSS with %.1f MB shown as numbers\n", "", RssMb(), options.hexMb);
+
+    // Every extended option on (UTF-8, escape sequences applied, timestamps, lines of 16 in the
+    // hex view, the continuous log), the same floods again: each 80-byte line shows with a
+    // 15-character timestamp; each 16 bytes as a 76-character line and its timestamp (the
+    // stream of numbers gets a timestamp only after a gap, so at least 3 characters a byte).
+    {
+        // NIVRA_BENCH_OPTIONS picks some of them (utf8,ansi,stamps,lines,log) to find
+        // what costs; unset means all.
+        const QString pick = qEnvironmentVariable("NIVRA_BENCH_OPTIONS",
+                                                  QStringLiteral("utf8,ansi,stamps,lines,log"));
+        ExtendedOptions& x = g_state.Extended;
+        x.Encoding = pick.contains(QLatin1String("utf8")) ? 1 : 0;
+        x.Ansi = pick.contains(QLatin1String("ansi")) ? 2 : 0;
+        x.Timestamps = pick.contains(QLatin1String("stamps"));
+        x.HexLayout = pick.contains(QLatin1String("lines")) ? 1 : 0;
+        const bool logOn = pick.contains(QLatin1String("log"));
+        const QString logDir = qEnvironmentVariable("XDG_CONFIG_HOME");
+        CReceiveLog& log = dialog.Serial().ReceiveLog();
+        if (logOn) {
+            log.Start(logDir + QStringLiteral("/bench.log"), LogKind::Text);
+        }
+        const int stampChars = x.Timestamps ? 15 : 0;
+        dialog.Display().ToggleRecvView();
+        box.SetText(QString());
+        PumpFor(300ms);
+        const FloodResult textOn =
+            Flood(far, box, firstBytes, static_cast<qsizetype>(firstBytes / 80 * (80 + stampChars)),
+                  lines, probe, limit);
+        PrintFlood("text, all options on", textOn, raw);
+        std::printf("%-24s %8.3f of the text rate without them\n", "",
+                    text1.rate() > 0 ? textOn.rate() / text1.rate() : 0.0);
+        log.Stop();
+        if (logOn) {
+            log.Start(logDir + QStringLiteral("/bench.bin"), LogKind::Raw);
+        }
+        dialog.Display().ToggleRecvView();
+        box.SetText(QString());
+        PumpFor(300ms);
+        const FloodResult hexOn =
+            Flood(far, box, hexBytes,
+                  x.HexLayout ? static_cast<qsizetype>(hexBytes / 16 * (76 + stampChars))
+                              : static_cast<qsizetype>(hexBytes) * 3,
+                  randomBytes, probe, limit);
+        PrintFlood("numbers, all options on", hexOn, raw);
+        std::printf("%-24s %8.3f of the numbers rate without them\n", "",
+                    hex.rate() > 0 ? hexOn.rate() / hex.rate() : 0.0);
+        log.Stop();
+    }
 
     close(far);
     dialog.Serial().StopWorkers();

@@ -10,6 +10,7 @@
 #include "platform/ui/CTextBox.h"
 #include "platform/ui/InputState.h"
 #include "send/SendCommands.h"
+#include "send/TerminalParagraph.h"
 #include "serial/CSerialController.h"
 #include "serial/CSerialPort.h"
 #include "utils/CUtilityController.h"
@@ -23,37 +24,6 @@
 namespace {
 
 constexpr int kStatusStripOffset = 36;
-
-// A scroll area hands a wheel event it does not use on to its scroll bar, which is no parent
-// of the widget that first got it; the same event must not step a setting twice.
-struct SeenWheel {
-    const QWheelEvent* event = nullptr;
-    quint64 timestamp = 0;
-    QPointF globalPos;
-    QPoint angle;
-    bool resetPending = false;
-};
-SeenWheel g_seenWheel;
-
-bool WheelSeenBefore(const QWheelEvent* e, QObject* context) {
-    SeenWheel& s = g_seenWheel;
-    if (s.event == e && s.timestamp == e->timestamp() && s.globalPos == e->globalPosition() &&
-        s.angle == e->angleDelta()) {
-        return true;
-    }
-    s.event = e;
-    s.timestamp = e->timestamp();
-    s.globalPos = e->globalPosition();
-    s.angle = e->angleDelta();
-    if (!s.resetPending) {
-        s.resetPending = true;
-        QTimer::singleShot(0, context, [] {
-            g_seenWheel.event = nullptr;
-            g_seenWheel.resetPending = false;
-        });
-    }
-    return false;
-}
 
 bool Held(InputKey key) {
     return Input().IsKeyDown(key);
@@ -260,21 +230,21 @@ void CMainDlg::RunTerminalKey(TerminalKey key, bool alt) {
         break;
     }
     ITextBox& recv = Box(ids::IDC_RECV);
-    const int caretLine = recv.LineFromChar(-1);
     const int lineCount = recv.GetLineCount();
     const bool lastEmpty = LastLineEmpty(recv, lineCount);
     if (key == TerminalKey::CtrlEnter) {
         CaretToFreshLastLine(recv, lastEmpty);
         return;
     }
-    const QString line = recv.GetLine(caretLine);
-    SendTerminalLine(line, *this, g_serialPort, g_state);
+    // The whole paragraph the user typed, not the display line the window's width made.
+    const TerminalParagraph paragraph = CaretParagraph(recv);
+    SendTerminalLine(paragraph.text, *this, g_serialPort, g_state);
     if (alt) {
         return;
     }
     CaretToFreshLastLine(recv, lastEmpty);
-    if (caretLine + 1 < lineCount) {
-        const int next = recv.LineIndex(caretLine + 1);
+    if (paragraph.lastLine + 1 < lineCount) {
+        const int next = recv.LineIndex(paragraph.lastLine + 1);
         recv.SetSel(next, next);
     }
 }
@@ -426,7 +396,7 @@ bool CMainDlg::OnMouseButton(const QMouseEvent* event) {
 
 bool CMainDlg::OnWheel(const QWheelEvent* event) {
     const int delta = event->angleDelta().y();
-    if (delta == 0 || WheelSeenBefore(event, this)) {
+    if (delta == 0) {
         return false;
     }
     const QPoint p = ScreenToClient(event->globalPosition().toPoint());

@@ -69,14 +69,21 @@ std::optional<int> PreviousPortId(int cursor, int portCount) {
     return previous;
 }
 
-int FasterBaudId(int id) {
+int FasterBaudId(int id, bool customRateSet) {
     const int next = id - 1;
-    return next < ids::kBaudFirst || next > ids::kBaudCustom ? ids::kBaudCustom : next;
+    if (next < ids::kBaudFirst || next > ids::kBaudCustom) {
+        return customRateSet ? ids::kBaudCustom : ids::kBaudCustom - 1;
+    }
+    return next;
 }
 
-int SlowerBaudId(int id) {
+int SlowerBaudId(int id, bool customRateSet) {
     const int next = id + 1;
-    return next < ids::kBaudFirst || next > ids::kBaudCustom ? ids::kBaudFirst : next;
+    if (next < ids::kBaudFirst || next > ids::kBaudCustom ||
+        (next == ids::kBaudCustom && !customRateSet)) {
+        return ids::kBaudFirst;
+    }
+    return next;
 }
 
 bool HexNeedsSpace(QStringView before) {
@@ -237,7 +244,9 @@ AltKeyResult CInputGestures::HandleAltKey(int key, bool alt, bool shift, const A
             m_altBaudId = state.Selected_BaudRate;
         }
         if (IsIdle(state, kAll)) {
-            m_altBaudId = shift ? SlowerBaudId(*m_altBaudId) : FasterBaudId(*m_altBaudId);
+            const bool custom = state.UserDefineBaudrate != 0;
+            m_altBaudId =
+                shift ? SlowerBaudId(*m_altBaudId, custom) : FasterBaudId(*m_altBaudId, custom);
             result.action = AltAction::BaudRate;
             result.id = *m_altBaudId;
         }
@@ -341,8 +350,9 @@ WheelPlan CInputGestures::Wheel(const WheelInput& in, AppState& state, int portC
             m_wheelBaudId = state.Selected_BaudRate;
         }
         if (in.overStatus && IsIdle(state, kAll)) {
-            m_wheelBaudId =
-                in.delta < 0 ? SlowerBaudId(*m_wheelBaudId) : FasterBaudId(*m_wheelBaudId);
+            const bool custom = state.UserDefineBaudrate != 0;
+            m_wheelBaudId = in.delta < 0 ? SlowerBaudId(*m_wheelBaudId, custom)
+                                         : FasterBaudId(*m_wheelBaudId, custom);
             plan.step = WheelStep::BaudRate;
             plan.id = *m_wheelBaudId;
         }

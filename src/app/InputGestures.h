@@ -168,9 +168,10 @@ private:
 std::optional<int> NextPortId(int cursor, int portCount);
 std::optional<int> PreviousPortId(int cursor, int portCount);
 // Baud id steps through 1997..2019, wrapping; an id outside that range (a corrupt stored
-// selection) steps to the wrap target of the direction.
-int FasterBaudId(int id); // id - 1, 2019 below 1997
-int SlowerBaudId(int id); // id + 1, 1997 above 2019
+// selection) steps to the wrap target of the direction. The custom entry 2019 is skipped
+// while no custom rate is set: opening at rate 0 fails, so stepping onto it closed the port.
+int FasterBaudId(int id, bool customRateSet); // id - 1, 2019 (or 2018) below 1997
+int SlowerBaudId(int id, bool customRateSet); // id + 1, 1997 above 2019 (or 2018)
 
 // Hex box automatic spacing: a space goes in before the typed digit unless one of the two
 // characters before the caret is a space or a line break. `before` holds those characters.

@@ -19,7 +19,17 @@ QString FormatNumbers(QByteArrayView bytes) {
 
 ReceiveOutput CReceiveFormatter::Format(QByteArrayView bytes, bool numberMode) {
     if (numberMode) {
-        // The held lead byte waits for the next text batch.
+        // A held lead byte belongs to the bytes it came with: it is shown as its value here,
+        // and text decoding starts afresh after the switch (held over, it would fuse with a
+        // later byte into a character that was never sent).
+        if (m_heldLeadByte) {
+            QByteArray joined;
+            joined.reserve(bytes.size() + 1);
+            joined.append(static_cast<char>(*m_heldLeadByte));
+            joined.append(bytes);
+            m_heldLeadByte.reset();
+            return {false, FormatNumbers(joined)};
+        }
         return {false, FormatNumbers(bytes)};
     }
     return FormatText(bytes);

@@ -13,8 +13,8 @@ struct ReceiveOutput {
 };
 
 // Turns the reads of one receive thread into box text. Text mode decodes GBK, keeping a lead
-// byte whose trail byte has not arrived yet for the next text batch; number mode writes each
-// byte as "%02X ". A new receive thread starts with a new formatter (nothing held).
+// byte whose trail byte has not arrived yet for the next batch; number mode writes each byte
+// as "%02X ", a held lead byte first. A new receive thread starts with a new formatter.
 class CReceiveFormatter {
 public:
     ReceiveOutput Format(QByteArrayView bytes, bool numberMode);

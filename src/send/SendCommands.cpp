@@ -150,14 +150,13 @@ void SendTerminalChar(char16_t c, IDialogHost& host, CSerialPort& port, AppState
         host.OnOpenClose();
     }
     if (state.PortOpen && state.AllSendersReady()) {
-        if (state.Extended.Encoding == static_cast<int>(TextEncoding::Utf8)) {
-            // A character goes out as its UTF-8 bytes (a lone surrogate as U+FFFD).
-            for (const char byte : EncodeText(QStringView(&c, 1), TextEncoding::Utf8)) {
-                port.WriteByte(static_cast<std::uint8_t>(byte));
-            }
-            return;
-        }
-        port.WriteByte(static_cast<std::uint8_t>(c & 0xFF));
+        // The character's bytes in the chosen encoding (GBK by default: 中 is D6 D0), as the
+        // text send writes it; a lone surrogate half becomes the encoding's replacement.
+        const TextEncoding encoding =
+            state.Extended.Encoding == static_cast<int>(TextEncoding::Utf8) ? TextEncoding::Utf8
+                                                                            : TextEncoding::Gbk;
+        const QByteArray bytes = EncodeText(QStringView(&c, 1), encoding);
+        port.Write(bytes.constData(), static_cast<int>(bytes.size()));
     }
 }
 

@@ -40,9 +40,9 @@ inline constexpr int kDelayBoxUpdateCode = 0x400;
 void DelayTimeChanged(int notifyCode, IDialogHost& host, AppState& state,
                       SettingsKeys keys = GlobalSettingsKeys());
 
-// The terminal in the receive box. A key typed with DirectSendKeyEnable on goes out as its
-// low 8 bits at once (opening a closed port when AutoOpenPort1stSend is on), unless a send
-// runs. UI thread.
+// The terminal in the receive box. A key typed with DirectSendKeyEnable on goes out at once as
+// its bytes in the code page (GBK: 中 is D6 D0), opening a closed port when AutoOpenPort1stSend
+// is on, unless a send runs. UI thread.
 void SendTerminalChar(char16_t c, IDialogHost& host, CSerialPort& port, AppState& state);
 // Enter: the caret line (AT/at lines get a CR when ATCmdAddCR is on) in GBK unless keys go out
 // at once or a send runs, then the CR and LF option bytes. The option bytes go out even while

@@ -15,6 +15,7 @@
 #include "serial/CSerialPort.h"
 #include "serial/CustomBaudRate.h"
 #include "serial/ModemLinesText.h"
+#include "serial/OpenFailure.h"
 #include "serial/PortSettingTables.h"
 #include "serial/ReceiveThread.h"
 
@@ -72,8 +73,17 @@ void CSerialController::StartPortWatch() {
 }
 
 bool CSerialController::OpenSelectedPort(int index) {
-    return m_port.Open(m_port.GetPortName(index), m_state.GetBaudRate(), m_state.GetDataBits(),
-                       m_state.GetStopBits(), m_state.GetParity(), m_state.GetFlowMode());
+    const QString name = m_port.GetPortName(index);
+    if (m_port.Open(name, m_state.GetBaudRate(), m_state.GetDataBits(), m_state.GetStopBits(),
+                    m_state.GetParity(), m_state.GetFlowMode())) {
+        return true;
+    }
+    // One line per failed attempt, never a box: the status line alone shows only the
+    // closed mark.
+    AppendFormatToBox(m_host.Box(ids::IDC_RECV),
+                      OpenFailureLineFor(m_port, name, m_state.GetBaudRate(), m_state.GetDataBits(),
+                                         m_state.GetStopBits(), m_state.GetFlowMode()));
+    return false;
 }
 
 void CSerialController::OnOpenClose() {
@@ -271,7 +281,9 @@ void CSerialController::PromptCustomBaudRate() {
         (ctrl != ids::IDC_RECV && ctrl != ids::IDC_TEXT_INPUT && ctrl != ids::IDC_HEX_INPUT)) {
         return;
     }
-    const bool middle = Input().IsButtonDown(InputButton::Middle);
+    // The middle button is the gesture; Ctrl or Shift held serves on a touchpad.
+    const bool middle = Input().IsButtonDown(InputButton::Middle) ||
+                        Input().IsKeyDown(InputKey::Ctrl) || Input().IsKeyDown(InputKey::Shift);
     ITextBox& box = m_host.Box(ctrl);
     const TextRange sel = box.GetSel();
     m_state.ContextSelStart = sel.start;

@@ -297,7 +297,7 @@ bool CToolLauncher::SystemCommand(unsigned code, bool alternate, bool middleButt
     const unsigned k = code - ids::kSysDriveBase;
     if (k < static_cast<unsigned>(drives.Count())) {
         if (alternate) {
-            EjectDriveWithMessages(drives, static_cast<int>(k), m_launcher, print);
+            StartEjectWithMessages(drives, static_cast<int>(k), m_launcher, m_ejectReplies, print);
             return true;
         }
         OpenDrive(drives, static_cast<int>(k), m_launcher);

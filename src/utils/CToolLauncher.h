@@ -4,6 +4,7 @@
 #include "platform/sys/SystemIdentity.h"
 #include "utils/DriveList.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -57,8 +58,9 @@ public:
 
     // A system-menu command. alternate: Ctrl or the middle button was down; middleButton:
     // the middle button alone decides the desktop item. The drive items 0x8064 + k open
-    // drive k, or in alternate mode eject it with its messages (print). Returns true only
-    // after an eject: every other code must go on to the default handling.
+    // drive k, or in alternate mode eject it with its messages (print, called on this thread,
+    // the failure lines once the eject is done). Returns true only after an eject: every
+    // other code must go on to the default handling.
     bool SystemCommand(unsigned code, bool alternate, bool middleButton, const DriveList& drives,
                        const std::function<void(const QString&)>& print);
 
@@ -82,4 +84,6 @@ private:
     void OpenFolder(const QString& path);
 
     IProcessLauncher& m_launcher;
+    // Receives the results of ejects still running; gone with this object, so is their report.
+    QObject m_ejectReplies;
 };

@@ -70,8 +70,8 @@ void CUtilityController::RunCommand(CommandHandler handler, int notifyCode, int 
         OpenDrive(*m_drives, id - ids::kDriveOpenBase, CProcessLauncher::Instance());
         return;
     case H::EjectDrive:
-        EjectDriveWithMessages(*m_drives, id - ids::kDriveEjectBase, CProcessLauncher::Instance(),
-                               [this](const QString& text) { PrintToRecv(text); });
+        StartEjectWithMessages(*m_drives, id - ids::kDriveEjectBase, CProcessLauncher::Instance(),
+                               *this, [this](const QString& text) { PrintToRecv(text); });
         return;
     default:
         return;

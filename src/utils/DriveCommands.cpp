@@ -2,6 +2,12 @@
 
 #include "res/Texts.h"
 
+#include <QFutureWatcher>
+#include <QPromise>
+
+#include <system_error>
+#include <thread>
+
 bool OpenDrive(const DriveList& list, int k, IProcessLauncher& launcher) {
     if (k < 0 || k >= list.Count()) {
         return false;
@@ -17,16 +23,37 @@ QString EjectFailedText(const QString& letter, const QString& label) {
     return QString::fromUtf16(texts::kEjectFailed).arg(letter, label);
 }
 
-bool EjectDriveWithMessages(const DriveList& list, int k, IProcessLauncher& launcher,
-                            const std::function<void(const QString&)>& print) {
+bool StartEjectWithMessages(const DriveList& list, int k, IProcessLauncher& launcher,
+                            QObject& context, std::function<void(const QString&)> print,
+                            std::function<EjectTarget(const QString&)> findTarget) {
     if (k < 0 || k >= list.Count()) {
         return false;
     }
     const DriveInfo drive = list.At(k);
     print(EjectStartedText(drive.letter, drive.label));
-    if (EjectDrive(drive.letter, launcher)) {
-        return true;
+    const QString failed = EjectFailedText(drive.letter, drive.label);
+
+    QPromise<bool> promise;
+    // The watcher belongs to context: destroyed with it, it delivers nothing afterwards.
+    auto* watcher = new QFutureWatcher<bool>(&context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, &context,
+                     [watcher, print = std::move(print), failed] {
+                         const QFuture<bool> future = watcher->future();
+                         if (future.resultCount() == 0 || !future.result()) {
+                             print(failed);
+                         }
+                         watcher->deleteLater();
+                     });
+    watcher->setFuture(promise.future());
+    try {
+        std::thread([promise = std::move(promise), letter = drive.letter, &launcher,
+                     findTarget = std::move(findTarget)]() mutable noexcept {
+            promise.start();
+            promise.addResult(EjectDrive(findTarget(letter), launcher));
+            promise.finish();
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread: the promise, destroyed unfinished, reports a failed eject.
     }
-    print(EjectFailedText(drive.letter, drive.label));
-    return false;
+    return true;
 }

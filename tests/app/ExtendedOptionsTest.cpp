@@ -5,6 +5,7 @@
 #include "core/AppState.h"
 #include "core/ControlIds.h"
 #include "persist/CRegSettingsKey.h"
+#include "platform/ui/CTextBox.h"
 #include "res/Texts.h"
 #include "serial/CSerialController.h"
 #include "serial/CSerialPort.h"
@@ -18,12 +19,15 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <random>
+#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -286,7 +290,11 @@ TEST_F(ExtendedOptionsTest, ContinuousLogsKeepEveryByteAcrossCloseAndReopen) {
 TEST_F(ExtendedOptionsTest, AFullDiskStopsTheLogWithOneLineAndTheBoxKeepsEverything) {
     const QString dir = m_files.filePath("small");
     ASSERT_TRUE(QDir().mkpath(dir));
-    if (::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=32k") != 0) {
+    // In a mount namespace of this test's own (each test runs as a process of its own): a
+    // disk appearing for every process would show in the dialogs of tests running beside it.
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=32k") != 0) {
         GTEST_SKIP() << "a small tmpfs cannot be mounted here";
     }
     struct Unmount {
@@ -403,4 +411,26 @@ TEST_F(ExtendedOptionsTest, ModemLinesOnAPtyShowNothingAndStayStored) {
     EXPECT_TRUE(RecvBecomes(QStringLiteral("still")));
     EXPECT_EQ(g_mainKey.ReadDword(u"ModemDtrOn"), std::optional<std::uint32_t>(1));
     EXPECT_FALSE(m_dlg->Box(ids::IDC_STATUS).GetText().contains(QStringLiteral("CTS:")));
+}
+
+TEST_F(ExtendedOptionsTest, AppliedEscapeSequencesColourTheReceivedText) {
+    SelectAndOpen();
+    Choose(ids::kExtAnsiApply);
+    ASSERT_TRUE(m_pair.WriteFar("a\x1b[1;31mred\x1b[0mb\x1b[44mc\x1b[m\n"));
+    ASSERT_TRUE(RecvBecomes(QStringLiteral("aredbc\r"))) << Recv().GetText().toStdString();
+    // The format of the character before each position, as the box keeps it.
+    QTextDocument* doc = m_dlg->TextBox(ids::IDC_RECV)->document();
+    const auto formatAt = [&](int position) {
+        QTextCursor c(doc);
+        c.setPosition(position);
+        return c.charFormat();
+    };
+    const QTextCharFormat plain = formatAt(1);
+    const QTextCharFormat red = formatAt(3);
+    EXPECT_EQ(red.foreground().color(), QColor(205, 0, 0));
+    EXPECT_EQ(red.fontWeight(), QFont::Bold);
+    EXPECT_NE(plain.foreground().color(), QColor(205, 0, 0));
+    EXPECT_NE(plain.fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatAt(5).foreground(), plain.foreground()) << "reset";
+    EXPECT_EQ(formatAt(6).background().color(), QColor(0, 0, 238));
 }

@@ -138,6 +138,7 @@ TEST(AltKeys, PortCursorLeftBeyondTheListIsBroughtBack) {
 TEST(AltKeys, AltBWrapsThroughTheCustomRateBothWays) {
     AppState state;
     state.Selected_BaudRate = 1997;
+    state.UserDefineBaudrate = 250000;
     CInputGestures gestures;
     KeyDownPlan plan = gestures.KeyDown(Alt(Qt::Key_B), state, 0);
     EXPECT_EQ(plan.alt.action, AltAction::BaudRate);
@@ -169,11 +170,28 @@ TEST(AltKeys, AltBTakesTheSelectionAtFirstUseEvenWhileSending) {
     EXPECT_EQ(gestures.KeyDown(Alt(Qt::Key_B), state, 0).alt.id, 2006);
 }
 
+// Without a custom rate the custom entry is never stepped onto (opening at rate 0 fails and
+// closed the open port), from either side and by Alt+B or the wheel.
+TEST(AltKeys, StepsSkipTheCustomEntryWhileItsRateIsZero) {
+    AppState state;
+    state.Selected_BaudRate = 1997;
+    CInputGestures gestures;
+    EXPECT_EQ(gestures.KeyDown(Alt(Qt::Key_B), state, 0).alt.id, 2018);
+    EXPECT_EQ(gestures.KeyDown(Alt(Qt::Key_B, true), state, 0).alt.id, 1997);
+    // A stored selection of the custom entry steps off it.
+    EXPECT_EQ(FasterBaudId(2019, false), 2018);
+    EXPECT_EQ(SlowerBaudId(2019, false), 1997);
+}
+
 TEST(AltKeys, CorruptStoredBaudIdStepsBackIntoTheRange) {
-    EXPECT_EQ(FasterBaudId(5000), 2019);
-    EXPECT_EQ(SlowerBaudId(5000), 1997);
-    EXPECT_EQ(FasterBaudId(0), 2019);
-    EXPECT_EQ(SlowerBaudId(2018), 2019);
+    for (const bool custom : {true, false}) {
+        const int top = custom ? 2019 : 2018;
+        EXPECT_EQ(FasterBaudId(5000, custom), top);
+        EXPECT_EQ(SlowerBaudId(5000, custom), 1997);
+        EXPECT_EQ(FasterBaudId(0, custom), top);
+    }
+    EXPECT_EQ(SlowerBaudId(2018, true), 2019);
+    EXPECT_EQ(SlowerBaudId(2018, false), 1997);
 }
 
 // ---- the key-down path ----
@@ -510,9 +528,18 @@ TEST(Wheel, RightButtonPagesABoxAndSwallowsTheNextReleaseOnly) {
     EXPECT_FALSE(CInputGestures::RightButtonUp(state)); // the next click opens its menu
 }
 
+TEST(Wheel, BaudStepsSkipTheCustomEntryWhileItsRateIsZero) {
+    AppState state;
+    state.Selected_BaudRate = 2018;
+    CInputGestures wheel;
+    EXPECT_EQ(wheel.Wheel(RightWheel(-120, 0, true), state, 0).id, 1997);
+    EXPECT_EQ(wheel.Wheel(RightWheel(120, 0, true), state, 0).id, 2018);
+}
+
 TEST(Wheel, RightButtonOverTheStatusStepsTheBaudRate) {
     AppState state;
     state.Selected_BaudRate = 2018;
+    state.UserDefineBaudrate = 250000;
     CInputGestures g;
     // Towards the user: slower, wrapping through the custom rate to the fastest.
     std::vector<int> steps;

@@ -177,6 +177,50 @@ TEST_F(MainDlgInputTest, TerminalEnterSendsTheCaretLineAndMovesToTheNext) {
     EXPECT_EQ(recv->GetText(), "abc\r");
 }
 
+// A typed line longer than the box is wide: Enter on any of its display rows sends all of it
+// and leaves the caret on the next paragraph.
+TEST_F(MainDlgInputTest, TerminalEnterSendsTheWholeParagraph) {
+    m_dlg->OnOpenClose();
+    ASSERT_TRUE(g_state.PortOpen);
+    g_state.DisableTerminalAll = false;
+    CTextBox* recv = Box(ids::IDC_RECV);
+    QString longLine;
+    for (int i = 0; longLine.size() < 160; ++i) {
+        longLine += QStringLiteral("w%1 ").arg(i);
+    }
+    recv->SetText(longLine + "\nnext\n");
+    ASSERT_GE(recv->GetLineCount(), 4) << "the long line does not wrap";
+    const int secondRow = recv->LineIndex(1);
+    recv->SetSel(secondRow + 2, secondRow + 2);
+    recv->setFocus();
+    QTest::keyClick(recv, Qt::Key_Return);
+    EXPECT_EQ(m_pair.ReadFar(), longLine.toLatin1());
+    const int next = recv->GetText().indexOf(QStringLiteral("next"));
+    EXPECT_EQ(recv->GetSel().start, next);
+    QTest::keyClick(recv, Qt::Key_Return);
+    EXPECT_EQ(m_pair.ReadFar(), QByteArray("next"));
+}
+
+// Keystrokes sent at once go out as their bytes in the code page.
+TEST_F(MainDlgInputTest, TerminalKeystrokesGoOutInTheCodePage) {
+    m_dlg->OnOpenClose();
+    ASSERT_TRUE(g_state.PortOpen);
+    g_state.DisableTerminalAll = false;
+    g_state.DirectSendKeyEnable = true;
+    CTextBox* recv = Box(ids::IDC_RECV);
+    recv->setFocus();
+    const QString before = recv->GetText();
+    for (const QString& typed :
+         {QString::fromUtf16(u"中"), QString::fromUtf16(u"é"), QStringLiteral("A")}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, typed);
+        QApplication::sendEvent(recv, &press);
+        QApplication::sendEvent(recv, &release);
+    }
+    EXPECT_EQ(m_pair.ReadFar().toHex(' '), QByteArray("d6 d0 a8 a6 41"));
+    EXPECT_EQ(recv->GetText(), before) << "without echo nothing is shown";
+}
+
 TEST_F(MainDlgInputTest, RightWheelPagesTheTextBoxAndItsReleaseOpensNoMenu) {
     FillLines(ids::IDC_TEXT_INPUT, 300);
     QScrollBar* bar = Box(ids::IDC_TEXT_INPUT)->verticalScrollBar();
@@ -240,6 +284,43 @@ TEST_F(MainDlgInputTest, StatusStripStandsInForTheCaptionIcon) {
     });
     EXPECT_FALSE(none);
     EXPECT_EQ(g_state.Selected_BaudRate, 2003);
+}
+
+// Each step closes and reopens the open port, whose receive thread restart serves events: no
+// copy of the same wheel event may count as a further notch.
+TEST_F(MainDlgInputTest, OneWheelNotchIsOneStepWhileThePortIsOpen) {
+    std::vector<std::unique_ptr<PtyPair>> others;
+    for (const char* name : {"w1", "w2", "w3"}) {
+        others.push_back(std::make_unique<PtyPair>(m_ports.Path(), QString::fromLatin1(name)));
+        ASSERT_TRUE(others.back()->IsRunning());
+    }
+    ASSERT_TRUE(WaitUntil([&] { return m_dlg->Serial().PortCount() == 4; }, 5000));
+    m_dlg->OnOpenClose();
+    ASSERT_TRUE(g_state.PortOpen);
+    auto notch = [&](Qt::MouseButton button) {
+        QTest::mousePress(Surface(ids::IDC_STATUS), button, {}, Centre(ids::IDC_STATUS));
+        Wheel(ids::IDC_STATUS, -120, button);
+        QTest::mouseRelease(Surface(ids::IDC_STATUS), button, {}, Centre(ids::IDC_STATUS));
+        QApplication::processEvents();
+    };
+    // Right button: the baud rate, one id per notch.
+    g_state.Selected_BaudRate = 2002;
+    for (int i = 1; i <= 4; ++i) {
+        notch(Qt::RightButton);
+        EXPECT_EQ(g_state.Selected_BaudRate, 2002 + i) << "notch " << i;
+        EXPECT_TRUE(g_state.PortOpen);
+    }
+    // Left button: the next port, one per notch, through all four and round again.
+    std::vector<QString> selected;
+    for (int i = 0; i < 5; ++i) {
+        notch(Qt::LeftButton);
+        selected.push_back(g_state.SelectedPortFileName);
+    }
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(selected[static_cast<std::size_t>(i)], g_serialPort.GetPortName((i + 1) % 4))
+            << "notch " << i;
+    }
+    QTest::mouseRelease(Surface(ids::IDC_STATUS), Qt::RightButton, {}, Centre(ids::IDC_STATUS));
 }
 
 TEST_F(MainDlgInputTest, SplitterKeysAndBandDrag) {
@@ -325,3 +406,20 @@ TEST_F(MainDlgInputTest, MiddleDoubleClickEmptiesTheBoxUnderTheCursor) {
 }
 
 } // namespace
+
+// Alt+B past the fastest rate with no custom rate set: the port stays open at the slowest
+// table rate instead of being reopened at rate 0 (which failed and left it closed).
+TEST_F(MainDlgInputTest, AltBPastTheTopKeepsThePortOpen) {
+    g_state.Selected_BaudRate = 1997;
+    m_dlg->OnOpenClose();
+    ASSERT_TRUE(g_state.PortOpen);
+    Box(ids::IDC_TEXT_INPUT)->setFocus();
+    QTest::keyClick(Box(ids::IDC_TEXT_INPUT), Qt::Key_B, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(g_state.Selected_BaudRate, 2018);
+    EXPECT_TRUE(g_state.PortOpen);
+    QTest::keyClick(Box(ids::IDC_TEXT_INPUT), Qt::Key_B, Qt::AltModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(g_state.Selected_BaudRate, 1997);
+    EXPECT_TRUE(g_state.PortOpen);
+}

@@ -7,9 +7,11 @@
 #include "persist/CRegSettingsKey.h"
 #include "persist/SettingsTable.h"
 #include "platform/ui/CTextBox.h"
+#include "res/Texts.h"
 #include "serial/CSerialController.h"
 #include "serial/CSerialPort.h"
 #include "support/DialogRig.h"
+#include "support/FakeInputState.h"
 #include "support/ProcessProbe.h"
 #include "support/PtyPair.h"
 #include "support/ScriptedPrompts.h"
@@ -230,6 +232,72 @@ TEST_F(MainDlgTest, PortsRemovedTogetherEachKeepTheirDescription) {
     EXPECT_EQ(m_dlg->Serial().PortCount(), 1);
 }
 
+TEST_F(MainDlgTest, FailedOpenSaysWhyOncePerAttempt) {
+    const int index = g_serialPort.FindPort(m_pair.PortPath());
+    ASSERT_GE(index, 0);
+    m_dlg->Serial().OnSelectPort(ids::kPortSelectBase + index);
+    // The custom rate 0, chosen while the port is open: the reopen fails and says so.
+    m_dlg->OnOpenClose();
+    ASSERT_TRUE(g_state.PortOpen);
+    m_dlg->Box(ids::IDC_RECV).SetText(QString());
+    m_dlg->Serial().OnPortSetting(ids::kBaudCustom);
+    EXPECT_FALSE(g_state.PortOpen);
+    const QString rateZero = QString::fromUtf16(texts::kUnsupportedRateZero).replace(u'\n', u'\r');
+    EXPECT_EQ(Text(*m_dlg, ids::IDC_RECV), rateZero);
+    // Each further attempt prints its own line; no prompt is ever shown.
+    m_dlg->OnOpenClose();
+    m_dlg->OnOpenClose();
+    EXPECT_EQ(Text(*m_dlg, ids::IDC_RECV), rateZero + rateZero + rateZero);
+    EXPECT_TRUE(m_prompts.asked.empty());
+
+    // 1.5 stop bits with 8 data bits.
+    m_dlg->Serial().OnPortSetting(ids::kBaudFirst + 10);
+    m_dlg->Serial().OnPortSetting(ids::kStopBitsFirst + 1);
+    m_dlg->Box(ids::IDC_RECV).SetText(QString());
+    m_dlg->OnOpenClose();
+    EXPECT_FALSE(g_state.PortOpen);
+    EXPECT_EQ(Text(*m_dlg, ids::IDC_RECV),
+              QString::fromUtf16(u"不支持的设置: 8 位数据位不能用 1.5 位停止位\r"));
+    m_dlg->Serial().OnPortSetting(ids::kStopBitsFirst);
+    m_dlg->OnOpenClose();
+    EXPECT_TRUE(g_state.PortOpen);
+}
+
+// The custom-rate prompt: the middle button held while the item is chosen, or on a touchpad
+// Ctrl or Shift.
+TEST_F(MainDlgTest, CustomRatePromptWithMiddleButtonCtrlOrShift) {
+    struct Case {
+        const char* name;
+        bool middle, ctrl, shift;
+        bool prompted;
+    };
+    const Case cases[] = {
+        {"middle", true, false, false, true},
+        {"ctrl", false, true, false, true},
+        {"shift", false, false, true, true},
+        {"nothing held", false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prompts.asked.clear();
+        m_prompts.messageAnswers = {PromptResult::Yes};
+        g_state.UserDefineBaudrate = 0;
+        m_dlg->Box(ids::IDC_TEXT_INPUT).SetText(QStringLiteral("250000"));
+        m_dlg->Box(ids::IDC_TEXT_INPUT).SetSel(0, -1);
+        g_state.ContextCtrlId = ids::IDC_TEXT_INPUT;
+        g_state.ContextSelEmpty = false;
+        FakeInputState input;
+        input.middle = c.middle;
+        input.ctrl = c.ctrl;
+        input.shift = c.shift;
+        ScopedInputState scope(input);
+        m_dlg->Serial().OnPortSetting(ids::kBaudCustom);
+        EXPECT_EQ(m_prompts.asked.size(), c.prompted ? 1u : 0u);
+        EXPECT_EQ(g_state.UserDefineBaudrate, c.prompted ? 250000 : 0);
+        EXPECT_EQ(g_state.Selected_BaudRate, ids::kBaudCustom);
+    }
+}
+
 TEST_F(MainDlgTest, PortHeldByAnotherProcessStaysClosed) {
     const int index = g_serialPort.FindPort(m_pair.PortPath());
     ASSERT_GE(index, 0);
@@ -246,8 +314,12 @@ TEST_F(MainDlgTest, PortHeldByAnotherProcessStaysClosed) {
     }
     char c = 0;
     ASSERT_EQ(read(ready[0], &c, 1), 1);
+    m_dlg->Box(ids::IDC_RECV).SetText(QString());
     m_dlg->OnOpenClose();
     EXPECT_FALSE(g_state.PortOpen);
+    // The line names the holder (this test program's child).
+    EXPECT_TRUE(Text(*m_dlg, ids::IDC_RECV).endsWith(QStringLiteral(", PID %1)\r").arg(holder)))
+        << Text(*m_dlg, ids::IDC_RECV).toStdString();
     EXPECT_TRUE(Text(*m_dlg, ids::IDC_STATUS).startsWith(QString::fromUtf16(u"☆")));
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);

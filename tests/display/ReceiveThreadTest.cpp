@@ -108,6 +108,19 @@ TEST_F(ReceiveThreadTest, ShowsTextAndNumbersInTheModeOfEachRead) {
     }
 }
 
+// The view switches while a lead byte is held: it shows as its value in number mode and
+// never fuses with a later byte (each switch falls between two reads).
+TEST_F(ReceiveThreadTest, ViewSwitchWithAHeldLeadByteLosesAndFusesNothing) {
+    ASSERT_TRUE(m_pair.WriteFar(Bytes({0x78, 0xB0})));
+    ASSERT_TRUE(BoxShows(QStringLiteral("x")));
+    m_state.RecvHexView = true;
+    ASSERT_TRUE(m_pair.WriteFar(Bytes({0xA1, 0x41, 0x42})));
+    ASSERT_TRUE(BoxShows(QStringLiteral("xB0 A1 41 42 ")));
+    m_state.RecvHexView = false;
+    ASSERT_TRUE(m_pair.WriteFar(Bytes({0x43, 0x44, 0x0A})));
+    ASSERT_TRUE(BoxShows(QStringLiteral("xB0 A1 41 42 CD\r")));
+}
+
 TEST_F(ReceiveThreadTest, FormFeedClearsTheBox) {
     ASSERT_TRUE(m_pair.WriteFar("abc"));
     ASSERT_TRUE(BoxShows(QStringLiteral("abc")));

@@ -75,6 +75,10 @@ public:
     bool ContextMenu(int controlId, const QStringList& keys);
 
     QString Title();
+    // The program's settings file (what it stored so far).
+    QString SettingsPath() const {
+        return m_home.filePath(QStringLiteral("config/nivra/settings.reg"));
+    }
     // The dialog's X window.
     unsigned long WindowId() const { return m_windowId; }
     // The program's mapped windows (X window ids in decimal).

@@ -7,6 +7,7 @@
 #include "support/XServer.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -315,3 +316,59 @@ TEST_F(GuiEndToEndTest, OnlyTheCloseBoxEndsTheProgramWithExitCode2) {
 }
 
 } // namespace
+
+namespace {
+
+// A stored 32-bit value of the program's settings file; -1 when absent.
+long long StoredDword(const QString& path, const QByteArray& name) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    const QByteArray prefix = "\"" + name + "\"=dword:";
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith(prefix)) {
+            return line.mid(prefix.size()).trimmed().toLongLong(nullptr, 16);
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+// Real wheel notches from the X server with the right button held over the status strip,
+// while the port is open: each notch steps the baud rate once.
+TEST_F(GuiEndToEndTest, OneWheelNotchStepsTheBaudRateOnce) {
+    ASSERT_NO_FATAL_FAILURE(OpenPort());
+    const QRect strip = m_app->ControlRect(ids::IDC_STATUS);
+    const QString window = QString::number(m_app->WindowId());
+    const QString display = m_server->DisplayName();
+    ASSERT_EQ(RunTool(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                       QString::number(strip.center().x()), QString::number(strip.center().y()),
+                       QStringLiteral("mousedown"), QStringLiteral("3")},
+                      display)
+                  .exitCode,
+              0);
+    // The first notch stores the rate it stepped to; the rest count from there.
+    ASSERT_EQ(
+        RunTool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("5")}, display)
+            .exitCode,
+        0);
+    const QString settings = m_app->SettingsPath();
+    ASSERT_TRUE(PollUntil([&] { return StoredDword(settings, "Selected_BaudRate") > 0; }));
+    const long long first = StoredDword(settings, "Selected_BaudRate");
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(RunTool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("5")},
+                          display)
+                      .exitCode,
+                  0);
+    }
+    RunTool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("3")}, display);
+    EXPECT_TRUE(PollUntil([&] { return StoredDword(settings, "Selected_BaudRate") >= first + 3; }));
+    // Copies of a notch arriving later would step further.
+    QThread::msleep(500);
+    EXPECT_EQ(StoredDword(settings, "Selected_BaudRate"), first + 3);
+    EXPECT_TRUE(PollUntil([&] { return IsSpinner(ParseTitle(m_app->Title()).activity); }))
+        << "the port did not stay open";
+}

@@ -67,7 +67,9 @@ TEST_F(TerminalTest, EnterSendsTheLineAndTheOptionBytes) {
     }
 }
 
-TEST_F(TerminalTest, KeysGoOutAtOnceAsTheirLowByte) {
+// Each key goes out at once as its bytes in the code page (中 = D6 D0); a character GBK lacks
+// (U+00FF) as the code page's replacement.
+TEST_F(TerminalTest, KeysGoOutAtOnceAsTheirCodePageBytes) {
     m_state.DirectSendKeyEnable = true;
     // The first key opens the closed port and it stays open.
     SendTerminalChar(u'A', m_host, m_port, m_state);
@@ -76,7 +78,7 @@ TEST_F(TerminalTest, KeysGoOutAtOnceAsTheirLowByte) {
     for (char16_t c : {u'\b', u'\r', char16_t(0x4E2D), char16_t(0xFF)}) {
         SendTerminalChar(c, m_host, m_port, m_state);
     }
-    EXPECT_EQ(m_pty.ReadFar(100), QByteArray("A\b\r\x2d\xff"));
+    EXPECT_EQ(m_pty.ReadFar(100).toHex(' '), QByteArray("41 08 0d d6 d0 3f"));
 
     m_state.DirectSendKeyEnable = false;
     SendTerminalChar(u'B', m_host, m_port, m_state);

@@ -2,6 +2,7 @@
 #include "support/QtPrint.h"
 
 #include "core/ControlIds.h"
+#include "support/WaitUntil.h"
 #include "utils/CToolLauncher.h"
 #include "utils/DriveCommands.h"
 
@@ -11,7 +12,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -194,6 +200,8 @@ TEST(ToolLauncher, DriveItemsOpenOrEjectWithinTheListOnly) {
     // command counts as handled.
     fake.calls.clear();
     EXPECT_TRUE(tools.SystemCommand(0x8064, true, false, drives, print));
+    // The failure lines follow once the eject, run off this thread, is done.
+    EXPECT_TRUE(WaitUntil([&] { return printed.size() == 2; }, 20000));
     EXPECT_EQ(printed, (QStringList{"...正在移除(/media/u/STICK)[STICK]...\n",
                                     "...(/media/u/STICK)[STICK]移除失败!...\n"
                                     "...你确定它可以\"移动\"?...\n"}));
@@ -312,6 +320,74 @@ TEST(InfoConsole, HostileNamesAreDataNeverCommandText) {
     EXPECT_TRUE(out.contains(QStringLiteral("★本地IP地址: ")));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList())
         << "the script removes itself, runs nothing";
+}
+
+// An eject whose tool waits (udisksctl at an authorisation prompt) runs off the UI thread:
+// the call returns at once, events keep flowing while the tool waits, and the failure lines
+// come once it is done. The tool here is a script on PATH that waits for the test.
+TEST(EjectDrive, SlowEjectLeavesTheEventLoopRunningAndReportsWhenDone) {
+    QTemporaryDir bin;
+    const QString release = bin.filePath(QStringLiteral("release"));
+    const QString log = bin.filePath(QStringLiteral("log"));
+    QFile script(bin.filePath(QStringLiteral("udisksctl")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho \"$*\" >> '" + QFile::encodeName(log) + "'\nwhile [ ! -e '" +
+                 QFile::encodeName(release) + "' ]; do sleep 0.05; done\nexit 1\n");
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ":" + oldPath);
+
+    const DriveList drives = TwoDrives();
+    QObject context;
+    QStringList printed;
+    const auto fakeTarget = [](const QString& letter) {
+        return EjectTarget{letter, QStringLiteral("/dev/nivra-fake1"),
+                           QStringLiteral("/dev/nivra-fake")};
+    };
+    ASSERT_TRUE(StartEjectWithMessages(
+        drives, 0, CProcessLauncher::Instance(), context,
+        [&](const QString& text) { printed << text; }, fakeTarget));
+    EXPECT_EQ(printed, QStringList{EjectStartedText(drives.At(0).letter, drives.At(0).label)});
+
+    // The tool is running and waiting; the event loop turns meanwhile.
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(log); }, 20000));
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(5);
+    EXPECT_TRUE(WaitUntil([&] { return ticks >= 5; }, 20000));
+    EXPECT_EQ(printed.size(), 1);
+
+    QFile(release).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(WaitUntil([&] { return printed.size() == 2; }, 60000));
+    EXPECT_EQ(printed.value(1), EjectFailedText(drives.At(0).letter, drives.At(0).label));
+    QFile logFile(log);
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(logFile.readAll().startsWith("unmount -b /dev/nivra-fake1\n"));
+    qputenv("PATH", oldPath);
+}
+
+// A context destroyed before the eject ends gets no report (the dialog closed meanwhile).
+TEST(EjectDrive, NoReportAfterTheContextIsGone) {
+    const DriveList drives = TwoDrives();
+    CFakeLauncher fake;
+    QStringList printed;
+    std::atomic<bool> release{false};
+    {
+        QObject context;
+        ASSERT_TRUE(StartEjectWithMessages(
+            drives, 0, fake, context, [&](const QString& text) { printed << text; },
+            [&](const QString& letter) {
+                while (!release) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                return EjectTarget{letter, {}, {}};
+            }));
+    }
+    release = true;
+    WaitUntil([] { return false; }, 300);
+    EXPECT_EQ(printed.size(), 1);
 }
 
 // The documentation is found installed beside the program, else beside a build directory.

@@ -3,6 +3,7 @@
 #include "platform/ui/InputState.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSizeGrip>
 #include <QTimer>
 #include <QWheelEvent>
@@ -92,7 +94,6 @@ QRect ToQRect(const Rect& r) {
 // parent widgets, so that the filter offers it only once.
 struct CDialogFrame::SeenInput {
     bool valid = false;
-    bool resetPending = false;
     QPointer<QWidget> receiver;
     const QEvent* event = nullptr; // key events travel as the same object
     QEvent::Type type = QEvent::None;
@@ -500,19 +501,30 @@ bool CDialogFrame::IsOwnTarget(QObject* watched) const {
 }
 
 bool CDialogFrame::IsPropagatedCopy(QWidget* target, const QEvent* event) {
+    // The same event travelling on: to the parents of the widget that had it, or from a
+    // scroll area's viewport to its scroll bar. A new event starts at the widget under the
+    // cursor or with the focus, never at an ancestor of where the last one went, so no reset
+    // by the event loop is needed (a nested loop run during the event must not make its
+    // later copies look new).
     if (m_seen->Matches(event) && m_seen->receiver && m_seen->receiver != target &&
-        target->isAncestorOf(m_seen->receiver)) {
-        m_seen->receiver = target;
+        (target->isAncestorOf(m_seen->receiver) || IsScrollBarOfAncestor(target))) {
+        if (target->isAncestorOf(m_seen->receiver)) {
+            m_seen->receiver = target;
+        }
         return true;
     }
     m_seen->Take(target, event);
-    // A new turn of the event loop starts a new event.
-    if (!m_seen->resetPending) {
-        m_seen->resetPending = true;
-        QTimer::singleShot(0, this, [this] {
-            m_seen->valid = false;
-            m_seen->resetPending = false;
-        });
+    return false;
+}
+
+bool CDialogFrame::IsScrollBarOfAncestor(QWidget* target) const {
+    if (!qobject_cast<QScrollBar*>(target)) {
+        return false;
+    }
+    for (QWidget* w = target->parentWidget(); w; w = w->parentWidget()) {
+        if (qobject_cast<QAbstractScrollArea*>(w)) {
+            return w->isAncestorOf(m_seen->receiver);
+        }
     }
     return false;
 }

@@ -139,6 +139,7 @@ private:
     QWidget* MakeControl(const ControlTemplate& control);
     bool IsOwnTarget(QObject* watched) const;
     bool IsPropagatedCopy(QWidget* target, const QEvent* event);
+    bool IsScrollBarOfAncestor(QWidget* target) const;
     void ApplySizeCursor(bool on);
     void PlaceSizeGrip();
 

@@ -11,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <malloc.h>
 
 namespace {
@@ -110,7 +111,8 @@ void CTextBox::AppendText(const QString& text, bool scrollToBottom) {
     Enqueue(text, scrollToBottom, {});
 }
 
-void CTextBox::Enqueue(const QString& text, bool scroll, std::function<void()> op) {
+void CTextBox::Enqueue(const QString& text, bool scroll, std::function<void()> op,
+                       const std::vector<TextRun>& runs) {
     std::unique_lock lock(m_queueMutex);
     // While the UI thread keeps taking writes, a backlog beyond the limit waits for it (a
     // flood runs at the pace the box shows text). When it takes nothing for a while (a stall),
@@ -128,10 +130,16 @@ void CTextBox::Enqueue(const QString& text, bool scroll, std::function<void()> o
     m_queuedChars += text.size();
     m_queuedUnits += op ? 1 : text.size();
     if (!op && !m_queue.empty() && !m_queue.back().op) {
-        m_queue.back().text += text;
-        m_queue.back().scroll = m_queue.back().scroll || scroll;
+        QueuedWrite& back = m_queue.back();
+        // Runs join the queue at the place their text takes in it.
+        for (TextRun run : runs) {
+            run.start += back.text.size();
+            back.runs.push_back(run);
+        }
+        back.text += text;
+        back.scroll = back.scroll || scroll;
     } else {
-        m_queue.push_back(QueuedWrite{op ? QString() : text, scroll, std::move(op)});
+        m_queue.push_back(QueuedWrite{op ? QString() : text, scroll, std::move(op), runs});
     }
     if (!m_drainPosted) {
         m_drainPosted = true;
@@ -183,18 +191,52 @@ bool CTextBox::DrainUntil(qint64 deadlineMs) {
                 write.text = front.text.left(n);
                 write.scroll = front.scroll;
                 front.text.remove(0, n);
+                SplitRuns(front.runs, n, write.runs);
             }
         }
         if (write.op) {
             write.op();
         } else {
-            AppendNow(write.text, write.scroll);
+            AppendNow(write.text, write.scroll, write.runs);
         }
     }
 }
 
+// Moves the runs of the first n characters to head; the rest start n earlier.
+void CTextBox::SplitRuns(std::vector<TextRun>& runs, qsizetype n, std::vector<TextRun>& head) {
+    std::vector<TextRun> rest;
+    for (const TextRun& run : runs) {
+        if (run.start < n) {
+            TextRun part = run;
+            part.length = std::min(run.length, n - run.start);
+            head.push_back(part);
+        }
+        if (run.start + run.length > n) {
+            TextRun part = run;
+            part.start = std::max<qsizetype>(run.start - n, 0);
+            part.length = run.start + run.length - n - part.start;
+            rest.push_back(part);
+        }
+    }
+    runs.swap(rest);
+}
+
 void CTextBox::DrainQueue() {
     DrainUntil(-1);
+}
+
+void CTextBox::AppendStyledText(const QString& text, const std::vector<TextRun>& runs,
+                                bool scrollToBottom) {
+    if (runs.empty()) {
+        AppendText(text, scrollToBottom);
+        return;
+    }
+    if (QThread::currentThread() == thread()) {
+        DrainQueue();
+        AppendNow(text, scrollToBottom, runs);
+        return;
+    }
+    Enqueue(text, scrollToBottom, {}, runs);
 }
 
 bool CTextBox::event(QEvent* e) {
@@ -224,7 +266,43 @@ void CTextBox::SetInputFilter(InputFilter filter) {
     OnUiOptions([&] { m_inputFilter = std::move(filter); });
 }
 
-void CTextBox::AppendNow(const QString& text, bool scrollToBottom) {
+// Appended text in the default format, the runs' parts merged with their own formats.
+void CTextBox::InsertAppended(QTextCursor& c, const QString& text, const std::vector<TextRun>& runs,
+                              bool& first) {
+    if (runs.empty()) {
+        InsertText(c, text, m_defaultFormat, UndoMode::Off, first);
+        return;
+    }
+    qsizetype at = 0;
+    for (const TextRun& run : runs) {
+        const qsizetype start = std::clamp<qsizetype>(run.start, at, text.size());
+        const qsizetype end = std::clamp<qsizetype>(run.start + run.length, start, text.size());
+        if (start > at) {
+            InsertText(c, QStringView(text).sliced(at, start - at), m_defaultFormat, UndoMode::Off,
+                       first);
+        }
+        if (end > start) {
+            QTextCharFormat f = m_defaultFormat;
+            if (run.format.textColour) {
+                f.setForeground(ToQColor(*run.format.textColour));
+            }
+            if (run.format.backColour) {
+                f.setBackground(ToQColor(*run.format.backColour));
+            }
+            if (run.format.bold) {
+                f.setFontWeight(*run.format.bold ? QFont::Bold : QFont::Normal);
+            }
+            InsertText(c, QStringView(text).sliced(start, end - start), f, UndoMode::Off, first);
+        }
+        at = end;
+    }
+    if (at < text.size()) {
+        InsertText(c, QStringView(text).sliced(at), m_defaultFormat, UndoMode::Off, first);
+    }
+}
+
+void CTextBox::AppendNow(const QString& text, bool scrollToBottom,
+                         const std::vector<TextRun>& runs) {
     CTextBoxOpScope scope(*this);
     QTextCursor c(document());
     c.movePosition(QTextCursor::End);
@@ -247,7 +325,7 @@ void CTextBox::AppendNow(const QString& text, bool scrollToBottom) {
         QTextCursor batch(document());
         batch.beginEditBlock();
         ++m_batching;
-        InsertText(c, text, m_defaultFormat, UndoMode::Off, first);
+        InsertAppended(c, text, runs, first);
         --m_batching;
         m_appendBatch = true;
         batch.endEditBlock();
@@ -259,7 +337,7 @@ void CTextBox::AppendNow(const QString& text, bool scrollToBottom) {
         // new head among them); the view hears of the whole append once at its end instead.
         QAbstractTextDocumentLayout* docLayout = document()->documentLayout();
         const bool wasQuiet = docLayout->blockSignals(true);
-        InsertText(c, text, m_defaultFormat, UndoMode::Off, first);
+        InsertAppended(c, text, runs, first);
         docLayout->blockSignals(wasQuiet);
         if (!wasQuiet) {
             Q_EMIT docLayout->documentSizeChanged(docLayout->documentSize());

@@ -10,6 +10,7 @@
 #include <QTextCharFormat>
 #include <QThread>
 #include <QTimer>
+#include <vector>
 
 #include <condition_variable>
 #include <deque>
@@ -64,6 +65,8 @@ public:
     QString GetTextRange(int start, int end) override;
     void SetText(const QString& text) override;
     void AppendText(const QString& text, bool scrollToBottom) override;
+    void AppendStyledText(const QString& text, const std::vector<TextRun>& runs,
+                          bool scrollToBottom) override;
 
     int GetLineCount() override;
     int LineIndex(int line) override;
@@ -187,14 +190,19 @@ private:
         QString text; // an append, when op is empty
         bool scroll = false;
         std::function<void()> op;
+        std::vector<TextRun> runs; // positions within text
     };
-    void Enqueue(const QString& text, bool scroll, std::function<void()> op);
+    void Enqueue(const QString& text, bool scroll, std::function<void()> op,
+                 const std::vector<TextRun>& runs = {});
     void RunBlocking(const std::function<void()>& f);
     void DrainQueue();
     // Carries out queued writes until the queue is empty or the deadline passed; true when
     // the queue is empty.
     bool DrainUntil(qint64 deadlineMs);
-    void AppendNow(const QString& text, bool scrollToBottom);
+    void AppendNow(const QString& text, bool scrollToBottom, const std::vector<TextRun>& runs = {});
+    void InsertAppended(QTextCursor& c, const QString& text, const std::vector<TextRun>& runs,
+                        bool& first);
+    static void SplitRuns(std::vector<TextRun>& runs, qsizetype n, std::vector<TextRun>& head);
 
     // Editing (CTextBoxEdit.cpp).
     void InsertText(QTextCursor& c, QStringView text, const QTextCharFormat& format, UndoMode mode,
