@@ -68,7 +68,7 @@ private:
     void Resolve() const;
 
     mutable std::once_flag m_resolved;
-    mutable bool m_forCurrentUser = false;
+    bool m_forCurrentUser = false;
     mutable std::shared_ptr<CSettingsFile> m_store;
     QString m_path;
     mutable bool m_open = false;

@@ -5,10 +5,18 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 CTestEnvironment::CTestEnvironment() {
+    // A mount namespace of the process's own (where it may make one, as root): a disk a test
+    // mounts then shows only in its own process, never in the dialogs of tests running
+    // beside it. Done first, while no thread runs yet, so every later thread shares it.
+    if (::unshare(CLONE_NEWNS) == 0) {
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+    }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("NIVRA_SYSTEM_PORTS", "0", 0);
     std::string dir = (std::filesystem::temp_directory_path() / "nivra-test-XXXXXX").string();
