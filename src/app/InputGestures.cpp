@@ -119,6 +119,24 @@ bool DelayBoxKeyAllowed(int key, bool ctrl) {
     return IsDigitKey(key) || key == Qt::Key_Backspace || key == Qt::Key_Delete || editing;
 }
 
+QString FilterInsertedText(int controlId, const QString& text) {
+    if (controlId != ids::IDC_HEX_INPUT && controlId != ids::IDC_DELAY) {
+        return text;
+    }
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        if (controlId == ids::IDC_DELAY) {
+            if (ch >= u'0' && ch <= u'9') {
+                out += ch;
+            }
+        } else if (const std::optional<char16_t> c = FilterHexChar(ch.unicode())) {
+            out += QChar(*c);
+        }
+    }
+    return out;
+}
+
 bool EmptiedByMiddleDoubleClick(int controlId) {
     return controlId == ids::IDC_RECV || controlId == ids::IDC_TEXT_INPUT ||
            controlId == ids::IDC_DELAY || controlId == ids::IDC_HEX_INPUT;

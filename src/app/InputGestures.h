@@ -182,5 +182,8 @@ std::optional<char16_t> FilterHexChar(char16_t c);
 // Delay box keys that reach the box: digits (also from the keypad), Backspace, Delete and the
 // editing keys Home, End, the arrows and (ctrl) Ctrl+A.
 bool DelayBoxKeyAllowed(int key, bool ctrl);
+// Pasted, dropped or committed text as the box keeps it under the typing rules of the hex and
+// delay boxes (other boxes keep it whole).
+QString FilterInsertedText(int controlId, const QString& text);
 // Controls a middle double-click empties: 1005, 1006, 1007, 1010.
 bool EmptiedByMiddleDoubleClick(int controlId);
