@@ -83,7 +83,7 @@ void CDisplayController::RunCommand(CommandHandler handler, int notifyCode, int 
     case H::ExtendedOption:
         // The receive thread and the senders read the options as they go; the store follows.
         if (ApplyExtendedCommand(id, m_state) != ExtendedEffect::None) {
-            SaveExtendedCommand(id, m_state.Extended);
+            SaveExtendedCommand(id, m_state);
         }
         return;
     case H::ToggleDisableTerminalAll:

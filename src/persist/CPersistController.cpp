@@ -62,7 +62,7 @@ void CPersistController::RunCommand(CommandHandler handler, int notifyCode, int 
 
 void CPersistController::LoadStoredSettings(QString& loadedFilePath, QString& loadedFileTitle) {
     LoadSettings(m_state, loadedFilePath, loadedFileTitle, [this] { m_host.UpdateTitle(); });
-    LoadExtendedSettings(m_state.Extended);
+    SettleExtendedSettings(m_state);
 }
 
 void CPersistController::SlotCommand(int id) {

@@ -13,7 +13,7 @@ using C = BoxColour;
 constexpr std::nullopt_t none = std::nullopt;
 
 // clang-format off
-const std::array<SettingRow, 27> kRows = {{
+const std::array<SettingRow, 38> kRows = {{
     // key        name                     type       default             text       rule           buffer                 save item                option                  colour        field
     {K::Colour, u"recv_back",            T::Dword,  Rgb(255, 255, 255), u"",       R::Colour,     0,                     none,                    none,                   C::RecvBack,  &AppState::recv_back},
     {K::Colour, u"recv_txt",             T::Dword,  Rgb(0, 0, 255),     u"",       R::Colour,     0,                     none,                    none,                   C::RecvText,  &AppState::recv_txt},
@@ -42,6 +42,18 @@ const std::array<SettingRow, 27> kRows = {{
     {K::Main,   u"SendReturnKeyLF",      T::Dword,  0,                  u"",       R::Flag,       0,                     none,                    O::SendReturnKeyLF,     none,         &AppState::SendReturnKeyLF},
     {K::Main,   u"AutoOpenPort1stSend",  T::Dword,  1,                  u"",       R::Flag,       0,                     none,                    O::AutoOpenPort1stSend, none,         &AppState::AutoOpenPort1stSend},
     {K::Colour, u"CustColors",           T::Binary, 0,                  u"",       R::Bytes,      0,                     none,                    none,                   none,         OutsideState::CustomColours},
+    // The extended options: names of their own, every default the plain behaviour.
+    {K::Main,   u"RecvSendEncoding",     T::Dword,  0,                  u"",       R::Choice,     0,                     none,                    none,                   none,         &ExtendedOptions::Encoding,       2},
+    {K::Main,   u"AnsiEscapeMode",       T::Dword,  0,                  u"",       R::Choice,     0,                     none,                    none,                   none,         &ExtendedOptions::Ansi,           3},
+    {K::Main,   u"RecvTimestamps",       T::Dword,  0,                  u"",       R::Flag,       0,                     none,                    none,                   none,         &ExtendedOptions::Timestamps},
+    {K::Main,   u"HexViewLayout",        T::Dword,  0,                  u"",       R::Choice,     0,                     none,                    none,                   none,         &ExtendedOptions::HexLayout,      2},
+    {K::Main,   u"TextSendLineEnding",   T::Dword,  0,                  u"",       R::Choice,     0,                     none,                    none,                   none,         &ExtendedOptions::SendLineEnding, 3},
+    {K::Main,   u"SaveTextUtf8",         T::Dword,  0,                  u"",       R::Flag,       0,                     none,                    none,                   none,         &ExtendedOptions::SaveTextUtf8},
+    {K::Main,   u"ReconnectAfterReplug", T::Dword,  0,                  u"",       R::Flag,       0,                     none,                    none,                   none,         &ExtendedOptions::Reconnect},
+    {K::Main,   u"ModemDtrOn",           T::Dword,  0,                  u"",       R::Flag,       0,                     none,                    none,                   none,         &ExtendedOptions::DtrOn},
+    {K::Main,   u"ModemRtsOn",           T::Dword,  0,                  u"",       R::Flag,       0,                     none,                    none,                   none,         &ExtendedOptions::RtsOn},
+    {K::Main,   u"RecvLogFile",          T::String, 0,                  u"",       R::Text,       0,                     none,                    none,                   none,         OutsideState::LogPath},
+    {K::Main,   u"RecvLogOn",            T::Dword,  0,                  u"",       R::Flag,       0,                     none,                    none,                   none,         &ExtendedOptions::LogOn},
 }};
 // clang-format on
 
@@ -78,7 +90,9 @@ bool LoadRow(const SettingRow& row, CRegSettingsKey& key, AppState& state, QStri
         const QString text = TakeText(*v, row.textBuffer);
         std::visit(Overload{[&](QString AppState::*m) { state.*m = text; },
                             [&](OutsideState n) {
-                                if (n != OutsideState::CustomColours) {
+                                if (n == OutsideState::LogPath) {
+                                    state.Extended.SetLogPath(text);
+                                } else if (n != OutsideState::CustomColours) {
                                     (n == OutsideState::LoadedPath ? path : title) = text;
                                 }
                             },
@@ -94,7 +108,14 @@ bool LoadRow(const SettingRow& row, CRegSettingsKey& key, AppState& state, QStri
     std::visit(Overload{[&](int AppState::*m) { state.*m = static_cast<int>(*v); },
                         [&](std::atomic<int> AppState::*m) { state.*m = static_cast<int>(*v); },
                         [&](std::atomic<bool> AppState::*m) { state.*m = on; },
-                        [&](COLORREF AppState::*m) { state.*m = *v; }, [](auto) {}},
+                        [&](COLORREF AppState::*m) { state.*m = *v; },
+                        [&](std::atomic<int> ExtendedOptions::*m) {
+                            if (*v < static_cast<std::uint32_t>(row.choices)) {
+                                state.Extended.*m = static_cast<int>(*v);
+                            }
+                        },
+                        [&](std::atomic<bool> ExtendedOptions::*m) { state.Extended.*m = on; },
+                        [](auto) {}},
                row.field);
     return true;
 }
@@ -115,8 +136,18 @@ bool SaveRow(const SettingRow& row, CRegSettingsKey& key, const AppState& state,
                  [&](COLORREF AppState::*m) { return key.WriteDword(row.name, state.*m); },
                  [&](QString AppState::*m) { return key.WriteString(row.name, state.*m); },
                  [&](OutsideState n) {
+                     if (n == OutsideState::LogPath) {
+                         return key.WriteString(row.name, state.Extended.LogPath());
+                     }
                      return n != OutsideState::CustomColours &&
                             key.WriteString(row.name, n == OutsideState::LoadedPath ? path : title);
+                 },
+                 [&](std::atomic<int> ExtendedOptions::*m) {
+                     return key.WriteDword(row.name,
+                                           static_cast<std::uint32_t>((state.Extended.*m).load()));
+                 },
+                 [&](std::atomic<bool> ExtendedOptions::*m) {
+                     return key.WriteDword(row.name, (state.Extended.*m).load() ? 1 : 0);
                  }},
         row.field);
 }
@@ -189,6 +220,19 @@ bool SaveSetting(SaveItem item, const AppState& state, const QString& loadedFile
         }
     }
     return any && ok;
+}
+
+bool SaveField(const SettingField& field, const AppState& state, SettingsKeys keys) {
+    for (const SettingRow& row : kRows) {
+        if (row.field == field) {
+            return SaveRow(row, KeyOf(row, keys), state, QString(), QString());
+        }
+    }
+    return false;
+}
+
+QStringView NameOfField(const SettingField& field) {
+    return NameOf(field);
 }
 
 QStringView OptionValueName(OptionFlag option) {

@@ -57,13 +57,16 @@ enum class LoadRule {
     Colour,     // the first four bytes as they are
     Text,       // up to the first NUL, cut to the buffer (textBuffer chars, terminator included)
     Bytes,      // as stored
+    Choice,     // an integer below the row's choice count; any other keeps the default
 };
 // Values kept outside the state record: the loaded file's names (the caller passes them in)
 // and the colour dialog's custom colours (LoadCustColors, SaveCustColors).
-enum class OutsideState { LoadedPath, LoadedTitle, CustomColours };
+// The continuous log's file is a locked text of the extended options.
+enum class OutsideState { LoadedPath, LoadedTitle, CustomColours, LogPath };
 using SettingField =
     std::variant<int AppState::*, std::atomic<int> AppState::*, std::atomic<bool> AppState::*,
-                 COLORREF AppState::*, QString AppState::*, OutsideState>;
+                 COLORREF AppState::*, QString AppState::*, OutsideState,
+                 std::atomic<int> ExtendedOptions::*, std::atomic<bool> ExtendedOptions::*>;
 struct SettingRow {
     SettingKey key;
     const char16_t* name;
@@ -76,6 +79,7 @@ struct SettingRow {
     std::optional<OptionFlag> option;
     std::optional<BoxColour> colour;
     SettingField field;
+    int choices = 0; // Choice rule: how many there are
 };
 // Every row, in the order LoadSettings reads them.
 std::span<const SettingRow> SettingRows();
@@ -99,6 +103,12 @@ void LoadSettings(AppState& state, QString& loadedFilePath, QString& loadedFileT
 // other selector writes nothing and returns false.
 bool SaveSetting(SaveItem item, const AppState& state, const QString& loadedFilePath,
                  const QString& loadedFileTitle, SettingsKeys keys = GlobalSettingsKeys());
+
+// Writes the one row whose field this is from state; false when no row has it or the store
+// refused.
+bool SaveField(const SettingField& field, const AppState& state,
+               SettingsKeys keys = GlobalSettingsKeys());
+QStringView NameOfField(const SettingField& field);
 
 QStringView OptionValueName(OptionFlag option);
 std::atomic<bool>& OptionField(AppState& state, OptionFlag option);

@@ -389,10 +389,10 @@ void CSerialController::ExtendedConnectionCommand(int id) {
     switch (effect) {
     case ExtendedEffect::Reconnect:
         m_reconnect.SetEnabled(m_state.Extended.Reconnect);
-        SaveExtendedCommand(id, m_state.Extended);
+        SaveExtendedCommand(id, m_state);
         return;
     case ExtendedEffect::ModemLine:
-        SaveExtendedCommand(id, m_state.Extended);
+        SaveExtendedCommand(id, m_state);
         if (m_state.PortOpen) {
             const bool rts = id == ids::kExtRts;
             m_port.SetModemLine(rts ? CTermiosPort::ModemLine::Rts : CTermiosPort::ModemLine::Dtr,
@@ -408,7 +408,7 @@ void CSerialController::ExtendedConnectionCommand(int id) {
         StopLog(true);
         return;
     case ExtendedEffect::Stored:
-        SaveExtendedCommand(id, m_state.Extended);
+        SaveExtendedCommand(id, m_state);
         return;
     case ExtendedEffect::None:
         return;
@@ -464,7 +464,7 @@ void CSerialController::StartLog(bool raw) {
     }
     m_state.Extended.SetLogPath(path);
     m_state.Extended.LogOn = true;
-    SaveExtendedLog(m_state.Extended);
+    SaveExtendedLog(m_state);
     AppendFormatToBox(m_host.Box(ids::IDC_RECV),
                       QString::fromUtf16(texts::kExtLogStarted).arg(path));
     m_host.UpdateTitle();
@@ -473,7 +473,7 @@ void CSerialController::StartLog(bool raw) {
 void CSerialController::StopLog(bool report) {
     m_log.Stop();
     m_state.Extended.LogOn = false;
-    SaveExtendedLog(m_state.Extended);
+    SaveExtendedLog(m_state);
     if (report) {
         AppendFormatToBox(
             m_host.Box(ids::IDC_RECV),
@@ -492,7 +492,7 @@ void CSerialController::ResumeStoredLog() {
         AppendFormatToBox(m_host.Box(ids::IDC_RECV),
                           QString::fromUtf16(texts::kExtLogOpenFailed).arg(path, ErrorText(error)));
         m_state.Extended.LogOn = false;
-        SaveExtendedLog(m_state.Extended);
+        SaveExtendedLog(m_state);
         return;
     }
     AppendFormatToBox(m_host.Box(ids::IDC_RECV),

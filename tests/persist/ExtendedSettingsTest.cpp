@@ -1,6 +1,7 @@
 #include "persist/ExtendedSettings.h"
 #include "app/ExtendedMenu.h"
 #include "core/AppState.h"
+#include "core/ControlIds.h"
 #include "persist/StoreFixture.h"
 #include "support/QtPrint.h"
 
@@ -9,6 +10,13 @@
 namespace {
 
 // Every extended command, with the option it ends on when chosen once from the defaults.
+void Load(AppState& state, SettingsKeys keys) {
+    QString path;
+    QString title;
+    LoadSettings(state, path, title, {}, keys);
+    SettleExtendedSettings(state);
+}
+
 struct Step {
     int id;
     const char16_t* value;
@@ -34,10 +42,10 @@ TEST_F(ExtendedSettingsTest, EachChoiceIsStoredAtOnceAndLoadsAtTheNextStart) {
     {
         auto keys = NewKeys();
         AppState state;
-        LoadExtendedSettings(state.Extended, keys->Get());
+        Load(state, keys->Get());
         for (const Step& step : kSteps) {
             EXPECT_NE(ApplyExtendedCommand(step.id, state), ExtendedEffect::None) << step.id;
-            EXPECT_TRUE(SaveExtendedCommand(step.id, state.Extended, keys->Get()));
+            EXPECT_TRUE(SaveExtendedCommand(step.id, state, keys->Get()));
             // Written the moment it changed: a new reader sees it.
             auto fresh = NewKeys();
             EXPECT_EQ(fresh->Main.ReadDword(step.value), std::optional(step.stored))
@@ -45,11 +53,11 @@ TEST_F(ExtendedSettingsTest, EachChoiceIsStoredAtOnceAndLoadsAtTheNextStart) {
         }
         state.Extended.SetLogPath(QStringLiteral("/tmp/x/capture.bin"));
         state.Extended.LogOn = true;
-        EXPECT_TRUE(SaveExtendedLog(state.Extended, keys->Get()));
+        EXPECT_TRUE(SaveExtendedLog(state, keys->Get()));
     }
     auto keys = NewKeys();
     AppState next;
-    LoadExtendedSettings(next.Extended, keys->Get());
+    Load(next, keys->Get());
     const ExtendedOptions& x = next.Extended;
     EXPECT_EQ(x.Encoding, 1);
     EXPECT_EQ(x.Ansi, 2);
@@ -65,22 +73,30 @@ TEST_F(ExtendedSettingsTest, DefaultsAndBadValuesAreThePlainBehaviour) {
     // written before a choice.
     auto keys = NewKeys();
     AppState state;
-    LoadExtendedSettings(state.Extended, keys->Get());
-    for (const ExtendedSettingRow& row : ExtendedSettingRows()) {
-        EXPECT_FALSE(keys->Main.ReadDword(row.name).has_value());
-        if (row.choice != nullptr) {
-            EXPECT_EQ((state.Extended.*row.choice).load(), 0);
-        } else {
-            EXPECT_FALSE((state.Extended.*row.flag).load());
+    Load(state, keys->Get());
+    const AppState fresh;
+    int extended = 0;
+    for (const SettingRow& row : SettingRows()) {
+        if (const auto* choice = std::get_if<std::atomic<int> ExtendedOptions::*>(&row.field)) {
+            ++extended;
+            EXPECT_FALSE(keys->Main.ReadDword(row.name).has_value());
+            EXPECT_EQ((state.Extended.**choice).load(), 0);
+            EXPECT_EQ(row.defaultDword, 0u);
+        } else if (const auto* flag =
+                       std::get_if<std::atomic<bool> ExtendedOptions::*>(&row.field)) {
+            ++extended;
+            EXPECT_FALSE(keys->Main.ReadDword(row.name).has_value());
+            EXPECT_FALSE((state.Extended.**flag).load());
         }
     }
+    EXPECT_EQ(extended, 10);
     // Out of range choices read as the default; a log without a file stays off.
     keys->Main.WriteDword(u"AnsiEscapeMode", 7);
     keys->Main.WriteDword(u"HexViewLayout", 0xFFFFFFFF);
     keys->Main.WriteDword(u"RecvLogOn", 1);
     auto again = NewKeys();
     AppState loaded;
-    LoadExtendedSettings(loaded.Extended, again->Get());
+    Load(loaded, again->Get());
     EXPECT_EQ(loaded.Extended.Ansi, 0);
     EXPECT_EQ(loaded.Extended.HexLayout, 0);
     EXPECT_FALSE(loaded.Extended.LogOn);

@@ -326,6 +326,13 @@ TEST(SettingRows, OneRowPerValueWithTheFreshStateAsDefault) {
                 } else if constexpr (std::is_same_v<F, std::atomic<int> AppState::*>) {
                     EXPECT_EQ(static_cast<std::uint32_t>((fresh.*field).load()), row.defaultDword)
                         << name.toStdString();
+                } else if constexpr (std::is_same_v<F, std::atomic<int> ExtendedOptions::*>) {
+                    EXPECT_EQ(static_cast<std::uint32_t>((fresh.Extended.*field).load()),
+                              row.defaultDword)
+                        << name.toStdString();
+                } else if constexpr (std::is_same_v<F, std::atomic<bool> ExtendedOptions::*>) {
+                    EXPECT_EQ((fresh.Extended.*field).load() ? 1u : 0u, row.defaultDword)
+                        << name.toStdString();
                 } else if constexpr (!std::is_same_v<F, OutsideState>) {
                     EXPECT_EQ(static_cast<std::uint32_t>(fresh.*field), row.defaultDword)
                         << name.toStdString();
