@@ -1,5 +1,6 @@
 #include "app/CMainDlg.h"
 
+#include "app/InputGestures.h"
 #include "app/MainDialogTemplate.h"
 #include "core/AppState.h"
 #include "core/ControlIds.h"
@@ -145,6 +146,11 @@ void CMainDlg::SetupBoxFonts() {
         QObject::connect(box, &CTextBox::FilesDropped, this,
                          [this](const QStringList& paths) { m_send->OnFilesDropped(paths); });
         box->SetUndoLimit(-1);
+    }
+    // Paste, drop and input-method text obey the typing rules of the number boxes.
+    for (int id : {ids::IDC_HEX_INPUT, ids::IDC_DELAY}) {
+        TextBox(id)->SetInputFilter(
+            [id](const QString& text) { return FilterInsertedText(id, text); });
     }
     QObject::connect(TextBox(ids::IDC_RECV), &CTextBox::LinkClicked, this,
                      [this](const QString& url, int, int) { m_persist->OnLinkClicked(url); });

@@ -181,3 +181,48 @@ TEST(BoxWritesOnTextBox, ReceiveThreadKeepsOrderThroughTheQueue) {
     ASSERT_TRUE(PumpUntil([&] { return state.RecvEnded.load(); }));
     port.Close();
 }
+
+// The UI thread stalls for as long as the device needs to write half a megabyte (a text load,
+// a clear of a huge box): the receive thread keeps reading the port meanwhile, and every byte
+// is shown once the UI thread runs again.
+TEST(BoxWritesOnTextBox, PortIsReadWhileTheUiThreadStalls) {
+    VirtualPortDir ports;
+    PtyPair pair(ports.Path());
+    ASSERT_TRUE(pair.IsRunning());
+    CSerialPort port;
+    ASSERT_TRUE(port.Open(pair.PortPath(), 115200, 8, 0, 0, 0));
+    CTextBox box;
+    box.resize(400, 200);
+    box.show();
+    CBoxHost host(box);
+    AppState state;
+    ASSERT_TRUE(LaunchReceiveThread(host, port, state));
+
+    QByteArray lines;
+    for (int i = 0; lines.size() < 512 * 1024; ++i) {
+        lines += "line " + QByteArray::number(i) + ' ' + QByteArray(60, 'x') + '\n';
+    }
+    const QString expected = QString::fromLatin1(lines).replace(u'\n', u'\r');
+    std::atomic<bool> written{false};
+    std::atomic<bool> finished{false};
+    std::thread device([&] {
+        written = pair.WriteFar(lines, 60000);
+        finished = true;
+    });
+    // The stall: no events at all until the device is done (or gives up after a minute,
+    // which is what a reader waiting for this thread would make it do).
+    const auto limit = std::chrono::steady_clock::now() + 90s;
+    while (!finished.load() && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(10ms);
+    }
+    device.join();
+    EXPECT_TRUE(written.load()) << "the port was not read while the UI thread stalled";
+    EXPECT_TRUE(PumpUntil([&] { return box.GetTextLength() >= expected.size(); }, 60s))
+        << box.GetTextLength();
+    EXPECT_TRUE(box.GetText() == expected) << "every byte, in order";
+
+    state.RecvRunning = false;
+    port.CancelWaits();
+    ASSERT_TRUE(PumpUntil([&] { return state.RecvEnded.load(); }));
+    port.Close();
+}

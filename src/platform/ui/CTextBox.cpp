@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -82,6 +83,11 @@ CTextBox::CTextBox(const TextBoxOptions& options, QWidget* parent)
     m_reflowTimer.setInterval(0);
     connect(&m_reflowTimer, &QTimer::timeout, this, &CTextBox::ReflowSlice);
     connect(document(), &QTextDocument::contentsChange, this, &CTextBox::OnContentsChange);
+    m_drainClock.start();
+    // The view is at the bottom while its value is; a range that grows under it (text laid
+    // out later) does not take that away.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) { m_atBottom = value >= verticalScrollBar()->maximum(); });
 }
 
 CTextBox::~CTextBox() {
@@ -94,7 +100,7 @@ void CTextBox::RunBlocking(const std::function<void()>& f) {
     QMetaObject::invokeMethod(this, f, Qt::BlockingQueuedConnection);
 }
 
-// ---- the append queue ----
+// ---- the write queue ----
 
 void CTextBox::AppendText(const QString& text, bool scrollToBottom) {
     if (QThread::currentThread() == thread()) {
@@ -102,17 +108,121 @@ void CTextBox::AppendText(const QString& text, bool scrollToBottom) {
         AppendNow(text, scrollToBottom);
         return;
     }
+    Enqueue(text, scrollToBottom, {});
+}
+
+void CTextBox::Enqueue(const QString& text, bool scroll, std::function<void()> op,
+                       const std::vector<TextRun>& runs) {
     std::unique_lock lock(m_queueMutex);
-    m_queueSpace.wait(lock, [this] { return m_closing || m_queued.size() < kQueueLimit; });
+    // While the UI thread keeps taking writes, a backlog beyond the limit waits for it (a
+    // flood runs at the pace the box shows text). When it takes nothing for a while (a stall),
+    // the writer goes on up to the stall limit.
+    while (!m_closing && m_queuedChars >= m_queueAllowance) {
+        if (m_queueSpace.wait_for(lock, std::chrono::milliseconds(kStallMs / 2)) ==
+                std::cv_status::timeout &&
+            m_drainClock.elapsed() > kStallMs) {
+            m_queueAllowance = std::max(m_queueAllowance, kStallLimit);
+        }
+    }
     if (m_closing) {
         return;
     }
-    m_queued += text;
-    m_queuedScroll = m_queuedScroll || scrollToBottom;
+    m_queuedChars += text.size();
+    m_queuedUnits += op ? 1 : text.size();
+    if (!op && !m_queue.empty() && !m_queue.back().op) {
+        QueuedWrite& back = m_queue.back();
+        // Runs join the queue at the place their text takes in it.
+        for (TextRun run : runs) {
+            run.start += back.text.size();
+            back.runs.push_back(run);
+        }
+        back.text += text;
+        back.scroll = back.scroll || scroll;
+    } else {
+        m_queue.push_back(QueuedWrite{op ? QString() : text, scroll, std::move(op), runs});
+    }
     if (!m_drainPosted) {
         m_drainPosted = true;
         QCoreApplication::postEvent(this, new QEvent(kDrainEvent));
     }
+}
+
+bool CTextBox::DrainUntil(qint64 deadlineMs) {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 target = 0; // a full drain carries out what was queued when it began, no more
+    {
+        std::lock_guard lock(m_queueMutex);
+        target = m_queuedUnits;
+    }
+    for (;;) {
+        QueuedWrite write;
+        {
+            std::lock_guard lock(m_queueMutex);
+            m_drainClock.start();
+            // After a stall the allowance comes down step by step, a little slower than the
+            // box takes text: a real line's writer never waits while the box catches up, a
+            // flood's soon runs at the box's pace again.
+            m_queueAllowance =
+                std::max(kQueueLimit, std::min(m_queueAllowance, m_queuedChars + kQueueLimit / 4));
+            if (m_queue.empty()) {
+                return true;
+            }
+            if (deadlineMs >= 0 ? clock.elapsed() >= deadlineMs : m_takenUnits >= target) {
+                return deadlineMs < 0;
+            }
+            QueuedWrite& front = m_queue.front();
+            qsizetype n = front.text.size();
+            if (!front.op && n > kDrainPiece) {
+                // A piece of a long append; a CR LF or a surrogate pair stays in one piece.
+                n = kDrainPiece;
+                while (n < front.text.size() &&
+                       (front.text[n - 1] == u'\r' || front.text[n - 1].isHighSurrogate())) {
+                    ++n;
+                }
+            }
+            m_queuedChars -= n;
+            m_takenUnits += front.op ? 1 : n;
+            m_queueSpace.notify_all();
+            if (front.op || n == front.text.size()) {
+                write = std::move(front);
+                m_queue.pop_front();
+            } else {
+                write.text = front.text.left(n);
+                write.scroll = front.scroll;
+                front.text.remove(0, n);
+                SplitRuns(front.runs, n, write.runs);
+            }
+        }
+        if (write.op) {
+            write.op();
+        } else {
+            AppendNow(write.text, write.scroll, write.runs);
+        }
+    }
+}
+
+// Moves the runs of the first n characters to head; the rest start n earlier.
+void CTextBox::SplitRuns(std::vector<TextRun>& runs, qsizetype n, std::vector<TextRun>& head) {
+    std::vector<TextRun> rest;
+    for (const TextRun& run : runs) {
+        if (run.start < n) {
+            TextRun part = run;
+            part.length = std::min(run.length, n - run.start);
+            head.push_back(part);
+        }
+        if (run.start + run.length > n) {
+            TextRun part = run;
+            part.start = std::max<qsizetype>(run.start - n, 0);
+            part.length = run.start + run.length - n - part.start;
+            rest.push_back(part);
+        }
+    }
+    runs.swap(rest);
+}
+
+void CTextBox::DrainQueue() {
+    DrainUntil(-1);
 }
 
 void CTextBox::AppendStyledText(const QString& text, const std::vector<TextRun>& runs,
@@ -126,40 +236,7 @@ void CTextBox::AppendStyledText(const QString& text, const std::vector<TextRun>&
         AppendNow(text, scrollToBottom, runs);
         return;
     }
-    std::unique_lock lock(m_queueMutex);
-    m_queueSpace.wait(lock, [this] { return m_closing || m_queued.size() < kQueueLimit; });
-    if (m_closing) {
-        return;
-    }
-    // Runs join the queue at the place their text takes in it.
-    for (TextRun run : runs) {
-        run.start += m_queued.size();
-        m_queuedRuns.push_back(run);
-    }
-    m_queued += text;
-    m_queuedScroll = m_queuedScroll || scrollToBottom;
-    if (!m_drainPosted) {
-        m_drainPosted = true;
-        QCoreApplication::postEvent(this, new QEvent(kDrainEvent));
-    }
-}
-
-void CTextBox::DrainQueue() {
-    QString text;
-    std::vector<TextRun> runs;
-    bool scroll = false;
-    {
-        std::lock_guard lock(m_queueMutex);
-        if (m_queued.isEmpty()) {
-            return;
-        }
-        text.swap(m_queued);
-        runs.swap(m_queuedRuns);
-        scroll = m_queuedScroll;
-        m_queuedScroll = false;
-        m_queueSpace.notify_all();
-    }
-    AppendNow(text, scroll, runs);
+    Enqueue(text, scrollToBottom, {}, runs);
 }
 
 bool CTextBox::event(QEvent* e) {
@@ -168,7 +245,14 @@ bool CTextBox::event(QEvent* e) {
             std::lock_guard lock(m_queueMutex);
             m_drainPosted = false;
         }
-        DrainQueue();
+        // A slice per turn, so input and painting get their turns while a backlog is shown.
+        if (!DrainUntil(kDrainSliceMs)) {
+            std::lock_guard lock(m_queueMutex);
+            if (!m_drainPosted) {
+                m_drainPosted = true;
+                QCoreApplication::postEvent(this, new QEvent(kDrainEvent));
+            }
+        }
         return true;
     }
     return QPlainTextEdit::event(e);
@@ -176,6 +260,10 @@ bool CTextBox::event(QEvent* e) {
 
 void CTextBox::Flush() {
     OnUi([] {});
+}
+
+void CTextBox::SetInputFilter(InputFilter filter) {
+    OnUiOptions([&] { m_inputFilter = std::move(filter); });
 }
 
 // Appended text in the default format, the runs' parts merged with their own formats.
@@ -219,6 +307,13 @@ void CTextBox::AppendNow(const QString& text, bool scrollToBottom,
     QTextCursor c(document());
     c.movePosition(QTextCursor::End);
     const int start = m_index.ToLogical(c.position());
+    // Scrolled up or holding a selection, the user reads: the append moves nothing they see.
+    QScrollBar* bar = verticalScrollBar();
+    const QTextCursor caret = textCursor();
+    const int anchor = caret.anchor(); // plain numbers: a cursor would move with the insert
+    const int position = caret.position();
+    const bool hold = !m_atBottom || anchor != position;
+    const int heldValue = bar->value();
     BeginNonUndoable();
     bool first = true;
     const int from = c.position();
@@ -253,16 +348,28 @@ void CTextBox::AppendNow(const QString& text, bool scrollToBottom,
         Linkify(start, m_index.ToLogical(c.position()));
     }
     EndNonUndoable();
+    if (hold) {
+        // An insert at the caret's or the selection's end would carry it along: put it back.
+        const QTextCursor now = textCursor();
+        if (now.anchor() != anchor || now.position() != position) {
+            QTextCursor back(document());
+            back.setPosition(anchor);
+            back.setPosition(position, QTextCursor::KeepAnchor);
+            setTextCursor(back);
+        }
+        bar->setValue(heldValue);
+        return;
+    }
     setTextCursor(c);
     if (scrollToBottom) {
-        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+        bar->setValue(bar->maximum());
     }
 }
 
 // ---- selection and replacement ----
 
 void CTextBox::SetSel(int start, int end) {
-    OnUi([&] {
+    OnUiLater([=, this] {
         const int length = DocLength() - m_index.Count();
         QTextCursor c = textCursor();
         if (start < 0) {
@@ -285,7 +392,7 @@ TextRange CTextBox::GetSel() {
 }
 
 void CTextBox::ReplaceSel(const QString& text, bool undoable) {
-    OnUi([&] {
+    OnUiLater([=, this] {
         CTextBoxOpScope scope(*this);
         QTextCursor c = textCursor();
         const int start = m_index.ToLogical(c.selectionStart());
@@ -307,7 +414,7 @@ void CTextBox::ReplaceSel(const QString& text, bool undoable) {
 }
 
 void CTextBox::SetText(const QString& text) {
-    OnUi([&] {
+    OnUiLater([=, this] {
         CTextBoxOpScope scope(*this);
         BeginNonUndoable();
         QTextCursor c(document());
@@ -328,7 +435,7 @@ void CTextBox::SetText(const QString& text) {
 }
 
 void CTextBox::Clear() {
-    OnUi([&] {
+    OnUiLater([=, this] {
         CTextBoxOpScope scope(*this);
         QTextCursor c = textCursor();
         bool first = true;
@@ -340,7 +447,7 @@ void CTextBox::Clear() {
 }
 
 void CTextBox::Paste() {
-    OnUi([&] {
+    OnUiLater([=, this] {
         CTextBoxOpScope scope(*this);
         paste();
     });
@@ -371,7 +478,7 @@ QString CTextBox::GetTextRange(int start, int end) {
 // ---- formats, colours, scrolling ----
 
 void CTextBox::SetCharFormat(const CharFormat& format, FormatScope scope) {
-    OnUi([&] {
+    OnUiLater([=, this] {
         QTextCharFormat f;
         QFont font = this->font();
         const bool metrics = format.faces || format.heightTwips || format.bold;
@@ -426,7 +533,7 @@ void CTextBox::SetCharFormat(const CharFormat& format, FormatScope scope) {
 }
 
 void CTextBox::SetBackground(std::optional<COLORREF> colour) {
-    OnUi([&] {
+    OnUiLater([=, this] {
         QPalette pal = palette();
         const QColor base =
             colour ? ToQColor(*colour) : QApplication::palette(this).color(QPalette::Base);
@@ -438,7 +545,7 @@ void CTextBox::SetBackground(std::optional<COLORREF> colour) {
 }
 
 void CTextBox::Scroll(ScrollAction action) {
-    OnUi([&] {
+    OnUiLater([=, this] {
         QScrollBar* bar = verticalScrollBar();
         switch (action) {
         case ScrollAction::Top:
@@ -478,15 +585,15 @@ bool CTextBox::CanUndo() {
 }
 
 void CTextBox::SetAcceptFileDrops(bool accept) {
-    OnUi([&] { m_options.acceptFileDrops = accept; });
+    OnUiOptions([&] { m_options.acceptFileDrops = accept; });
 }
 
 bool CTextBox::AcceptsFileDrops() {
-    return OnUi([&] { return m_options.acceptFileDrops; });
+    return OnUiOptions([&] { return m_options.acceptFileDrops; });
 }
 
 void CTextBox::SetLinkDetection(bool on) {
-    OnUi([&] { m_options.detectLinks = on; });
+    OnUiOptions([&] { m_options.detectLinks = on; });
 }
 
 void CTextBox::SetBoxReadOnly(bool readOnly) {

@@ -3,6 +3,7 @@
 #include "platform/model/ITextBox.h"
 #include "platform/ui/CSoftBreakIndex.h"
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QTextBlockFormat>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <type_traits>
 
@@ -30,11 +33,18 @@ struct TextBoxOptions {
 // characters at display-line starts; those separators are invisible: no index, text, copy
 // or key operation sees them.
 //
-// Every ITextBox operation and every setter below may be called from any thread: a call
-// from another thread is carried out on the UI thread while the caller waits. AppendText
-// from another thread goes through a bounded queue that the UI thread drains in one insert
-// per event-loop turn; the caller waits only while the queue is full. Every other operation
-// first carries out what is queued. The box must outlive every thread that calls it.
+// Every ITextBox operation and every setter below may be called from any thread. From
+// another thread, an ITextBox operation that returns nothing goes into a queue and returns at
+// once; consecutive appends coalesce. While the UI thread keeps taking writes, a writer
+// more than kQueueLimit characters ahead waits (a flood runs at the pace the box shows text);
+// while it takes none (a stall), writers go on up to kStallLimit, seconds of the fastest real
+// line, and do not wait while the box catches up afterwards. The UI thread carries the queue out in
+// slices of a few milliseconds per event-loop turn. Every other call waits on the UI thread, which
+// first carries out what is queued, so the order of all writes is the order of the calls. The box
+// must outlive every thread that calls it.
+//
+// Appends follow the stream only while the view is at the bottom and no selection is held:
+// scrolled up or holding a selection, arriving text leaves view, caret and selection alone.
 class CTextBox : public QPlainTextEdit, public ITextBox {
     Q_OBJECT
 public:
@@ -91,8 +101,20 @@ public:
     // the next piece grows is laid out with little of its old text.
     static constexpr int kMaxBlock = 4096;
     static constexpr int kSplitAt = kMaxBlock - 128;
-    // Queued characters beyond which a worker's AppendText waits.
-    static constexpr int kQueueLimit = 64 * 1024;
+    // Characters of queued appends inserted at a time while the queue is carried out in
+    // slices, and the time a slice may take.
+    static constexpr int kDrainPiece = 32 * 1024;
+    static constexpr int kDrainSliceMs = 15;
+    // Queued characters beyond which a worker's write waits while the UI thread takes writes;
+    // the UI thread taking none for kStallMs lets the backlog grow to kStallLimit.
+    static constexpr qsizetype kQueueLimit = 64 * 1024;
+    static constexpr qsizetype kStallLimit = 2 * 1024 * 1024;
+    static constexpr int kStallMs = 100;
+
+    // Text the user pastes or drops passes this filter first (the dialog's typing rules for
+    // its number boxes); returns what is inserted. Empty: no filter.
+    using InputFilter = std::function<QString(const QString&)>;
+    void SetInputFilter(InputFilter filter);
 
 Q_SIGNALS:
     // Signals are emitted on the UI thread.
@@ -107,6 +129,9 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
@@ -143,11 +168,41 @@ private:
             return result;
         }
     }
+    // Runs f on the UI thread without carrying out the queue first: for options that no
+    // queued write depends on (the dialog sets them on every refresh, even during a flood).
+    template <class F> auto OnUiOptions(F&& f) -> std::invoke_result_t<F&> {
+        if (QThread::currentThread() == thread()) {
+            return f();
+        }
+        return OnUi(std::forward<F>(f));
+    }
+    // Runs f on the UI thread; from another thread it is queued and the caller goes on. f
+    // must own what it uses (capture by value).
+    template <class F> void OnUiLater(F&& f) {
+        if (QThread::currentThread() == thread()) {
+            DrainQueue();
+            f();
+            return;
+        }
+        Enqueue(QString(), false, std::function<void()>(std::forward<F>(f)));
+    }
+    struct QueuedWrite {
+        QString text; // an append, when op is empty
+        bool scroll = false;
+        std::function<void()> op;
+        std::vector<TextRun> runs; // positions within text
+    };
+    void Enqueue(const QString& text, bool scroll, std::function<void()> op,
+                 const std::vector<TextRun>& runs = {});
     void RunBlocking(const std::function<void()>& f);
     void DrainQueue();
+    // Carries out queued writes until the queue is empty or the deadline passed; true when
+    // the queue is empty.
+    bool DrainUntil(qint64 deadlineMs);
     void AppendNow(const QString& text, bool scrollToBottom, const std::vector<TextRun>& runs = {});
     void InsertAppended(QTextCursor& c, const QString& text, const std::vector<TextRun>& runs,
                         bool& first);
+    static void SplitRuns(std::vector<TextRun>& runs, qsizetype n, std::vector<TextRun>& head);
 
     // Editing (CTextBoxEdit.cpp).
     void InsertText(QTextCursor& c, QStringView text, const QTextCharFormat& format, UndoMode mode,
@@ -215,11 +270,17 @@ private:
     int m_layoutEpoch = 0;      // bumped when every block is laid out afresh (width, font)
     QTimer m_reflowTimer;
 
+    InputFilter m_inputFilter;
+    bool m_atBottom = true; // the view follows appended text
+
     std::mutex m_queueMutex;
+    std::deque<QueuedWrite> m_queue;
+    qsizetype m_queuedChars = 0;
+    qsizetype m_queueAllowance = kQueueLimit;
+    qint64 m_queuedUnits = 0;   // characters of appends and one per other write, ever queued
+    qint64 m_takenUnits = 0;    // of those, taken by the UI thread
+    QElapsedTimer m_drainClock; // since the UI thread last took writes
     std::condition_variable m_queueSpace;
-    QString m_queued;
-    std::vector<TextRun> m_queuedRuns; // positions within m_queued
-    bool m_queuedScroll = false;
     bool m_drainPosted = false;
     bool m_closing = false;
 };

@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -59,7 +60,7 @@ void CTextBox::keyPressEvent(QKeyEvent* e) {
     if (enter && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         bool first = true;
         RemoveSelection(c, UndoMode::Record, first);
-        InsertText(c, u"\n", c.charFormat(), UndoMode::Record, first);
+        InsertText(c, u"\n", m_defaultFormat, UndoMode::Record, first);
         setTextCursor(c);
         ensureCursorVisible();
         return;
@@ -76,6 +77,12 @@ void CTextBox::keyPressEvent(QKeyEvent* e) {
     const bool backspace =
         e->key() == Qt::Key_Backspace || e->matches(QKeySequence::DeleteStartOfWord);
     const bool del = e->matches(QKeySequence::Delete) || e->matches(QKeySequence::DeleteEndOfWord);
+    if (IsTyping(e)) {
+        // Typed text takes the box's format, as inserted text does, also once the box was
+        // emptied (an empty document forgets every format).
+        setCurrentCharFormat(m_defaultFormat);
+        c = textCursor();
+    }
     if (c.hasSelection() && (backspace || del || IsTyping(e))) {
         // Removed here, so a removal that starts at an invisible break keeps it invisible.
         QTextCursor block(document());
@@ -84,6 +91,7 @@ void CTextBox::keyPressEvent(QKeyEvent* e) {
         RemoveSelection(c, UndoMode::Join, first);
         setTextCursor(c);
         if (IsTyping(e)) {
+            setCurrentCharFormat(m_defaultFormat);
             QPlainTextEdit::keyPressEvent(e);
         }
         block.endEditBlock();
@@ -114,7 +122,13 @@ void CTextBox::keyPressEvent(QKeyEvent* e) {
     QPlainTextEdit::keyPressEvent(e);
 }
 
+// The middle button has meanings of its own on these boxes (the dialog's gestures); X11's
+// paste of the primary selection never happens here.
 void CTextBox::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::MiddleButton) {
+        e->accept();
+        return;
+    }
     if (e->button() == Qt::LeftButton && m_options.detectLinks) {
         DrainQueue();
         int logicalPos = 0;
@@ -133,6 +147,33 @@ void CTextBox::mouseMoveEvent(QMouseEvent* e) {
         viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
     }
     QPlainTextEdit::mouseMoveEvent(e);
+}
+
+void CTextBox::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::MiddleButton) {
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::mouseReleaseEvent(e);
+}
+
+void CTextBox::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (e->button() == Qt::MiddleButton) {
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::mouseDoubleClickEvent(e);
+}
+
+void CTextBox::inputMethodEvent(QInputMethodEvent* e) {
+    if (m_inputFilter && !e->commitString().isEmpty()) {
+        e->setCommitString(m_inputFilter(e->commitString()), e->replacementStart(),
+                           e->replacementLength());
+    }
+    if (!e->commitString().isEmpty()) {
+        setCurrentCharFormat(m_defaultFormat);
+    }
+    QPlainTextEdit::inputMethodEvent(e);
 }
 
 void CTextBox::resizeEvent(QResizeEvent* e) {
@@ -211,13 +252,14 @@ void CTextBox::insertFromMimeData(const QMimeData* source) {
     DrainQueue();
     CTextBoxOpScope scope(*this);
     QTextCursor c = textCursor();
-    QTextCharFormat format = c.charFormat();
-    format.setAnchor(false);
-    format.clearProperty(QTextFormat::AnchorHref);
-    format.setFontUnderline(false);
+    // Pasted and dropped text takes the box's format and the dialog's typing rules.
+    const QString text = m_inputFilter ? m_inputFilter(source->text()) : source->text();
+    if (text.isEmpty()) {
+        return;
+    }
     bool first = true;
     RemoveSelection(c, UndoMode::Record, first);
-    InsertText(c, source->text(), format, UndoMode::Record, first);
+    InsertText(c, text, m_defaultFormat, UndoMode::Record, first);
     setTextCursor(c);
     ensureCursorVisible();
 }

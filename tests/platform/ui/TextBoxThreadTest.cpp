@@ -61,8 +61,58 @@ TEST(TextBoxThreads, OrderOfWritesIsTheOrderOfCalls) {
     EXPECT_EQ(box.GetText(), expected);
 }
 
-// The queue is bounded: a worker that writes far more than it holds waits for the UI
-// thread, which drains it while it waits in its own event loop, and a blocking call from
+// The reader never waits for the painter: a worker's appends and other writes below the
+// stall limit return while the UI thread runs no events at all, and the first call on the UI
+// thread carries out everything queued, in order; the rest is shown in slices by the event loop.
+TEST(TextBoxThreads, WritersNeverWaitForTheUiThread) {
+    CTextBox box;
+    box.resize(400, 200);
+    box.show();
+    std::atomic<bool> done{false};
+    const QString chunk(3072, QChar('A'));
+    const int kAppends = CTextBox::kStallLimit / 3072 - 10; // below the limit
+    std::thread worker([&] {
+        for (int i = 0; i < kAppends; ++i) {
+            box.AppendText(chunk, true);
+            if (i == kAppends / 2) {
+                box.SetSel(-1, -1);
+                box.ReplaceSel("|", false);
+                box.Scroll(ScrollAction::Bottom);
+            }
+        }
+        done = true;
+    });
+    // No events run here: a worker that waited for the UI thread would never finish.
+    QElapsedTimer clock;
+    clock.start();
+    while (!done.load() && clock.elapsed() < 60000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    worker.join();
+    ASSERT_TRUE(done.load());
+    EXPECT_EQ(box.GetTextLength(), kAppends * 3072 + 1) << "a call carries the queue out first";
+    EXPECT_EQ(box.GetText().indexOf('|'), (kAppends / 2 + 1) * 3072);
+
+    // A second backlog drains through the event loop alone.
+    std::thread again([&] {
+        for (int i = 0; i < 100; ++i) {
+            box.AppendText(chunk, true);
+        }
+    });
+    again.join();
+    // Read the widget itself: a box call would carry the queue out at once.
+    QElapsedTimer pump;
+    pump.start();
+    const qsizetype all = (kAppends + 100) * qsizetype{3072};
+    while (box.toPlainText().count('A') < all && pump.elapsed() < 60000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    const bool finished = box.toPlainText().count('A') == all;
+    EXPECT_TRUE(finished);
+}
+
+// The queue is bounded: a worker that writes far more than a stall lets it hold waits for
+// the UI thread, which drains it while it waits in its own event loop, and a blocking call from
 // the UI thread while the worker waits carries the queue out first.
 TEST(TextBoxThreads, BackPressureWithoutDeadlock) {
     CTextBox box;
@@ -71,8 +121,9 @@ TEST(TextBoxThreads, BackPressureWithoutDeadlock) {
     std::atomic<bool> done{false};
     std::atomic<int> appended{0};
     const QString chunk(3072, QChar('A'));
+    const int kAppends = CTextBox::kStallLimit / 3072 + 40;
     std::thread worker([&] {
-        for (int i = 0; i < 400; ++i) {
+        for (int i = 0; i < kAppends; ++i) {
             box.AppendText(chunk, true);
             ++appended;
         }
@@ -82,7 +133,7 @@ TEST(TextBoxThreads, BackPressureWithoutDeadlock) {
     // Let the worker fill the queue while nothing drains it.
     QElapsedTimer clock;
     clock.start();
-    while (appended.load() * 3072 < CTextBox::kQueueLimit && clock.elapsed() < 5000) {
+    while (appended.load() * 3072 < CTextBox::kStallLimit && clock.elapsed() < 5000) {
         std::this_thread::yield();
     }
     const int before = appended.load();
@@ -92,7 +143,7 @@ TEST(TextBoxThreads, BackPressureWithoutDeadlock) {
     const bool finished = PumpUntil(done, 60000);
     worker.join();
     ASSERT_TRUE(finished);
-    EXPECT_EQ(box.GetTextLength(), 400 * 3072);
+    EXPECT_EQ(box.GetTextLength(), kAppends * 3072);
 }
 
 TEST(TextBoxThreads, TwoWritersLoseNothing) {

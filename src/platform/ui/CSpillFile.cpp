@@ -1,0 +1,177 @@
+#include "platform/ui/CSpillFile.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <sodium.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Writes start on a cipher block, so the key stream position follows from the offset.
+constexpr std::int64_t kBlock = 64;
+// Left free on the disk: a tenth of the free space, at most this much.
+constexpr std::int64_t kMaxMargin = std::int64_t{256} << 20;
+
+bool RamBacked(const QByteArray& dir) {
+    struct statfs fs {};
+    if (statfs(dir.constData(), &fs) != 0) {
+        return true; // unknown: do not use it
+    }
+    return fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC;
+}
+
+int OpenPrivate(const QByteArray& dir) {
+    int fd = open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC | O_EXCL, 0600);
+    if (fd >= 0) {
+        return fd;
+    }
+    QByteArray name = dir + "/nivra-spill-XXXXXX";
+    fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) {
+        fchmod(fd, 0600);
+        unlink(name.constData());
+    }
+    return fd;
+}
+
+} // namespace
+
+CSpillFile::CSpillFile() = default;
+
+CSpillFile::~CSpillFile() {
+    if (m_fd >= 0) {
+        close(m_fd);
+    }
+    sodium_memzero(m_key, sizeof m_key);
+}
+
+QString CSpillFile::Directory() {
+    const QByteArray forced = qgetenv("NIVRA_SPILL_DIR");
+    if (!forced.isEmpty()) {
+        return QString::fromLocal8Bit(forced);
+    }
+    QString cache = QString::fromLocal8Bit(qgetenv("XDG_CACHE_HOME"));
+    if (cache.isEmpty() || !QDir::isAbsolutePath(cache)) {
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    }
+    const QString own = cache + QStringLiteral("/nivra");
+    if (QDir().mkpath(own)) {
+        QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!RamBacked(QFile::encodeName(own))) {
+            return own;
+        }
+    }
+    const QString temp = QDir::tempPath();
+    return RamBacked(QFile::encodeName(temp)) ? QString() : temp;
+}
+
+bool CSpillFile::Open() {
+    if (m_opened) {
+        return m_fd >= 0;
+    }
+    m_opened = true;
+    if (sodium_init() < 0) {
+        return false;
+    }
+    const QString dir = Directory();
+    if (dir.isEmpty()) {
+        return false;
+    }
+    const QByteArray path = QFile::encodeName(dir);
+    m_fd = OpenPrivate(path);
+    if (m_fd < 0) {
+        return false;
+    }
+    struct statvfs vfs {};
+    if (fstatvfs(m_fd, &vfs) == 0) {
+        const std::int64_t freeBytes =
+            static_cast<std::int64_t>(vfs.f_bavail) * static_cast<std::int64_t>(vfs.f_frsize);
+        m_cap = freeBytes - std::min(kMaxMargin, freeBytes / 10);
+    }
+    randombytes_buf(m_key, sizeof m_key);
+    randombytes_buf(m_nonce, sizeof m_nonce);
+    return true;
+}
+
+void CSpillFile::Crypt(unsigned char* data, std::int64_t length, std::int64_t offset) const {
+    crypto_stream_xchacha20_xor_ic(data, data, static_cast<unsigned long long>(length), m_nonce,
+                                   static_cast<std::uint64_t>(offset / kBlock), m_key);
+}
+
+std::int64_t CSpillFile::Write(const QByteArray& bytes) {
+    if (m_full || bytes.isEmpty() || !Open()) {
+        return -1;
+    }
+    const std::int64_t padded = (bytes.size() + kBlock - 1) / kBlock * kBlock;
+    if (m_size + padded > m_cap) {
+        m_full = true;
+        return -1;
+    }
+    std::vector<unsigned char> buffer(static_cast<size_t>(padded), 0);
+    std::copy(bytes.begin(), bytes.end(), buffer.begin());
+    Crypt(buffer.data(), padded, m_size);
+    std::int64_t done = 0;
+    while (done < padded) {
+        const ssize_t n =
+            pwrite(m_fd, buffer.data() + done, static_cast<size_t>(padded - done), m_size + done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            // Full disk or an I/O error: keep what is stored, spill no more.
+            if (ftruncate(m_fd, m_size) != 0) {
+                // The tail stays allocated; nothing refers to it.
+            }
+            m_full = true;
+            return -1;
+        }
+        done += n;
+    }
+    const std::int64_t offset = m_size;
+    m_size += padded;
+    return offset;
+}
+
+QByteArray CSpillFile::Read(std::int64_t offset, std::int64_t length) const {
+    if (m_fd < 0 || offset < 0 || length <= 0 || offset % kBlock != 0 || offset + length > m_size) {
+        return {};
+    }
+    QByteArray out(static_cast<qsizetype>(length), Qt::Uninitialized);
+    std::int64_t done = 0;
+    while (done < length) {
+        const ssize_t n =
+            pread(m_fd, out.data() + done, static_cast<size_t>(length - done), offset + done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return {};
+        }
+        done += n;
+    }
+    Crypt(reinterpret_cast<unsigned char*>(out.data()), length, offset);
+    return out;
+}
+
+void CSpillFile::Reset() {
+    if (m_fd < 0) {
+        return;
+    }
+    if (ftruncate(m_fd, 0) == 0) {
+        m_size = 0;
+        m_full = false;
+        // Offsets are used again: a fresh nonce keeps every key stream position unique.
+        randombytes_buf(m_nonce, sizeof m_nonce);
+    }
+}

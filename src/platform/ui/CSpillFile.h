@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+// A private scratch file for text the box keeps off the heap: created without a name
+// (O_TMPFILE, else 0600 and unlinked at once) on a disk-backed file system, written
+// encrypted with a key that exists only in this process. Appends only; Reset gives the disk
+// back. A write that fails (full disk, the cap) leaves the file as it was and turns spilling
+// off, so the caller keeps the text in memory.
+class CSpillFile {
+public:
+    CSpillFile();
+    ~CSpillFile();
+    CSpillFile(const CSpillFile&) = delete;
+    CSpillFile& operator=(const CSpillFile&) = delete;
+
+    // The directory used: $NIVRA_SPILL_DIR when set (any file system, for tests), else
+    // $XDG_CACHE_HOME/nivra (~/.cache/nivra), else the temp dir; never a RAM-backed one.
+    static QString Directory();
+
+    // Stores the bytes; returns their offset, or -1 when nothing was stored.
+    std::int64_t Write(const QByteArray& bytes);
+    // Reads back length bytes stored at offset; empty on failure.
+    QByteArray Read(std::int64_t offset, std::int64_t length) const;
+    // Truncates the file and frees its blocks.
+    void Reset();
+
+    bool Usable() const { return m_fd >= 0 && !m_full; }
+    std::int64_t Size() const { return m_size; }
+    // The most the file may hold: the free space found at open minus a margin.
+    std::int64_t Cap() const { return m_cap; }
+
+private:
+    bool Open();
+    void Crypt(unsigned char* data, std::int64_t length, std::int64_t offset) const;
+
+    int m_fd = -1;
+    bool m_opened = false;
+    bool m_full = false;
+    std::int64_t m_size = 0;
+    std::int64_t m_cap = 0;
+    unsigned char m_key[32] = {};
+    unsigned char m_nonce[24] = {};
+};

@@ -1,0 +1,401 @@
+#include "platform/ui/CTextStore.h"
+
+#include <algorithm>
+
+namespace {
+
+bool Latin1(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+}
+
+// A cut of text at n that does not split a surrogate pair.
+qsizetype CutAt(QStringView text, qsizetype n) {
+    if (n > 0 && n < text.size() && text[n - 1].isHighSurrogate()) {
+        ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+CTextStore::CTextStore(qsizetype chunkChars) : m_chunkChars(std::max<qsizetype>(chunkChars, 16)) {}
+
+CTextStore::~CTextStore() = default;
+
+QString CTextStore::Normalise(QStringView text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            continue; // the LF makes the break
+        }
+        out += c == u'\n' ? QChar(u'\r') : c;
+    }
+    return out;
+}
+
+// ---- chunks ----
+
+std::size_t CTextStore::ChunkOf(qsizetype pos) const {
+    const auto it = std::upper_bound(m_chunks.begin(), m_chunks.end(), pos,
+                                     [](qsizetype p, const Chunk& c) { return p < c.start; });
+    return it == m_chunks.begin() ? 0 : static_cast<std::size_t>(it - m_chunks.begin() - 1);
+}
+
+void CTextStore::Load(const Chunk& chunk) const {
+    if (chunk.resident) {
+        return;
+    }
+    Chunk& c = const_cast<Chunk&>(chunk);
+    const std::int64_t bytes = c.wide ? c.length * 2 : c.length;
+    const QByteArray data = m_spill->Read(c.spillOffset, bytes);
+    if (c.wide) {
+        c.wideText = QString(reinterpret_cast<const QChar*>(data.constData()), data.size() / 2);
+    } else {
+        c.narrow = data;
+    }
+    c.resident = true;
+}
+
+void CTextStore::Widen(Chunk& chunk) const {
+    if (!chunk.wide) {
+        QString wide;
+        wide.reserve(std::max(m_chunkChars, chunk.length));
+        wide.append(QLatin1StringView(chunk.narrow));
+        chunk.wideText = std::move(wide);
+        chunk.narrow = QByteArray();
+        chunk.wide = true;
+    }
+}
+
+void CTextStore::Rescan(Chunk& chunk) {
+    chunk.breaks.clear();
+    for (qsizetype i = 0; i < chunk.length; ++i) {
+        const bool cr = chunk.wide ? chunk.wideText[i] == u'\r' : chunk.narrow[i] == '\r';
+        if (cr) {
+            chunk.breaks.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+}
+
+void CTextStore::Reindex(std::size_t from) {
+    qsizetype start = from == 0 ? 0 : m_chunks[from - 1].start + m_chunks[from - 1].length;
+    qsizetype breaks = from == 0 ? 0
+                                 : m_chunks[from - 1].breaksBefore +
+                                       static_cast<qsizetype>(m_chunks[from - 1].breaks.size());
+    for (std::size_t i = from; i < m_chunks.size(); ++i) {
+        m_chunks[i].start = start;
+        m_chunks[i].breaksBefore = breaks;
+        start += m_chunks[i].length;
+        breaks += static_cast<qsizetype>(m_chunks[i].breaks.size());
+    }
+}
+
+void CTextStore::AppendTo(Chunk& chunk, QStringView text) {
+    Load(chunk);
+    chunk.spillOffset = -1;
+    if (!chunk.wide && !Latin1(text)) {
+        Widen(chunk);
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r') {
+            chunk.breaks.push_back(static_cast<std::uint32_t>(chunk.length + i));
+        }
+    }
+    if (chunk.wide) {
+        chunk.wideText.append(text);
+    } else {
+        chunk.narrow.append(text.toLatin1());
+    }
+    chunk.length += text.size();
+}
+
+QString CTextStore::ChunkText(const Chunk& chunk, qsizetype from, qsizetype to) const {
+    Load(chunk);
+    if (chunk.wide) {
+        return chunk.wideText.mid(from, to - from);
+    }
+    return QString::fromLatin1(chunk.narrow.constData() + from, to - from);
+}
+
+// ---- edits ----
+
+void CTextStore::Append(QStringView text, std::uint16_t format) {
+    if (text.isEmpty()) {
+        return;
+    }
+    if (m_runs.empty() || m_runs.back().format != format) {
+        m_runs.push_back(Run{m_length, format});
+    }
+    while (!text.isEmpty()) {
+        if (m_chunks.empty() || m_chunks.back().length >= m_chunkChars) {
+            Chunk next;
+            if (!m_chunks.empty()) {
+                const Chunk& last = m_chunks.back();
+                next.breaksBefore = last.breaksBefore + static_cast<qsizetype>(last.breaks.size());
+            }
+            next.start = m_length;
+            next.narrow.reserve(m_chunkChars); // a chunk's bytes in one block, no slack
+            m_chunks.push_back(std::move(next));
+        }
+        Chunk& last = m_chunks.back();
+        const qsizetype n =
+            CutAt(text, std::min<qsizetype>(text.size(), m_chunkChars - last.length));
+        AppendTo(last, text.first(n));
+        m_length += n;
+        text = text.sliced(n);
+    }
+}
+
+void CTextStore::Insert(qsizetype pos, QStringView text, std::uint16_t format) {
+    pos = std::clamp<qsizetype>(pos, 0, m_length);
+    if (pos == m_length) {
+        Append(text, format);
+        return;
+    }
+    if (text.isEmpty()) {
+        return;
+    }
+    const std::size_t i = ChunkOf(pos);
+    Chunk& c = m_chunks[i];
+    Load(c);
+    c.spillOffset = -1;
+    if (!c.wide && !Latin1(text)) {
+        Widen(c);
+    }
+    if (c.wide) {
+        c.wideText.insert(pos - c.start, text);
+    } else {
+        c.narrow.insert(pos - c.start, text.toLatin1());
+    }
+    c.length += text.size();
+    Rescan(c);
+    if (c.length > 2 * m_chunkChars) {
+        // Cut the grown chunk in two, so chunks stay about the same size.
+        Chunk tail;
+        const QString all = ChunkText(c, 0, c.length);
+        const qsizetype cut = CutAt(all, all.size() / 2);
+        tail.wide = c.wide;
+        if (c.wide) {
+            tail.wideText = all.mid(cut);
+            c.wideText.truncate(cut);
+        } else {
+            tail.narrow = c.narrow.mid(cut);
+            c.narrow.truncate(cut);
+        }
+        tail.length = all.size() - cut;
+        c.length = cut;
+        Rescan(c);
+        Rescan(tail);
+        m_chunks.insert(m_chunks.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(tail));
+    }
+    Reindex(i);
+    m_length += text.size();
+    ShiftRuns(pos, text.size());
+    PutRun(pos, pos + text.size(), format);
+}
+
+void CTextStore::Remove(qsizetype from, qsizetype to) {
+    from = std::clamp<qsizetype>(from, 0, m_length);
+    to = std::clamp<qsizetype>(to, from, m_length);
+    if (from == to) {
+        return;
+    }
+    const std::uint16_t after = FormatAt(to);
+    const bool restRemains = to < m_length;
+    const std::size_t first = ChunkOf(from);
+    for (std::size_t i = first; i < m_chunks.size() && m_chunks[i].start < to; ++i) {
+        Chunk& c = m_chunks[i];
+        const qsizetype a = std::max(from, c.start) - c.start;
+        const qsizetype b = std::min(to, c.start + c.length) - c.start;
+        Load(c);
+        c.spillOffset = -1;
+        if (c.wide) {
+            c.wideText.remove(a, b - a);
+        } else {
+            c.narrow.remove(a, b - a);
+        }
+        c.length -= b - a;
+        Rescan(c);
+    }
+    std::erase_if(m_chunks, [](const Chunk& c) { return c.length == 0; });
+    Reindex(std::min(first, m_chunks.size()));
+    const qsizetype removed = to - from;
+    m_length -= removed;
+
+    std::erase_if(m_runs, [&](const Run& r) { return r.start >= from && r.start < to; });
+    for (Run& r : m_runs) {
+        if (r.start >= to) {
+            r.start -= removed;
+        }
+    }
+    if (restRemains && FormatAt(from) != after) {
+        // The text after the removal keeps its format.
+        const auto at = std::upper_bound(m_runs.begin(), m_runs.end(), from,
+                                         [](qsizetype p, const Run& r) { return p < r.start; });
+        m_runs.insert(at, Run{from, after});
+    }
+    MergeRuns();
+    if (m_length == 0) {
+        m_runs.clear();
+    }
+}
+
+void CTextStore::Clear() {
+    std::vector<Chunk>().swap(m_chunks);
+    std::vector<Run>().swap(m_runs);
+    m_length = 0;
+    if (m_spill) {
+        m_spill->Reset();
+    }
+}
+
+// ---- queries ----
+
+QString CTextStore::Text(qsizetype from, qsizetype to) const {
+    from = std::clamp<qsizetype>(from, 0, m_length);
+    to = std::clamp<qsizetype>(to, from, m_length);
+    QString out;
+    out.reserve(to - from);
+    for (std::size_t i = ChunkOf(from); i < m_chunks.size() && m_chunks[i].start < to; ++i) {
+        const Chunk& c = m_chunks[i];
+        out += ChunkText(c, std::max(from, c.start) - c.start,
+                         std::min(to, c.start + c.length) - c.start);
+    }
+    return out;
+}
+
+qsizetype CTextStore::ParagraphCount() const {
+    if (m_chunks.empty()) {
+        return 1;
+    }
+    const Chunk& last = m_chunks.back();
+    return last.breaksBefore + static_cast<qsizetype>(last.breaks.size()) + 1;
+}
+
+qsizetype CTextStore::ParagraphStart(qsizetype paragraph) const {
+    if (paragraph == 0) {
+        return 0;
+    }
+    if (paragraph < 0 || paragraph >= ParagraphCount()) {
+        return -1;
+    }
+    const qsizetype k = paragraph - 1; // the break in front of it
+    const auto it =
+        std::upper_bound(m_chunks.begin(), m_chunks.end(), k,
+                         [](qsizetype b, const Chunk& c) { return b < c.breaksBefore; });
+    const Chunk& c = *(it - 1);
+    return c.start + c.breaks[static_cast<std::size_t>(k - c.breaksBefore)] + 1;
+}
+
+qsizetype CTextStore::ParagraphOf(qsizetype pos) const {
+    if (m_chunks.empty()) {
+        return 0;
+    }
+    pos = std::clamp<qsizetype>(pos, 0, m_length);
+    const Chunk& c = m_chunks[ChunkOf(pos)];
+    const auto in = std::lower_bound(c.breaks.begin(), c.breaks.end(),
+                                     static_cast<std::uint32_t>(pos - c.start));
+    return c.breaksBefore + (in - c.breaks.begin());
+}
+
+// ---- formats ----
+
+std::uint16_t CTextStore::FormatAt(qsizetype pos) const {
+    const auto it = std::upper_bound(m_runs.begin(), m_runs.end(), pos,
+                                     [](qsizetype p, const Run& r) { return p < r.start; });
+    return it == m_runs.begin() ? 0 : (it - 1)->format;
+}
+
+std::vector<CTextStore::Run> CTextStore::RunsIn(qsizetype from, qsizetype to) const {
+    std::vector<Run> out;
+    auto it = std::upper_bound(m_runs.begin(), m_runs.end(), from,
+                               [](qsizetype p, const Run& r) { return p < r.start; });
+    if (it != m_runs.begin()) {
+        --it;
+    }
+    for (; it != m_runs.end() && it->start < to; ++it) {
+        out.push_back(Run{std::max(from, it->start), it->format});
+    }
+    return out;
+}
+
+void CTextStore::ShiftRuns(qsizetype pos, qsizetype delta) {
+    for (Run& r : m_runs) {
+        if (r.start >= pos) {
+            r.start += delta;
+        }
+    }
+}
+
+void CTextStore::PutRun(qsizetype from, qsizetype to, std::uint16_t format) {
+    if (from >= to) {
+        return;
+    }
+    const std::uint16_t after = FormatAt(to);
+    std::erase_if(m_runs, [&](const Run& r) { return r.start >= from && r.start <= to; });
+    const auto at = std::upper_bound(m_runs.begin(), m_runs.end(), from,
+                                     [](qsizetype p, const Run& r) { return p < r.start; });
+    const auto put = m_runs.insert(at, Run{from, format});
+    if (to < m_length) {
+        m_runs.insert(put + 1, Run{to, after});
+    }
+    MergeRuns();
+}
+
+void CTextStore::MergeRuns() {
+    // Neighbours of one format are one run.
+    const auto end = std::unique(m_runs.begin(), m_runs.end(),
+                                 [](const Run& a, const Run& b) { return a.format == b.format; });
+    m_runs.erase(end, m_runs.end());
+}
+
+void CTextStore::SetFormat(qsizetype from, qsizetype to, std::uint16_t format) {
+    PutRun(std::clamp<qsizetype>(from, 0, m_length), std::clamp<qsizetype>(to, 0, m_length),
+           format);
+}
+
+// ---- spilling ----
+
+void CTextStore::SpillFar(qsizetype keepFrom, qsizetype keepTo, std::int64_t budget) {
+    std::int64_t resident = ResidentBytes();
+    if (resident <= budget || m_chunks.size() < 2) {
+        return;
+    }
+    if (!m_spill) {
+        m_spill = std::make_unique<CSpillFile>();
+    }
+    for (std::size_t i = 0; i + 1 < m_chunks.size() && resident > budget; ++i) {
+        Chunk& c = m_chunks[i];
+        if (!c.resident || (c.start < keepTo && c.start + c.length > keepFrom)) {
+            continue;
+        }
+        if (c.spillOffset < 0) {
+            const QByteArray bytes =
+                c.wide ? QByteArray(reinterpret_cast<const char*>(c.wideText.constData()),
+                                    c.wideText.size() * 2)
+                       : c.narrow;
+            c.spillOffset = m_spill->Write(bytes);
+            if (c.spillOffset < 0) {
+                return; // full disk or the cap: the text stays in memory
+            }
+        }
+        const std::int64_t freed = c.wide ? c.wideText.capacity() * 2 : c.narrow.capacity();
+        c.narrow = QByteArray();
+        c.wideText = QString();
+        c.resident = false;
+        resident -= freed;
+    }
+}
+
+std::int64_t CTextStore::ResidentBytes() const {
+    std::int64_t bytes = static_cast<std::int64_t>(m_runs.capacity() * sizeof(Run));
+    for (const Chunk& c : m_chunks) {
+        bytes += static_cast<std::int64_t>(sizeof(Chunk) + c.breaks.capacity() * 4);
+        if (c.resident) {
+            bytes += c.wide ? c.wideText.capacity() * 2 : c.narrow.capacity();
+        }
+    }
+    return bytes;
+}

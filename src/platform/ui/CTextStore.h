@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/ui/CSpillFile.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// The text of a box that grows at its end and is read far more than edited: large chunks,
+// each one byte per character while it holds only Latin-1 (two once a wider character
+// arrives), the positions of its paragraph breaks (one CR each), and the character formats
+// as runs. No object per line. Positions are UTF-16 indexes, 64-bit. Chunks far from the
+// places in use can move to an encrypted scratch file and come back on demand.
+class CTextStore {
+public:
+    struct Run {
+        qsizetype start;      // first character of the run
+        std::uint16_t format; // index into the caller's format table
+    };
+
+    explicit CTextStore(qsizetype chunkChars = 256 * 1024);
+    ~CTextStore();
+
+    // Text with breaks as single CRs (see Normalise).
+    void Append(QStringView text, std::uint16_t format);
+    void Insert(qsizetype pos, QStringView text, std::uint16_t format);
+    void Remove(qsizetype from, qsizetype to);
+    // Gives back every chunk, its memory and the scratch file's blocks.
+    void Clear();
+    // CR LF, CR and LF each become one CR.
+    static QString Normalise(QStringView text);
+
+    qsizetype Length() const { return m_length; }
+    QString Text(qsizetype from, qsizetype to) const;
+    qsizetype ParagraphCount() const; // breaks + 1
+    qsizetype ParagraphStart(qsizetype paragraph) const;
+    qsizetype ParagraphOf(qsizetype pos) const;
+    std::uint16_t FormatAt(qsizetype pos) const;
+    // The runs touching [from, to), the first one clipped to start at from.
+    std::vector<Run> RunsIn(qsizetype from, qsizetype to) const;
+    // Sets the format of [from, to).
+    void SetFormat(qsizetype from, qsizetype to, std::uint16_t format);
+
+    // Moves chunks outside [keepFrom, keepTo), except the last, to the scratch file while the
+    // resident text exceeds budget bytes. A chunk read back later is resident again.
+    void SpillFar(qsizetype keepFrom, qsizetype keepTo, std::int64_t budget);
+    std::int64_t ResidentBytes() const;
+    std::int64_t SpilledBytes() const { return m_spill ? m_spill->Size() : 0; }
+    bool SpillStopped() const { return m_spill && !m_spill->Usable(); }
+
+private:
+    struct Chunk {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        qsizetype breaksBefore = 0;
+        std::vector<std::uint32_t> breaks; // offsets of the CRs in this chunk
+        bool wide = false;
+        bool resident = true;
+        QByteArray narrow; // Latin-1
+        QString wideText;
+        std::int64_t spillOffset = -1; // a copy on disk, valid while unchanged
+    };
+
+    std::size_t ChunkOf(qsizetype pos) const;
+    void Load(const Chunk& chunk) const;
+    void Widen(Chunk& chunk) const;
+    void Reindex(std::size_t from);
+    void Rescan(Chunk& chunk);
+    void AppendTo(Chunk& chunk, QStringView text);
+    void ShiftRuns(qsizetype pos, qsizetype delta);
+    void PutRun(qsizetype from, qsizetype to, std::uint16_t format);
+    void MergeRuns();
+    QString ChunkText(const Chunk& chunk, qsizetype from, qsizetype to) const;
+
+    qsizetype m_chunkChars;
+    qsizetype m_length = 0;
+    mutable std::vector<Chunk> m_chunks;
+    std::vector<Run> m_runs;
+    mutable std::unique_ptr<CSpillFile> m_spill;
+};

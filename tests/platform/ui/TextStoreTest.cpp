@@ -1,0 +1,204 @@
+// The box's text store against a plain string doing the same edits, and its scratch file.
+#include "platform/ui/CTextStore.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sched.h>
+#include <sys/mount.h>
+
+namespace {
+
+// Latin-1, CJK, a surrogate pair and breaks, so chunks change encoding and cut near pairs.
+QString RandomText(std::mt19937& rng, int chars) {
+    static const QString pieces[] = {"ab",    "\r",        u"中文"_qs, "x y ", u"\U0001F600"_qs,
+                                     u"é"_qs, "0123456789"};
+    QString out;
+    while (out.size() < chars) {
+        out += pieces[rng() % std::size(pieces)];
+    }
+    return out;
+}
+
+void ExpectSame(const CTextStore& store, const QString& ref, const std::vector<int>& formats) {
+    ASSERT_EQ(store.Length(), ref.size());
+    ASSERT_EQ(store.Text(0, store.Length()), ref);
+    qsizetype paragraph = 0;
+    ASSERT_EQ(store.ParagraphStart(0), 0);
+    for (qsizetype i = 0; i < ref.size(); ++i) {
+        ASSERT_EQ(store.ParagraphOf(i), paragraph) << i;
+        ASSERT_EQ(store.FormatAt(i), formats[static_cast<size_t>(i)]) << i;
+        if (ref[i] == u'\r') {
+            ++paragraph;
+            ASSERT_EQ(store.ParagraphStart(paragraph), i + 1) << paragraph;
+        }
+    }
+    EXPECT_EQ(store.ParagraphCount(), paragraph + 1);
+    EXPECT_EQ(store.ParagraphStart(paragraph + 1), -1);
+}
+
+TEST(TextStore, EditsMatchAPlainString) {
+    std::mt19937 rng(5);
+    CTextStore store(64); // tiny chunks: every edit meets chunk edges
+    QString ref;
+    std::vector<int> formats;
+    for (int step = 0; step < 400; ++step) {
+        const unsigned kind = rng() % 4;
+        const auto format = static_cast<std::uint16_t>(rng() % 3);
+        if (kind <= 1 || ref.isEmpty()) {
+            const QString text = RandomText(rng, 1 + static_cast<int>(rng() % 150));
+            store.Append(text, format);
+            ref += text;
+            formats.insert(formats.end(), static_cast<size_t>(text.size()), format);
+        } else if (kind == 2) {
+            qsizetype at = rng() % (ref.size() + 1);
+            if (at > 0 && at < ref.size() && ref[at - 1].isHighSurrogate()) {
+                ++at;
+            }
+            const QString text = RandomText(rng, 1 + static_cast<int>(rng() % 40));
+            store.Insert(at, text, format);
+            ref.insert(at, text);
+            formats.insert(formats.begin() + at, static_cast<size_t>(text.size()), format);
+        } else {
+            const qsizetype from = rng() % ref.size();
+            const qsizetype to = std::min<qsizetype>(ref.size(), from + rng() % 90);
+            store.Remove(from, to);
+            ref.remove(from, to - from);
+            formats.erase(formats.begin() + from, formats.begin() + to);
+        }
+        if (step % 40 == 0) {
+            const qsizetype from = ref.isEmpty() ? 0 : rng() % ref.size();
+            const qsizetype to = std::min<qsizetype>(ref.size(), from + rng() % 200);
+            store.SetFormat(from, to, 7);
+            std::fill(formats.begin() + from, formats.begin() + to, 7);
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectSame(store, ref, formats)) << "step " << step;
+    }
+    const qsizetype a = ref.size() / 3;
+    EXPECT_EQ(store.Text(a, a + 77), ref.mid(a, 77));
+    store.Clear();
+    EXPECT_EQ(store.Length(), 0);
+    EXPECT_EQ(store.ParagraphCount(), 1);
+    EXPECT_EQ(store.Text(0, 10), QString());
+}
+
+TEST(TextStore, OneByteACharacterForLatin1) {
+    CTextStore store;
+    const QString line = QString(79, 'x') + '\r';
+    for (int i = 0; i < 100000; ++i) { // 8 M characters
+        store.Append(line, 0);
+    }
+    const double perChar = static_cast<double>(store.ResidentBytes()) / store.Length();
+    EXPECT_LT(perChar, 1.15) << "text, index and runs of 80-character lines";
+    EXPECT_EQ(store.ParagraphCount(), 100001);
+    EXPECT_EQ(CTextStore::Normalise(u"a\r\nb\nc\rd"), u"a\rb\rc\rd"_qs);
+}
+
+class SpillDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("NIVRA_SPILL_DIR", QFile::encodeName(dir.path()));
+    }
+    void TearDown() override { qunsetenv("NIVRA_SPILL_DIR"); }
+    QTemporaryDir dir;
+};
+
+// Far chunks go to the scratch file and come back byte-exact; nothing of the text can be read
+// in the file, which has no name; a clear gives memory and disk back.
+TEST_F(SpillDir, SpillsAndReadsBackExactly) {
+    std::mt19937 rng(9);
+    CTextStore store(4096);
+    QString ref;
+    for (int i = 0; i < 300; ++i) {
+        const QString text = i % 3 == 0 ? RandomText(rng, 1000) : QString(900, QChar('a' + i % 26));
+        store.Append(text + "password=hunter2\r", 0);
+        ref += text + "password=hunter2\r";
+    }
+    const std::int64_t before = store.ResidentBytes();
+    store.SpillFar(ref.size() - 5000, ref.size(), 64 * 1024);
+    EXPECT_LT(store.ResidentBytes(), before / 4);
+    EXPECT_GT(store.SpilledBytes(), before / 2);
+    EXPECT_FALSE(store.SpillStopped());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << "the scratch file has no name";
+
+    // The file as anyone with the disk would see it.
+    QByteArray onDisk;
+    for (const QFileInfo& fd : QDir("/proc/self/fd").entryInfoList(QDir::Files | QDir::System)) {
+        if (fd.symLinkTarget().startsWith(dir.path())) {
+            QFile file(fd.absoluteFilePath());
+            if (file.open(QIODevice::ReadOnly)) {
+                onDisk += file.readAll();
+            }
+        }
+    }
+    EXPECT_GE(onDisk.size(), store.SpilledBytes());
+    EXPECT_FALSE(onDisk.contains("password=hunter2")) << "spilled text is encrypted";
+    EXPECT_FALSE(onDisk.contains(QByteArray(64, 'a')));
+
+    EXPECT_EQ(store.Text(0, store.Length()), ref);
+    for (int i = 0; i < 50; ++i) {
+        const qsizetype a = rng() % ref.size();
+        ASSERT_EQ(store.Text(a, a + 3000), ref.mid(a, 3000));
+    }
+    // Spilled again from the copy on disk, then edited in the middle.
+    store.SpillFar(ref.size() - 5000, ref.size(), 64 * 1024);
+    store.Insert(10, u"中", 1);
+    ref.insert(10, u"中"_qs);
+    store.Remove(20000, 20100);
+    ref.remove(20000, 100);
+    EXPECT_EQ(store.Text(0, store.Length()), ref);
+
+    store.Clear();
+    EXPECT_EQ(store.SpilledBytes(), 0);
+    EXPECT_LT(store.ResidentBytes(), 1024);
+}
+
+// A full disk stops the spilling, never the storing: the text stays in memory, whole.
+TEST(TextStoreFullDisk, KeepsEverythingInMemory) {
+    QTemporaryDir mount;
+    ASSERT_TRUE(mount.isValid());
+    // A small disk of its own, in a mount namespace of this thread, so no other program (the
+    // volume watch of a dialog test running beside) ever sees it.
+    const QByteArray path = QFile::encodeName(mount.path());
+    const bool mounted = unshare(CLONE_NEWNS) == 0 &&
+                         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                         ::mount("tmpfs", path.constData(), "tmpfs", 0, "size=1m") == 0;
+    if (!mounted) {
+        GTEST_SKIP() << "no private tmpfs can be mounted here";
+    }
+    qputenv("NIVRA_SPILL_DIR", QFile::encodeName(mount.path()));
+    {
+        CTextStore store(16 * 1024);
+        QString ref;
+        for (int i = 0; i < 400; ++i) { // 6.4 MB of text for a 1 MB disk
+            const QString text = QString(16 * 1024 - 1, QChar('A' + i % 26)) + '\r';
+            store.Append(text, 0);
+            ref += text;
+            store.SpillFar(store.Length() - 1000, store.Length(), 32 * 1024);
+            if (i == 20) {
+                // Another program fills the disk below the cap.
+                ASSERT_GT(store.SpilledBytes(), 0);
+                QFile filler(mount.path() + "/filler");
+                ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+                const QByteArray block(4096, 'z');
+                while (filler.write(block) == block.size() && filler.flush()) {
+                }
+            }
+        }
+        EXPECT_TRUE(store.SpillStopped());
+        EXPECT_GT(store.SpilledBytes(), 0);
+        EXPECT_LE(store.SpilledBytes(), 1024 * 1024);
+        EXPECT_EQ(store.Length(), ref.size());
+        EXPECT_EQ(store.Text(0, store.Length()), ref);
+        store.Clear();
+        EXPECT_FALSE(store.SpillStopped()) << "a clear makes room again";
+    }
+    qunsetenv("NIVRA_SPILL_DIR");
+    umount(path.constData());
+}
+
+} // namespace
