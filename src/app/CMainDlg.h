@@ -81,6 +81,9 @@ protected:
     void OnPaint() override;
     bool PreTranslate(QObject* target, QEvent* event) override;
     void OnContextMenu(QPoint screenPos) override;
+    // Where the menu key opens the menu: the focused box's caret (or middle) on the screen;
+    // (-1, -1) when no box has the focus.
+    QPoint KeyboardMenuPoint() const;
     bool OnSetCursor() override;
 
 private:

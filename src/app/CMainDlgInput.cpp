@@ -98,6 +98,13 @@ bool CMainDlg::OnKeyPress(QKeyEvent* event, int focusId) {
     in.alt = mods.testFlag(Qt::AltModifier) || Held(InputKey::Alt);
     in.focusId = focusId;
 
+    // Shift+F10 opens the focused box's menu, as the menu key does (the window system sends
+    // that one as a context-menu request of its own).
+    if (in.key == Qt::Key_F10 && in.shift && !in.ctrl && !in.alt) {
+        QMetaObject::invokeMethod(
+            this, [this] { OnContextMenu(QPoint(-1, -1)); }, Qt::QueuedConnection);
+        return true;
+    }
     const KeyDownPlan plan = m_gestures.KeyDown(in, g_state, m_serial->PortCount());
     if (plan.recvSplitterStep != 0) {
         m_recvSplitter.MoveBy(plan.recvSplitterStep);
@@ -130,6 +137,11 @@ bool CMainDlg::OnKeyPress(QKeyEvent* event, int focusId) {
     // The key's text is the character a separate character message would carry.
     const QString text = event->text();
     if (text.isEmpty()) {
+        return false;
+    }
+    // In the delay box a Ctrl combination that got this far (Ctrl+A) is an editing key: it
+    // types nothing, whatever text it carries.
+    if (in.focusId == ids::IDC_DELAY && in.ctrl && !in.alt) {
         return false;
     }
     QString accepted;

@@ -14,6 +14,7 @@
 #include "utils/CUtilityController.h"
 #include "utils/DriveList.h"
 
+#include <QApplication>
 #include <QIcon>
 
 namespace {
@@ -26,9 +27,30 @@ QIcon MenuIcon(int bitmapId) {
 
 } // namespace
 
+QPoint CMainDlg::KeyboardMenuPoint() const {
+    const int id = IdOf(QApplication::focusWidget());
+    CTextBox* box = id == ids::IDC_RECV || id == ids::IDC_TEXT_INPUT || id == ids::IDC_HEX_INPUT ||
+                            id == ids::IDC_DELAY
+                        ? TextBox(id)
+                        : nullptr;
+    if (!box) {
+        return QPoint(-1, -1);
+    }
+    // At the caret while it is in view, else in the middle of the box.
+    const QRect caret = box->cursorRect();
+    const QPoint inView = box->viewport()->rect().contains(caret.bottomLeft())
+                              ? caret.bottomLeft()
+                              : box->viewport()->rect().center();
+    return box->viewport()->mapToGlobal(inView);
+}
+
 void CMainDlg::OnContextMenu(QPoint screenPos) {
+    // From the keyboard (no point): the focused box's menu, at its caret.
+    if (screenPos == QPoint(-1, -1)) {
+        screenPos = KeyboardMenuPoint();
+    }
     ContextMenuInput in;
-    // The menu key gives no point: no box, so no menu.
+    // No point (no box had the focus for the menu key): no box, so no menu.
     if (screenPos != QPoint(-1, -1)) {
         const QPoint p = ScreenToClient(screenPos);
         in.ctrlId = ContextBoxAt(p.x(), p.y(), [this](int id) { return GetRect(id); });

@@ -111,8 +111,12 @@ std::optional<char16_t> FilterHexChar(char16_t c) {
     return std::nullopt;
 }
 
-bool DelayBoxKeyAllowed(int key) {
-    return IsDigitKey(key) || key == Qt::Key_Backspace || key == Qt::Key_Delete;
+bool DelayBoxKeyAllowed(int key, bool ctrl) {
+    // Editing keys move and select; what is typed stays digits (the character path).
+    const bool editing = key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_Left ||
+                         key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down ||
+                         (ctrl && key == Qt::Key_A);
+    return IsDigitKey(key) || key == Qt::Key_Backspace || key == Qt::Key_Delete || editing;
 }
 
 QString FilterInsertedText(int controlId, const QString& text) {
@@ -158,7 +162,7 @@ KeyDownPlan CInputGestures::KeyDown(const KeyInput& in, const AppState& state, i
     if (in.focusId == ids::IDC_HEX_INPUT && IsHexKey(key) && !in.ctrl && !in.alt) {
         plan.hexAutoSpace = true;
     }
-    if (in.focusId == ids::IDC_DELAY && !DelayBoxKeyAllowed(key)) {
+    if (in.focusId == ids::IDC_DELAY && !DelayBoxKeyAllowed(key, in.ctrl && !in.alt)) {
         plan.keyCleared = true;
     }
     if (key == Qt::Key_Escape) {
@@ -317,7 +321,10 @@ CharPlan CInputGestures::Char(const CharInput& in, const AppState& state) {
         }
         return plan;
     }
-    if (in.focusId == ids::IDC_DELAY && !(in.ch >= u'0' && in.ch <= u'9')) {
+    // Control characters come only with the editing keys the key-down path let through
+    // (Backspace, Ctrl+A); every printable character but a digit is refused.
+    const bool printable = in.ch >= 0x20 && in.ch != 0x7F;
+    if (in.focusId == ids::IDC_DELAY && printable && !(in.ch >= u'0' && in.ch <= u'9')) {
         plan.consumed = true;
         return plan;
     }

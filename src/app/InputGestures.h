@@ -179,8 +179,9 @@ bool HexNeedsSpace(QStringView before);
 // Hex box characters: a-z become A-Z and '+' a space; nullopt for a refused character
 // (anything but 0-9, A-F and the space).
 std::optional<char16_t> FilterHexChar(char16_t c);
-// Delay box keys that reach the box: digits (also from the keypad), Backspace and Delete.
-bool DelayBoxKeyAllowed(int key);
+// Delay box keys that reach the box: digits (also from the keypad), Backspace, Delete and the
+// editing keys Home, End, the arrows and (ctrl) Ctrl+A.
+bool DelayBoxKeyAllowed(int key, bool ctrl);
 // Pasted, dropped or committed text as the box keeps it under the typing rules of the hex and
 // delay boxes (other boxes keep it whole).
 QString FilterInsertedText(int controlId, const QString& text);

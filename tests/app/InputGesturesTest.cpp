@@ -240,11 +240,22 @@ TEST(KeyDownPath, DelayBoxLetsOnlyDigitsAndDeletionThrough) {
         bool cleared;
     };
     const Case cases[] = {
-        {Qt::Key_0, false, false},      {Qt::Key_9, false, false},
-        {Qt::Key_5, true, false},       {Qt::Key_Backspace, false, false},
-        {Qt::Key_Delete, false, false}, {Qt::Key_A, false, true},
-        {Qt::Key_Tab, false, true},     {Qt::Key_Return, false, true},
-        {Qt::Key_Left, false, true},    {Qt::Key_Minus, false, true},
+        {Qt::Key_0, false, false},
+        {Qt::Key_9, false, false},
+        {Qt::Key_5, true, false},
+        {Qt::Key_Backspace, false, false},
+        {Qt::Key_Delete, false, false},
+        {Qt::Key_A, false, true},
+        {Qt::Key_Tab, false, true},
+        {Qt::Key_Return, false, true},
+        {Qt::Key_Minus, false, true},
+        // Editing keys reach the box (typed characters stay digits on the character path).
+        {Qt::Key_Left, false, false},
+        {Qt::Key_Right, false, false},
+        {Qt::Key_Home, false, false},
+        {Qt::Key_End, false, false},
+        {Qt::Key_Up, false, false},
+        {Qt::Key_Down, false, false},
     };
     for (const Case& c : cases) {
         KeyInput in = Plain(c.key, IDC_DELAY);
@@ -253,6 +264,10 @@ TEST(KeyDownPath, DelayBoxLetsOnlyDigitsAndDeletionThrough) {
         EXPECT_EQ(plan.keyCleared, c.cleared) << c.key;
         EXPECT_EQ(plan.consumed, c.cleared) << c.key;
     }
+    // Ctrl+A selects all; a plain A is refused.
+    KeyInput selectAll = Plain(Qt::Key_A, IDC_DELAY);
+    selectAll.ctrl = true;
+    EXPECT_FALSE(g.KeyDown(selectAll, state, 0).keyCleared);
     // The Alt shortcuts are inert there: the key reaches HandleAltKey as nothing.
     const KeyDownPlan plan = g.KeyDown(Alt(Qt::Key_X, false, IDC_DELAY), state, 0);
     EXPECT_TRUE(plan.consumed);

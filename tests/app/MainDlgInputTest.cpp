@@ -133,6 +133,63 @@ TEST_F(MainDlgInputTest, TypingIntoTheHexAndDelayBoxes) {
     EXPECT_EQ(Box(ids::IDC_DELAY)->GetText(), "123");
 }
 
+// The delay box edits like any box; only what is typed is held to digits. The size grip
+// leaves it whole.
+TEST_F(MainDlgInputTest, DelayBoxEditingKeysAndTheSizeGrip) {
+    CTextBox* delay = Box(ids::IDC_DELAY);
+    delay->setFocus();
+    delay->SetText(QStringLiteral("0"));
+    QTest::keyClick(delay, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(delay, "1234");
+    EXPECT_EQ(delay->GetText(), QStringLiteral("1234"));
+    QTest::keyClick(delay, Qt::Key_Home);
+    QTest::keyClicks(delay, "9x");
+    QTest::keyClick(delay, Qt::Key_End);
+    QTest::keyClick(delay, Qt::Key_Left);
+    QTest::keyClicks(delay, "5");
+    EXPECT_EQ(delay->GetText(), QStringLiteral("912354"));
+    EXPECT_TRUE(delay->hasFocus());
+
+    auto* grip = m_dlg->findChild<QWidget*>(QStringLiteral("sizeGrip"));
+    ASSERT_NE(grip, nullptr);
+    for (const QSize size : {m_dlg->size(), m_dlg->size() + QSize(120, 80)}) {
+        m_dlg->resize(size);
+        QApplication::processEvents();
+        EXPECT_TRUE(grip->isVisible());
+        EXPECT_GT(grip->height(), 0);
+        EXPECT_EQ(grip->geometry().bottomRight(), m_dlg->rect().bottomRight());
+        EXPECT_FALSE(grip->geometry().intersects(m_dlg->Item(ids::IDC_DELAY)->geometry()))
+            << "the grip covers the delay box";
+    }
+}
+
+// Keyboard users reach the menus: the menu key or Shift+F10 opens the focused box's menu.
+TEST_F(MainDlgInputTest, MenuKeyAndShiftF10OpenTheFocusedBoxsMenu) {
+    const QString fullMenuItem = QString::fromUtf16(u"清空");
+    const QString delayItem = QString::fromUtf16(u"禁用定时(白)");
+    // The menu key arrives from the window system as a keyboard context-menu request.
+    auto menuKey = [](QWidget* w) {
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        QApplication::sendEvent(w, &request);
+    };
+    auto shiftF10 = [](QWidget* w) { QTest::keyClick(w, Qt::Key_F10, Qt::ShiftModifier); };
+    for (const auto& press :
+         {std::function<void(QWidget*)>(menuKey), std::function<void(QWidget*)>(shiftF10)}) {
+        for (int id : {ids::IDC_RECV, ids::IDC_TEXT_INPUT, ids::IDC_HEX_INPUT, ids::IDC_DELAY}) {
+            SCOPED_TRACE(id);
+            Box(id)->setFocus();
+            const std::optional<QStringList> shown = MenuShownBy([&] { press(Box(id)); });
+            ASSERT_TRUE(shown.has_value()) << "no menu";
+            EXPECT_TRUE(shown->contains(id == ids::IDC_DELAY ? delayItem : fullMenuItem))
+                << shown->join(u'|').toStdString();
+        }
+    }
+    // The focus on a button: no box, no menu.
+    m_dlg->Item(ids::IDC_OPEN)->setFocus();
+    EXPECT_FALSE(MenuShownBy([&] { menuKey(m_dlg->Item(ids::IDC_OPEN)); }));
+    EXPECT_FALSE(MenuShownBy([&] { shiftF10(m_dlg->Item(ids::IDC_OPEN)); }));
+}
+
 TEST_F(MainDlgInputTest, TerminalEnterSendsTheCaretLineAndMovesToTheNext) {
     struct Case {
         const char* name;

@@ -2,6 +2,8 @@
 
 #include "platform/ui/InputState.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -92,6 +94,9 @@ QRect ToQRect(const Rect& r) {
 
 // What identifies one input event while the toolkit hands it (or a translated copy) on to
 // parent widgets, so that the filter offers it only once.
+// A grip thinner than this could not be taken with the mouse.
+constexpr int kMinGripHeight = 3;
+
 struct CDialogFrame::SeenInput {
     bool valid = false;
     QPointer<QWidget> receiver;
@@ -322,7 +327,6 @@ void CDialogFrame::InitResize(std::span<const ResizeRule> rules) {
         m_grip->setObjectName(QStringLiteral("sizeGrip"));
         m_grip->setMouseTracking(true);
     }
-    m_grip->resize(m_grip->sizeHint());
     PlaceSizeGrip();
     m_grip->show();
     m_grip->raise();
@@ -332,6 +336,20 @@ void CDialogFrame::InitResize(std::span<const ResizeRule> rules) {
 
 void CDialogFrame::PlaceSizeGrip() {
     if (m_grip) {
+        // The grip keeps to the corner's free margin: a control reaching into the corner
+        // (the delay box) stays whole and clickable, the grip a thinner strip below it.
+        QSize size = m_grip->sizeHint();
+        QRect grip(width() - size.width(), height() - size.height(), size.width(), size.height());
+        int lowestBottom = -1;
+        for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (child != m_grip && !child->isHidden() && child->geometry().intersects(grip)) {
+                lowestBottom = std::max(lowestBottom, child->geometry().bottom());
+            }
+        }
+        if (lowestBottom >= 0) {
+            size.setHeight(std::max(kMinGripHeight, height() - 1 - lowestBottom));
+        }
+        m_grip->resize(size);
         m_grip->move(width() - m_grip->width(), height() - m_grip->height());
     }
 }
