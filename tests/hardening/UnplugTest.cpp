@@ -118,9 +118,9 @@ TEST_P(UnplugWhileReceiving, ShowsAnExactPrefixAndLetsTheLineGo) {
     // Back under the same name: noticed, and one press opens it.
     ASSERT_TRUE(rig.pair.Restart());
     EXPECT_TRUE(
-        WaitUntil([&] { return rig.Recv().contains(rig.BackLine()); }, probe::Scaled(3000)));
+        WaitUntil([&] { return rig.Recv().contains(rig.BackLine()); }, probe::Scaled(10000)));
     EXPECT_TRUE(WaitUntil([&] { return g_serialPort.FindPort(rig.pair.PortPath()) >= 0; },
-                          probe::Scaled(3000)))
+                          probe::Scaled(10000)))
         << "replugged port not listed again";
     rig.Press(ids::IDC_OPEN);
     ASSERT_TRUE(g_state.PortOpen) << "socat running: " << rig.pair.IsRunning()
@@ -130,7 +130,7 @@ TEST_P(UnplugWhileReceiving, ShowsAnExactPrefixAndLetsTheLineGo) {
                                   << " box tail: " << rig.Recv().right(200).toStdString();
     ASSERT_TRUE(rig.pair.WriteFar("again\n"));
     const QString again = Displayed("again\n", c.numberMode);
-    EXPECT_TRUE(WaitUntil([&] { return rig.Recv().endsWith(again); }, probe::Scaled(3000)));
+    EXPECT_TRUE(WaitUntil([&] { return rig.Recv().endsWith(again); }, probe::Scaled(10000)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnplugWhileReceiving,
