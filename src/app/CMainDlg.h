@@ -84,6 +84,8 @@ protected:
     // Where the menu key opens the menu: the focused box's caret (or middle) on the screen;
     // (-1, -1) when no box has the focus.
     QPoint KeyboardMenuPoint() const;
+    // Before the receive/status boundary moves down to recvBottom: the strip's lower edge.
+    void LeadStatusStripDown(int recvBottom);
     bool OnSetCursor() override;
 
 private:

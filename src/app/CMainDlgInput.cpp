@@ -107,6 +107,7 @@ bool CMainDlg::OnKeyPress(QKeyEvent* event, int focusId) {
     }
     const KeyDownPlan plan = m_gestures.KeyDown(in, g_state, m_serial->PortCount());
     if (plan.recvSplitterStep != 0) {
+        LeadStatusStripDown(GetRect(ids::IDC_RECV).bottom + plan.recvSplitterStep);
         m_recvSplitter.MoveBy(plan.recvSplitterStep);
         m_statusSplitter.MoveTo(m_recvSplitter.Position() + kStatusStripOffset);
     }
@@ -347,6 +348,15 @@ void CMainDlg::RunKeyUpAction(KeyUpAction action) {
     }
 }
 
+void CMainDlg::LeadStatusStripDown(int recvBottom) {
+    // Moving down, the strip's lower edge goes first: moved after the receive box's edge,
+    // the strip would be squeezed against its own minimum height and hardly move. The hex
+    // box's minimum still holds it.
+    if (recvBottom > GetRect(ids::IDC_RECV).bottom) {
+        m_statusSplitter.MoveTo(recvBottom + kStatusStripOffset);
+    }
+}
+
 // ---- mouse ----
 
 void CMainDlg::OnMouseMove(const QPoint& clientPos, bool leftDown) {
@@ -355,6 +365,7 @@ void CMainDlg::OnMouseMove(const QPoint& clientPos, bool leftDown) {
             m_inputSplitter.MoveTo(clientPos.y());
         }
         if (m_overRecvBand) {
+            LeadStatusStripDown(clientPos.y());
             m_recvSplitter.MoveTo(clientPos.y());
             m_statusSplitter.MoveTo(m_recvSplitter.Position() + kStatusStripOffset);
         }

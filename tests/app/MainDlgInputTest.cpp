@@ -412,6 +412,31 @@ TEST_F(MainDlgInputTest, SplitterKeysAndBandDrag) {
     EXPECT_EQ(m_dlg->Item(ids::IDC_RECV)->geometry().bottom() + 1, boundary - 6);
     move({20, 10}, Qt::NoButton);
     EXPECT_FALSE(QGuiApplication::overrideCursor());
+
+    // Within its limits the strip moves both ways: dragged down again, and by Alt+Down.
+    const int moved = m_dlg->Item(ids::IDC_RECV)->geometry().bottom() + 1;
+    move({20, moved - 1}, Qt::NoButton);
+    move({20, moved + 2}, Qt::LeftButton);
+    move({20, moved + 6}, Qt::LeftButton);
+    EXPECT_EQ(m_dlg->Item(ids::IDC_RECV)->geometry().bottom() + 1, moved + 6);
+    move({20, 10}, Qt::NoButton);
+    Box(ids::IDC_TEXT_INPUT)->setFocus();
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(Box(ids::IDC_TEXT_INPUT), Qt::Key_Up, Qt::AltModifier);
+    }
+    const int up = m_dlg->Item(ids::IDC_RECV)->geometry().height();
+    for (int i = 1; i <= 3; ++i) {
+        QTest::keyClick(Box(ids::IDC_TEXT_INPUT), Qt::Key_Down, Qt::AltModifier);
+        const QRect r = m_dlg->Item(ids::IDC_RECV)->geometry();
+        const QRect st = m_dlg->Item(ids::IDC_STATUS)->geometry();
+        EXPECT_EQ(r.height(), up + 17 * i) << "Alt+Down " << i;
+        EXPECT_EQ(st.y() + st.height(), r.height() + 36);
+    }
+    // The hex box never goes below its start-up height: the strip stops there.
+    for (int i = 0; i < 20; ++i) {
+        QTest::keyClick(Box(ids::IDC_TEXT_INPUT), Qt::Key_Down, Qt::AltModifier);
+    }
+    EXPECT_GE(m_dlg->Item(ids::IDC_HEX_INPUT)->geometry().height(), hexStart.height());
 }
 
 TEST_F(MainDlgInputTest, KeyReleasesRunTheirCommands) {
