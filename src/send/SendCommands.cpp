@@ -155,8 +155,7 @@ void SendTerminalChar(char16_t c, IDialogHost& host, CSerialPort& port, AppState
         const TextEncoding encoding =
             state.Extended.Encoding == static_cast<int>(TextEncoding::Utf8) ? TextEncoding::Utf8
                                                                             : TextEncoding::Gbk;
-        const QByteArray bytes = EncodeText(QStringView(&c, 1), encoding);
-        port.Write(bytes.constData(), static_cast<int>(bytes.size()));
+        port.WriteQueued(EncodeText(QStringView(&c, 1), encoding));
     }
 }
 
@@ -174,23 +173,16 @@ void SendTerminalLine(const QString& line, IDialogHost& host, CSerialPort& port,
             return;
         }
     }
-    // No worker exists, so the send buffer is free; new sends start only on this thread.
+    // The line and the option bytes go out in this order through the port's queue: the
+    // window never waits on a stalled or flow-controlled line.
     if (!state.DirectSendKeyEnable && state.AllSendersReady()) {
-        const QByteArray bytes =
-            EncodeText(text, static_cast<TextEncoding>(state.Extended.Encoding.load()));
-        if (!bytes.isEmpty()) {
-            auto* buffer = port.AllocSendBuffer(static_cast<std::size_t>(bytes.size()));
-            if (buffer != nullptr) {
-                std::memcpy(buffer, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-                port.WriteSendBuffer();
-                port.WaitWrite();
-            }
-        }
+        port.WriteQueued(
+            EncodeText(text, static_cast<TextEncoding>(state.Extended.Encoding.load())));
     }
     if (state.SendReturnKeyCR) {
-        port.WriteByte(0x0D);
+        port.WriteQueued(QByteArray(1, '\r'));
     }
     if (state.SendReturnKeyLF) {
-        port.WriteByte(0x0A);
+        port.WriteQueued(QByteArray(1, '\n'));
     }
 }

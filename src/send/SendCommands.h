@@ -44,7 +44,9 @@ void DelayTimeChanged(int notifyCode, IDialogHost& host, AppState& state,
 // its bytes in the code page (GBK: 中 is D6 D0), opening a closed port when AutoOpenPort1stSend
 // is on, unless a send runs. UI thread.
 void SendTerminalChar(char16_t c, IDialogHost& host, CSerialPort& port, AppState& state);
-// Enter: the caret line (AT/at lines get a CR when ATCmdAddCR is on) in GBK unless keys go out
-// at once or a send runs, then the CR and LF option bytes. The option bytes go out even while
-// a send runs; the port keeps them apart from the worker's writes. UI thread.
+// Enter: the caret paragraph (AT/at lines get a CR when ATCmdAddCR is on) in the code page
+// unless keys go out at once or a send runs, then the CR and LF option bytes. The option bytes
+// go out even while a send runs; the port keeps them apart from the worker's writes. Every
+// terminal write is queued on the port (CSerialPort::WriteQueued): the call never waits for
+// the line. UI thread.
 void SendTerminalLine(const QString& line, IDialogHost& host, CSerialPort& port, AppState& state);

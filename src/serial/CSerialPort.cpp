@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <numeric>
+#include <thread>
 
 namespace {
 
@@ -78,7 +79,43 @@ CSerialPort::CSerialPort() {
     Enumerate();
 }
 
-CSerialPort::~CSerialPort() = default;
+CSerialPort::~CSerialPort() {
+    // A drain thread still writing would outlive the object: close (its writes then fail at
+    // once) and wait for it to leave.
+    Close();
+    std::unique_lock lock(m_queueMutex);
+    m_queue.clear();
+    m_queueDrained.wait(lock, [this] { return !m_draining; });
+}
+
+void CSerialPort::WriteQueued(QByteArray bytes) {
+    if (bytes.isEmpty()) {
+        return;
+    }
+    std::lock_guard lock(m_queueMutex);
+    m_queue.push_back(std::move(bytes));
+    if (m_draining) {
+        return;
+    }
+    m_draining = true;
+    std::thread([this]() noexcept {
+        std::unique_lock queueLock(m_queueMutex);
+        while (!m_queue.empty()) {
+            const QByteArray next = std::move(m_queue.front());
+            m_queue.pop_front();
+            queueLock.unlock();
+            Write(next.constData(), static_cast<int>(next.size()));
+            queueLock.lock();
+        }
+        m_draining = false;
+        m_queueDrained.notify_all();
+    }).detach();
+}
+
+bool CSerialPort::QueuedWritesDone() {
+    std::lock_guard lock(m_queueMutex);
+    return !m_draining && m_queue.empty();
+}
 
 QString CSerialPort::DevicePath(const QString& portName) {
     if (portName.startsWith(QLatin1Char('/'))) {

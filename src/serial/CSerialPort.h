@@ -2,10 +2,13 @@
 
 #include "platform/sys/CTermiosPort.h"
 
+#include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -63,6 +66,13 @@ public:
     // A sender passes its busy flag: once it is cleared and WakeWrites called, the write
     // stops waiting and returns what went out so far.
     int Write(const void* bytes, int count, const std::atomic<bool>* keepGoing = nullptr);
+    // Queues bytes to go out after everything queued before, written by a thread of its own
+    // (started when the queue fills, gone when it is empty), so the caller never waits on a
+    // stalled or flow-controlled line. They keep their order and never interleave with
+    // another write (one in flight). Any thread.
+    void WriteQueued(QByteArray bytes);
+    // Nothing queued and no queued write in flight.
+    bool QueuedWritesDone();
     // Writes one byte; always true.
     bool WriteByte(std::uint8_t byte, const std::atomic<bool>* keepGoing = nullptr);
     // Wakes the write in flight so that it looks at its sender's flag (any thread): a send's
@@ -117,6 +127,10 @@ private:
     std::size_t m_sendBufferSize = 0;
     int m_lastWritten = 0;
     CTermiosPort::OpenError m_lastOpenError = CTermiosPort::OpenError::None;
+    std::mutex m_queueMutex;
+    std::condition_variable m_queueDrained;
+    std::deque<QByteArray> m_queue;
+    bool m_draining = false; // a drain thread runs
 };
 
 extern CSerialPort g_serialPort;

@@ -36,6 +36,32 @@ protected:
     CTestHost m_host{m_port, m_state, m_pty.PortPath()};
 };
 
+// The far end holds the line with XOFF (software flow): Enter returns at once, the line and
+// its option bytes wait in the port's queue and go out in order at XON.
+TEST_F(TerminalTest, EnterNeverWaitsOnAHeldLine) {
+    ASSERT_TRUE(m_port.Open(m_pty.PortPath(), 9600, 8, 0, 0, 3));
+    m_state.PortOpen = true;
+    ASSERT_TRUE(m_pty.WriteFar(QByteArray("\x13p")));
+    // The marker is readable once the line discipline has seen the XOFF before it.
+    ASSERT_GT(m_port.WaitForInput(5000), 0);
+    char marker = 0;
+    ASSERT_EQ(m_port.Read(&marker, 1), 1);
+    ASSERT_EQ(marker, 'p');
+
+    m_state.SendReturnKeyCR = true;
+    m_state.SendReturnKeyLF = true;
+    SendTerminalLine(u"AT+X"_qs, m_host, m_port, m_state);
+    m_state.DirectSendKeyEnable = true;
+    SendTerminalChar(u'k', m_host, m_port, m_state);
+    EXPECT_FALSE(m_port.QueuedWritesDone()) << "the line went out while held";
+    EXPECT_TRUE(m_pty.ReadFar(300, 2000).isEmpty());
+
+    ASSERT_TRUE(m_pty.WriteFar(QByteArray(1, '\x11')));
+    // ATCmdAddCR (on by default) and the CR option: two CRs.
+    EXPECT_EQ(m_pty.ReadFarCount(8, 10000), QByteArray("AT+X\r\r\nk"));
+    EXPECT_TRUE(WaitFor([&] { return m_port.QueuedWritesDone(); }, kHang));
+}
+
 TEST_F(TerminalTest, EnterSendsTheLineAndTheOptionBytes) {
     struct Case {
         bool keyEnable, atCr, cr, lf;
