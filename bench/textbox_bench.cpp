@@ -2,7 +2,10 @@
 // QPlainTextEdit holding one endless paragraph. Prints ms per append at sizes, the
 // sustained rate and resident memory per MiB of text.
 //   textbox_bench [--quick]   (--quick: 10 MiB instead of 50; each case runs in a child)
+//   textbox_bench --engine [MiB]   the new engine's store, line counting and spill alone
 #include "platform/ui/CTextBox.h"
+#include "platform/ui/CTextLayout.h"
+#include "platform/ui/CTextStore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -253,6 +256,54 @@ void PrintRow(const char* label, const Figures& f, int fromMark, int toMark) {
 
 } // namespace
 
+// The engine's store and wrapping alone, on the UI thread's share of the work: chars/s of
+// storing, chars/s of counting display lines at 800 px, resident bytes per character, and the
+// resident store after spilling all but a window to the scratch file.
+void EngineCore(double mib) {
+    const qsizetype target = static_cast<qsizetype>(mib * kMiB);
+    QFont font;
+    font.setFamilies({"Lucida Console", "DejaVu Sans Mono", "WenQuanYi Micro Hei Mono"});
+    font.setPointSizeF(9.5);
+    CCharAdvances box(font);
+    const CLineWrapper wrapper(box, 800 * 64);
+    for (const bool hex : {false, true}) {
+        CTextStore store;
+        std::mt19937 rng(1);
+        int lineNo = 0;
+        const QString piece = CTextStore::Normalise(hex ? HexChunk(rng) : LineChunk(rng, lineNo));
+        QElapsedTimer clock;
+        clock.start();
+        for (qsizetype n = 0; n < target; n += piece.size()) {
+            store.Append(piece, 0);
+        }
+        const double storeS = clock.nsecsElapsed() / 1e9;
+        clock.restart();
+        qsizetype lines = 0;
+        for (qsizetype p = 0; p < store.ParagraphCount() && p < 2000000; ++p) {
+            const qsizetype a = store.ParagraphStart(p);
+            const qsizetype b =
+                p + 1 < store.ParagraphCount() ? store.ParagraphStart(p + 1) - 1 : store.Length();
+            for (qsizetype at = a; at < b; at += 64 * 1024 - (64 * 1024) % 3) {
+                lines += wrapper.LineCount(
+                    store.Text(at, std::min(b, at + 64 * 1024 - (64 * 1024) % 3)));
+            }
+        }
+        const double wrapS = clock.nsecsElapsed() / 1e9;
+        const double perChar = static_cast<double>(store.ResidentBytes()) / store.Length();
+        clock.restart();
+        store.SpillFar(store.Length() - 1024 * 1024, store.Length(), 16 << 20);
+        const double spillS = clock.nsecsElapsed() / 1e9;
+        std::printf(
+            "engine core, %s, %.0f MiB: store %.0f MB/s, line count %.0f MB/s (%lld lines), "
+            "%.2f B resident per char; spill to 16 MB: %.1f MB resident, %.0f MB on disk "
+            "(%.2f s)%s\n",
+            hex ? "hex" : "80-char lines", mib, store.Length() / storeS / 1e6,
+            store.Length() / wrapS / 1e6, static_cast<long long>(lines), perChar,
+            store.ResidentBytes() / 1e6, store.SpilledBytes() / 1e6, spillS,
+            store.SpillStopped() ? " (spill stopped: disk or cap)" : "");
+    }
+}
+
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (!getenv("XDG_RUNTIME_DIR")) {
@@ -265,6 +316,11 @@ int main(int argc, char** argv) {
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     const double targetMiB = quick ? 10 : 50;
 
+    if (argc > 1 && std::strcmp(argv[1], "--engine") == 0) {
+        QApplication app(argc, argv);
+        EngineCore(argc > 2 ? std::atof(argv[2]) : 100);
+        return 0;
+    }
     std::printf("3 KB appends (1024 bytes as \"%%02X \" or 80-char lines) from a worker thread, "
                 "widget 800x400, offscreen\n\n");
     const Figures plain = RunCase(argv[0], "plain", 1.0);
