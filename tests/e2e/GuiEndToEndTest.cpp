@@ -372,3 +372,49 @@ TEST_F(GuiEndToEndTest, OneWheelNotchStepsTheBaudRateOnce) {
     EXPECT_TRUE(PollUntil([&] { return IsSpinner(ParseTitle(m_app->Title()).activity); }))
         << "the port did not stay open";
 }
+
+// On a real X server the middle button has only its own meaning on the boxes: a middle
+// double-click empties the HEX box, a middle click on the delay box pastes nothing there
+// (the primary selection holds text).
+TEST_F(GuiEndToEndTest, MiddleButtonNeverPastesTheSelectionIntoTheBoxes) {
+    if (!IsOnPath("xclip")) {
+        GTEST_SKIP() << "xclip is not installed (tools/test.sh installs it)";
+    }
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    QFile primary(scratch.filePath(QStringLiteral("primary")));
+    ASSERT_TRUE(primary.open(QIODevice::WriteOnly));
+    primary.write("xyz9");
+    primary.close();
+    const QString display = m_server->DisplayName();
+    ASSERT_EQ(RunTool(QStringLiteral("xclip"),
+                      {QStringLiteral("-selection"), QStringLiteral("primary"),
+                       QStringLiteral("-i"), primary.fileName()},
+                      display)
+                  .exitCode,
+              0);
+    ASSERT_TRUE(m_app->Click(ids::IDC_HEX_INPUT));
+    ASSERT_TRUE(m_app->Type(QStringLiteral("ab")));
+    // A middle double-click on the HEX box empties it.
+    const QRect hex = m_app->ControlRect(ids::IDC_HEX_INPUT);
+    ASSERT_EQ(RunTool(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QStringLiteral("--window"),
+                       QString::number(m_app->WindowId()), QString::number(hex.center().x()),
+                       QString::number(hex.center().y()), QStringLiteral("click"),
+                       QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                       QStringLiteral("40"), QStringLiteral("2")},
+                      display)
+                  .exitCode,
+              0);
+    // A middle click on the delay box.
+    ASSERT_TRUE(m_app->Click(ids::IDC_DELAY, 0.5, 0.5, 2));
+    // What the HEX box holds now, by the clipboard.
+    ASSERT_TRUE(m_app->Click(ids::IDC_HEX_INPUT));
+    ASSERT_TRUE(m_app->Type(QStringLiteral("cd")));
+    ASSERT_TRUE(m_app->Key({QStringLiteral("ctrl+a")}));
+    ASSERT_TRUE(m_app->Key({QStringLiteral("ctrl+c")}));
+    EXPECT_TRUE(PollUntil([&] { return m_app->Clipboard() == QStringLiteral("CD"); }))
+        << m_app->Clipboard().toStdString();
+    // The delay box took nothing: no delay was stored.
+    EXPECT_LE(StoredDword(m_app->SettingsPath(), "DelayTime"), 0);
+}
