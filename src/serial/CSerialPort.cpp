@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <numeric>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -98,18 +99,26 @@ void CSerialPort::WriteQueued(QByteArray bytes) {
         return;
     }
     m_draining = true;
-    std::thread([this]() noexcept {
-        std::unique_lock queueLock(m_queueMutex);
-        while (!m_queue.empty()) {
-            const QByteArray next = std::move(m_queue.front());
-            m_queue.pop_front();
-            queueLock.unlock();
-            Write(next.constData(), static_cast<int>(next.size()));
-            queueLock.lock();
-        }
+    // std::thread reports a failed creation only by throwing: then the queued bytes go
+    // nowhere, as a write to a line that cannot take them.
+    try {
+        std::thread([this]() noexcept {
+            std::unique_lock queueLock(m_queueMutex);
+            while (!m_queue.empty()) {
+                const QByteArray next = std::move(m_queue.front());
+                m_queue.pop_front();
+                queueLock.unlock();
+                Write(next.constData(), static_cast<int>(next.size()));
+                queueLock.lock();
+            }
+            m_draining = false;
+            m_queueDrained.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        m_queue.clear();
         m_draining = false;
         m_queueDrained.notify_all();
-    }).detach();
+    }
 }
 
 bool CSerialPort::QueuedWritesDone() {
