@@ -128,9 +128,14 @@ TEST_P(UnplugWhileReceiving, ShowsAnExactPrefixAndLetsTheLineGo) {
                                   << " status: "
                                   << rig.dlg->Box(ids::IDC_STATUS).GetText().toStdString()
                                   << " box tail: " << rig.Recv().right(200).toStdString();
+    const qsizetype reopenedAt = rig.Recv().size();
     ASSERT_TRUE(rig.pair.WriteFar("again\n"));
     const QString again = Displayed("again\n", c.numberMode);
-    EXPECT_TRUE(WaitUntil([&] { return rig.Recv().endsWith(again); }, probe::Scaled(10000)));
+    // Lines of the port watch may still follow the reopen (under load a rescan can see the
+    // replugged port leave and come back): what arrives must show, wherever it lands.
+    EXPECT_TRUE(
+        WaitUntil([&] { return rig.Recv().indexOf(again, reopenedAt) >= 0; }, probe::Scaled(10000)))
+        << "box tail: " << rig.Recv().right(300).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnplugWhileReceiving,
