@@ -1,5 +1,7 @@
 #include "support/PtyPair.h"
 
+#include "support/ChildProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <cerrno>
@@ -114,16 +116,7 @@ void PtyPair::Kill(int signal) {
     if (m_pid <= 0) {
         return;
     }
-    kill(m_pid, signal);
-    const auto deadline = Clock::now() + 5s;
-    while (waitpid(m_pid, nullptr, WNOHANG) == 0) {
-        if (Clock::now() > deadline) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-            break;
-        }
-        std::this_thread::sleep_for(2ms);
-    }
+    EndChild(m_pid, signal);
     m_pid = -1;
 }
 

@@ -1,5 +1,7 @@
 #include "support/WindowManager.h"
 
+#include "support/ChildProcess.h"
+
 #include "support/XServer.h"
 
 #include <QByteArray>
@@ -121,15 +123,6 @@ void WindowManager::Stop() {
     if (m_pid <= 0) {
         return;
     }
-    kill(m_pid, SIGTERM);
-    const auto deadline = Clock::now() + 5s;
-    while (waitpid(m_pid, nullptr, WNOHANG) == 0) {
-        if (Clock::now() > deadline) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-            break;
-        }
-        std::this_thread::sleep_for(2ms);
-    }
+    EndChild(m_pid);
     m_pid = -1;
 }
