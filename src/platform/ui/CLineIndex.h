@@ -39,7 +39,6 @@ private:
     std::size_t BlockOfPos(qsizetype pos) const;
     std::size_t BlockOfLine(qsizetype line, qsizetype& first) const;
     void Renumber(std::size_t from);
-    void Normalise(std::size_t block);
 
     std::vector<Block> m_blocks;
     std::vector<qsizetype> m_firstLine; // line number of each block's first line

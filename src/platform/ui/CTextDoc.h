@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 // How a stretch of text looks. A box has one font; colours and weight go by runs.
@@ -158,12 +159,21 @@ private:
         bool typing = false;
     };
 
-    qsizetype RawReplace(qsizetype from, qsizetype to, const QString& text, std::uint16_t style);
-    void Rewrap(qsizetype from, qsizetype to, qsizetype delta);
-    void RewrapTail(qsizetype oldLength);
-    std::vector<qsizetype> WrapParagraph(qsizetype start, qsizetype end) const;
-    void Record(Step step, Edit edit);
+    void StartReflow();
+    void RawReplace(qsizetype from, qsizetype to, const QString& text, std::uint16_t style);
+    void RewrapTail(qsizetype oldLength, const QString& appended);
+    void ReflowStep();
+    void RewrapRange(qsizetype from, qsizetype to);
+    // Calls emit(start) for each display-line start after lineStart, in order, across
+    // paragraphs, until emit returns false or the text ends. known: the text from lineStart
+    // to the end, when the caller has it.
+    template <class F>
+    void WrapForward(qsizetype lineStart, F&& emit, const QString* known = nullptr) const;
+    std::int64_t FitWidth(QStringView text) const;
+    void Record(Step step);
     void TrimUndo();
+    void Restore(const QString& text, const std::vector<StyledSpan>& spans, qsizetype pos,
+                 qsizetype removeTo, std::uint16_t style);
 
     CTextStore m_store;
     CLineIndex m_lines;
@@ -171,7 +181,10 @@ private:
     std::int64_t m_width = 0;
     std::int32_t m_tabStop = 80 * 64;
     std::vector<RunStyle> m_styles;
-    qsizetype m_reflowFront = -1; // next paragraph start to re-wrap, -1: none pending
+    std::unordered_map<std::uint64_t, std::uint16_t> m_styleKeys;
+    qsizetype m_reflowFront = -1; // next line start to re-wrap, -1: none pending
+    qsizetype m_doneFrom = -1;    // paragraphs re-wrapped ahead of the front (on screen)
+    qsizetype m_doneTo = -1;
     int m_undoLimit = -1;
     std::deque<Step> m_undo;
     std::deque<Step> m_redo;
