@@ -143,8 +143,9 @@ std::vector<qsizetype> CLineWrapper::LatinBreaks(QStringView text) const {
             committed = pending = 0;
             hasContent = false;
         }
-        if (!hasContent && word > m_width) {
-            std::int64_t x = 0;
+        if (!hasContent && committed + pending + word > m_width) {
+            // Blanks alone never end a line: the word goes on after them, cut at the edge.
+            std::int64_t x = committed + pending;
             for (qsizetype k = segStart; k < wordEnd; ++k) {
                 const std::int64_t a = adv[t[k].unicode()];
                 if (x + a > m_width && k > lineStart) {
@@ -159,7 +160,7 @@ std::vector<qsizetype> CLineWrapper::LatinBreaks(QStringView text) const {
             committed += pending + word;
         }
         pending = spaces;
-        hasContent = true;
+        hasContent = hasContent || wordEnd > segStart;
         segStart = i;
     }
     return breaks;
@@ -236,9 +237,10 @@ std::vector<qsizetype> CLineWrapper::Breaks(QStringView text) const {
             hasContent = false;
             word = measure(0, segStart, wordEnd);
         }
-        if (!hasContent && word > m_width) {
-            // Longer than a line: cut where it reaches the edge, one character at least.
-            std::int64_t x = 0;
+        if (!hasContent && committed + pending + word > m_width) {
+            // Longer than a line (blanks alone never end one): cut where it reaches the edge,
+            // one character at least.
+            std::int64_t x = committed + pending;
             for (qsizetype i = segStart; i < wordEnd;) {
                 qsizetype units = 1;
                 const std::int64_t a = advanceAt(i, x, units);
@@ -255,7 +257,7 @@ std::vector<qsizetype> CLineWrapper::Breaks(QStringView text) const {
             committed += pending + word;
         }
         pending = measure(committed, wordEnd, segEnd);
-        hasContent = true;
+        hasContent = hasContent || wordEnd > segStart;
         segStart = segEnd;
     }
     return breaks;

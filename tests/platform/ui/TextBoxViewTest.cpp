@@ -221,7 +221,7 @@ TEST_F(ShownBox, PaintsStyledRunsSelectionAndFallback) {
     Show(400, 150);
     box.SetBackground(Rgb(250, 250, 240));
     box.AppendStyledText(QStringLiteral("plain RED 25℃ 中文 http://x.org\nback\n"),
-                         {TextRun{6, 3, CharFormat{.textColour = Rgb(250, 0, 0), .bold = true}},
+                         {TextRun{6, 3, CharFormat{.bold = true, .textColour = Rgb(250, 0, 0)}},
                           TextRun{30, 4, CharFormat{.backColour = Rgb(0, 0, 250)}}},
                          true);
     box.SetSel(0, 5);
