@@ -30,8 +30,8 @@ QString HexText(int chars, unsigned seed) {
 QString MixedText(int chars, unsigned seed) {
     std::mt19937 rng(seed);
     const QStringList words{
-        "abc", "abcdefghij",          u"中文字符"_qs,
-        "x",   "www.example.org",     "averyveryverylongwordwithoutanybreakopportunityatall",
+        "abc", "abcdefghij",      u"中文字符"_qs,
+        "x",   "www.example.org", "averyveryverylongwordwithoutanybreakopportunityatall",
         "  "};
     QString out;
     while (out.size() < chars) {
