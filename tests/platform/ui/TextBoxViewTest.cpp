@@ -240,4 +240,49 @@ TEST_F(ShownBox, PaintsStyledRunsSelectionAndFallback) {
     EXPECT_GT(red, 5) << "the red run";
 }
 
+// A new width re-wraps the text; the view keeps the character it showed first, and a view
+// at the bottom stays there.
+TEST_F(ShownBox, ReflowKeepsTheFirstShownCharacter) {
+    Show(400, 150);
+    QString text;
+    for (int i = 0; i < 400; ++i) {
+        text += QStringLiteral("%1 ").arg(i, 3, 10, QChar('0'));
+        if (i % 37 == 36) {
+            text += '\n';
+        }
+    }
+    box.AppendText(text, true);
+    QScrollBar* bar = box.verticalScrollBar();
+    ASSERT_EQ(bar->value(), bar->maximum());
+    bar->setValue(bar->maximum() / 2);
+    const int first = box.LineIndex(bar->value());
+    box.resize(250, 150);
+    QApplication::processEvents();
+    box.FinishReflow();
+    EXPECT_EQ(box.LineFromChar(first), bar->value()) << "the same character on the top line";
+    box.Scroll(ScrollAction::Bottom);
+    box.resize(330, 150);
+    QApplication::processEvents();
+    box.FinishReflow();
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+// A box that does not wrap scrolls sideways so the caret stays in view, in both directions.
+TEST_F(ShownBox, SingleLineKeepsTheCaretInView) {
+    CTextBox single(TextBoxOptions{.singleLine = true});
+    single.resize(80, 24);
+    single.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&single));
+    single.setFocus();
+    QTest::keyClicks(&single, "0123456789abcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(single.GetText(), "0123456789abcdefghijklmnopqrstuvwxyz");
+    const QRect room = single.viewport()->rect();
+    EXPECT_TRUE(room.contains(single.cursorRect().center()));
+    QTest::keyClick(&single, Qt::Key_Home);
+    EXPECT_EQ(single.GetSel().start, 0);
+    EXPECT_TRUE(room.contains(single.cursorRect().center()));
+    QTest::keyClick(&single, Qt::Key_Down);
+    EXPECT_EQ(single.GetSel().start, 0) << "no other line to go to";
+}
+
 } // namespace
