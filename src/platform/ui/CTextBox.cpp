@@ -402,7 +402,10 @@ TextRange CTextBox::GetSel() {
 void CTextBox::ReplaceSel(const QString& text, bool undoable) {
     OnUiLater([=, this] {
         CTextBoxOpScope scope(*this);
-        if (!undoable && SelStart() == 0 && SelEnd() == m_doc.Length() && m_doc.Length() > 0) {
+        const bool all = SelStart() == 0 && SelEnd() == m_doc.Length() && m_doc.Length() > 0;
+        // Emptying a box of hours of capture keeps no copy for undo: the memory goes back.
+        const bool huge = text.isEmpty() && m_doc.Length() > kLargestUndoableClear;
+        if (all && (!undoable || huge)) {
             // Everything replaced, nothing to keep for undo: the memory goes back at once.
             const qsizetype removed = m_doc.Length();
             m_doc.Clear();

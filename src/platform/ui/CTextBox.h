@@ -121,6 +121,9 @@ public:
     static constexpr qsizetype kQueueLimit = 64 * 1024;
     static constexpr qsizetype kStallLimit = 2 * 1024 * 1024;
     static constexpr int kStallMs = 100;
+    // Emptying a box holding more characters than this (select all, replace with nothing)
+    // cannot be undone: the text's memory goes back at once instead of into the history.
+    static constexpr qsizetype kLargestUndoableClear = qsizetype{4} << 20;
     // Resident text beyond which far chunks go to the scratch file.
     static constexpr std::int64_t kResidentBudget = 64 * 1024 * 1024;
 

@@ -168,6 +168,32 @@ TEST(TextBoxUndo, Rules) {
     EXPECT_TRUE(box.CanUndo());
 }
 
+// Emptying the box is undoable, except for a capture too large to keep a copy of: then its
+// memory goes back at once.
+TEST(TextBoxUndo, EmptyingAHugeBoxKeepsNoCopy) {
+    CTextBox box;
+    box.AppendText("small\n", true);
+    box.SetSel(0, -1);
+    box.ReplaceSel("", true);
+    EXPECT_TRUE(box.CanUndo());
+    box.Undo();
+    EXPECT_EQ(box.GetText(), "small\r");
+
+    const QString line(99, QChar('x'));
+    QString chunk;
+    for (int i = 0; i < 1000; ++i) {
+        chunk += line + '\n';
+    }
+    while (box.GetTextLength() <= CTextBox::kLargestUndoableClear) {
+        box.AppendText(chunk, true);
+    }
+    box.SetSel(0, -1);
+    box.ReplaceSel("", true);
+    EXPECT_EQ(box.GetTextLength(), 0);
+    EXPECT_FALSE(box.CanUndo());
+    EXPECT_EQ(box.GetLineCount(), 1);
+}
+
 // The two flag combinations every writer uses, as the interface calls they stand for.
 TEST(TextBoxWrites, AppendAndReplaceCombinations) {
     CTextBox box;
