@@ -55,7 +55,8 @@ CTextBox::CTextBox(const TextBoxOptions& options, QWidget* parent)
     m_blink.setInterval(flash > 0 ? flash / 2 : 500);
     connect(&m_blink, &QTimer::timeout, this, [this] {
         m_caretShown = !m_caretShown;
-        viewport()->update(cursorRect().adjusted(-1, -1, 1, 1));
+        const QRect caret = cursorRect();
+        viewport()->update(0, caret.y(), viewport()->width(), caret.height());
     });
     m_reflowTimer.setSingleShot(true);
     m_reflowTimer.setInterval(0);
@@ -352,8 +353,12 @@ void CTextBox::AppendNow(QStringView text, bool scrollToBottom, const std::vecto
         add(at, length, m_defaultIndex);
     }
     if (norm.isEmpty()) {
+        // Nothing to show; the caret and the view still go to the end.
         if (!m_atBottom || HasSelection()) {
             return;
+        }
+        if (scrollToBottom) {
+            ScrollToLine(verticalScrollBar()->maximum());
         }
         MoveCaret(m_doc.Length(), false);
         return;

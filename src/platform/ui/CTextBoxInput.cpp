@@ -41,8 +41,12 @@ bool CTextBox::viewportEvent(QEvent* e) {
 // The middle button has meanings of its own on these boxes (the dialog's gestures); X11's
 // paste of the primary selection never happens here.
 void CTextBox::mousePressEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton) {
+    if (e->button() == Qt::MiddleButton) {
         e->accept();
+        return;
+    }
+    if (e->button() != Qt::LeftButton) {
+        e->ignore();
         return;
     }
     DrainQueue();
@@ -115,12 +119,20 @@ void CTextBox::mouseReleaseEvent(QMouseEvent* e) {
         m_mouseSelecting = false;
         m_autoScroll.stop();
     }
-    e->accept();
+    if (e->button() == Qt::LeftButton || e->button() == Qt::MiddleButton) {
+        e->accept();
+    } else {
+        e->ignore();
+    }
 }
 
 void CTextBox::mouseDoubleClickEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton) {
+    if (e->button() == Qt::MiddleButton) {
         e->accept();
+        return;
+    }
+    if (e->button() != Qt::LeftButton) {
+        e->ignore();
         return;
     }
     DrainQueue();
