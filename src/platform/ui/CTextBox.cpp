@@ -290,48 +290,11 @@ void CTextBox::AppendNow(QStringView text, bool scrollToBottom, const std::vecto
         cut = SingleLineCut(text);
         text = cut;
     }
-    // Breaks become single CRs here, and the runs' positions move with them.
-    std::vector<qsizetype> bounds;
-    for (const TextRun& run : runs) {
-        bounds.push_back(std::clamp<qsizetype>(run.start, 0, text.size()));
-        bounds.push_back(std::clamp<qsizetype>(run.start + run.length, 0, text.size()));
-    }
-    QString norm;
-    if (!text.contains(u'\r')) {
-        norm = text.toString();
-        norm.replace(u'\n', u'\r');
-    } else {
-        norm.reserve(text.size());
-        std::vector<qsizetype> order(bounds.size());
-        std::vector<qsizetype> mapped(bounds.size());
-        for (std::size_t k = 0; k < bounds.size(); ++k) {
-            order[k] = static_cast<qsizetype>(k);
-        }
-        std::stable_sort(order.begin(), order.end(),
-                         [&](qsizetype a, qsizetype b) { return bounds[a] < bounds[b]; });
-        std::size_t j = 0;
-        for (qsizetype i = 0; i < text.size();) {
-            while (j < order.size() && bounds[order[j]] <= i) {
-                mapped[order[j++]] = norm.size();
-            }
-            const QChar c = text[i];
-            if (c == u'\r' || c == u'\n') {
-                norm += QChar(u'\r');
-                i += c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1;
-            } else {
-                norm += c;
-                ++i;
-            }
-        }
-        for (; j < order.size(); ++j) {
-            mapped[order[j]] = norm.size();
-        }
-        bounds = mapped;
-    }
-    // Runs in order; what they leave out takes the default format.
+    // Runs in order, in the raw text's positions (the document makes each break one CR and
+    // moves them with it); what they leave out takes the default format.
     std::vector<StyledSpan> spans;
     qsizetype at = 0;
-    const qsizetype length = norm.size();
+    const qsizetype length = text.size();
     const auto add = [&](qsizetype a, qsizetype b, std::uint16_t style) {
         if (b <= a) {
             return;
@@ -343,8 +306,8 @@ void CTextBox::AppendNow(QStringView text, bool scrollToBottom, const std::vecto
         }
     };
     for (std::size_t k = 0; k < runs.size(); ++k) {
-        const qsizetype start = std::clamp<qsizetype>(bounds[2 * k], at, length);
-        const qsizetype end = std::clamp<qsizetype>(bounds[2 * k + 1], start, length);
+        const qsizetype start = std::clamp<qsizetype>(runs[k].start, at, length);
+        const qsizetype end = std::clamp<qsizetype>(runs[k].start + runs[k].length, start, length);
         add(at, start, m_defaultIndex);
         add(start, end, StyleFor(runs[k].format, m_defaultStyle));
         at = end;
@@ -352,7 +315,7 @@ void CTextBox::AppendNow(QStringView text, bool scrollToBottom, const std::vecto
     if (!spans.empty()) {
         add(at, length, m_defaultIndex);
     }
-    if (norm.isEmpty()) {
+    if (text.isEmpty()) {
         // Nothing to show; the caret and the view still go to the end.
         if (!m_atBottom || HasSelection()) {
             return;
@@ -365,7 +328,7 @@ void CTextBox::AppendNow(QStringView text, bool scrollToBottom, const std::vecto
     }
     // Scrolled up or holding a selection, the user reads: the append moves nothing they see.
     const bool hold = !m_atBottom || HasSelection();
-    const qsizetype appended = m_doc.Append(norm, spans, m_defaultIndex);
+    const qsizetype appended = m_doc.Append(text, spans, m_defaultIndex);
     TextChanged();
     AfterAppend(appended);
     if (hold) {
