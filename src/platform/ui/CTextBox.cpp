@@ -96,6 +96,7 @@ void CTextBox::AppendText(const QString& text, bool scrollToBottom) {
     if (QThread::currentThread() == thread()) {
         DrainQueue();
         AppendNow(text, scrollToBottom);
+        FlushAppendedView();
         return;
     }
     Enqueue(text, scrollToBottom, {});
@@ -110,6 +111,7 @@ void CTextBox::AppendStyledText(const QString& text, const std::vector<TextRun>&
     if (QThread::currentThread() == thread()) {
         DrainQueue();
         AppendNow(text, scrollToBottom, runs);
+        FlushAppendedView();
         return;
     }
     Enqueue(text, scrollToBottom, {}, runs);
@@ -188,9 +190,11 @@ bool CTextBox::DrainUntil(qint64 deadlineMs) {
             m_queueAllowance =
                 std::max(kQueueLimit, std::min(m_queueAllowance, m_queuedChars + kQueueLimit / 4));
             if (m_queue.empty()) {
+                FlushAppendedView();
                 return true;
             }
             if (deadlineMs >= 0 ? clock.elapsed() >= deadlineMs : m_takenUnits >= target) {
+                FlushAppendedView();
                 return deadlineMs < 0;
             }
             QueuedWrite& front = m_queue.front();
@@ -328,21 +332,30 @@ void CTextBox::AppendNow(QStringView text, bool scrollToBottom, const std::vecto
     }
     // Scrolled up or holding a selection, the user reads: the append moves nothing they see.
     const bool hold = !m_atBottom || HasSelection();
+    const qsizetype oldTop = TopLine();
+    const qsizetype firstChanged = m_doc.LineCount() - 1; // the last line may re-wrap
     const qsizetype appended = m_doc.Append(text, spans, m_defaultIndex);
-    TextChanged();
+    TextChanged(false);
     AfterAppend(appended);
     if (hold) {
         SyncScrollBar();
+        NoteAppended(oldTop, firstChanged);
         return;
     }
     m_anchor = m_caret = m_doc.Length();
     m_goalX = -1;
     SyncScrollBar();
-    if (scrollToBottom) {
-        ScrollToLine(verticalScrollBar()->maximum());
+    // To the bottom, or as far as the caret at the end needs.
+    const int full = FullLines();
+    const qsizetype line = m_doc.LineOf(m_caret);
+    qsizetype top = scrollToBottom ? verticalScrollBar()->maximum() : TopLine();
+    if (line >= top + full) {
+        top = line - full + 1;
     }
-    EnsureCaretVisible();
-    CaretMoved();
+    ScrollToLine(top, false);
+    UpdateHorizontal();
+    CaretMoved(false);
+    NoteAppended(oldTop, firstChanged);
 }
 
 // ---- selection and replacement ----

@@ -244,7 +244,7 @@ private:
     // Replaces the selection with text in the default format; the caret after it.
     void ReplaceSelection(QStringView text, CTextDoc::Edit edit);
     void RemoveRange(qsizetype from, qsizetype to, CTextDoc::Edit edit);
-    void TextChanged();
+    void TextChanged(bool repaint = true);
     qsizetype Target(Move move, qsizetype from);
     qsizetype WordStart(qsizetype pos) const;
     qsizetype WordEnd(qsizetype pos) const;
@@ -268,12 +268,16 @@ private:
     qsizetype TopLine() const;
     // Scroll range from the line count; the view keeps its first character, or the bottom.
     void SyncScrollBar(bool keepBottom = false);
-    void ScrollToLine(qsizetype line);
+    void ScrollToLine(qsizetype line, bool repaint = true);
     void EnsureCaretVisible();
     void UpdateHorizontal();
     QPointF LineOrigin(qsizetype line) const; // viewport position of a line's left edge
     qsizetype PosAtPoint(const QPointF& p) const;
-    void CaretMoved();
+    void CaretMoved(bool repaint = true);
+    // Appends repaint what they changed once per batch: the view's pixels move up by the lines
+    // it scrolled, and the lines from the first changed one down are painted afresh.
+    void NoteAppended(qsizetype oldTop, qsizetype firstChanged);
+    void FlushAppendedView();
     void RestartBlink();
     void Paint(QPainter& p, const QRect& area);
     void PaintLine(QPainter& p, qsizetype line, QPointF origin, const std::vector<DocRange>& links);
@@ -319,6 +323,9 @@ private:
     QTimer m_autoScroll;
     QTimer m_reflowTimer;
     qsizetype m_sinceSpillCheck = 0;
+    qsizetype m_pendingRows = 0;   // lines the view scrolled since the last repaint request
+    qsizetype m_pendingDirty = -1; // first line to repaint, -1: none
+    bool m_pendingFull = false;
 
     InputFilter m_inputFilter;
 

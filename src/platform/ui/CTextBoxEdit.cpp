@@ -42,8 +42,10 @@ QString CTextBox::SingleLineCut(QStringView text) const {
     return text.toString();
 }
 
-void CTextBox::TextChanged() {
-    viewport()->update();
+void CTextBox::TextChanged(bool repaint) {
+    if (repaint) {
+        viewport()->update();
+    }
     if (m_opDepth > 0) {
         m_textChangedPending = true;
     } else {

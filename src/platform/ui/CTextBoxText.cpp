@@ -30,6 +30,7 @@ void CTextBox::FinishLines() {
         m_doc.FinishReflow();
         m_reflowTimer.stop();
         SyncScrollBar(m_atBottom && !HasSelection());
+        viewport()->update();
     }
 }
 

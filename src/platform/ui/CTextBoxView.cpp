@@ -132,14 +132,14 @@ void CTextBox::SyncScrollBar(bool keepBottom) {
     m_syncingBar = false;
     if (top != TopLine()) {
         m_topPos = m_doc.LineStart(top);
+        viewport()->update();
     }
     if (keepBottom || maxTop == 0) {
         m_atBottom = true;
     }
-    viewport()->update();
 }
 
-void CTextBox::ScrollToLine(qsizetype line) {
+void CTextBox::ScrollToLine(qsizetype line, bool repaint) {
     QScrollBar* bar = verticalScrollBar();
     const qsizetype maxTop = std::max<qsizetype>(0, m_doc.LineCount() - FullLines());
     const qsizetype top = std::clamp<qsizetype>(line, 0, maxTop);
@@ -148,11 +148,14 @@ void CTextBox::ScrollToLine(qsizetype line) {
     m_syncingBar = false;
     m_topPos = m_doc.LineStart(top);
     m_atBottom = top >= maxTop;
-    viewport()->update();
+    if (repaint) {
+        viewport()->update();
+    }
 }
 
 void CTextBox::scrollContentsBy(int, int) {
-    viewport()->update();
+    // Nothing: the view repaints where its scroll position changes (a user's scroll, the
+    // box's own moves, or the moved pixels of a stream).
 }
 
 void CTextBox::EnsureCaretVisible() {
@@ -174,6 +177,7 @@ void CTextBox::UpdateHorizontal() {
         m_hOffset = 0;
         return;
     }
+    const int before = m_hOffset;
     const qsizetype line = m_doc.LineOf(m_caret);
     const int x = static_cast<int>(m_doc.XOf(line, m_caret) / 64);
     const int room = std::max(1, viewport()->width() - 2 * m_margin - 1);
@@ -183,7 +187,9 @@ void CTextBox::UpdateHorizontal() {
         m_hOffset = x;
     }
     m_hOffset = std::max(0, m_hOffset);
-    viewport()->update();
+    if (m_hOffset != before) {
+        viewport()->update();
+    }
 }
 
 QPointF CTextBox::LineOrigin(qsizetype line) const {
@@ -218,9 +224,11 @@ QRect CTextBox::cursorRect() const {
     return PositionRect(m_caret);
 }
 
-void CTextBox::CaretMoved() {
+void CTextBox::CaretMoved(bool repaint) {
     RestartBlink();
-    viewport()->update();
+    if (repaint) {
+        viewport()->update();
+    }
     if (hasFocus()) {
         QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImCursorPosition |
                                                Qt::ImAnchorPosition | Qt::ImSurroundingText |
@@ -235,6 +243,34 @@ void CTextBox::RestartBlink() {
     } else {
         m_blink.stop();
     }
+}
+
+void CTextBox::NoteAppended(qsizetype oldTop, qsizetype firstChanged) {
+    m_pendingRows += TopLine() - oldTop;
+    m_pendingDirty = m_pendingDirty < 0 ? firstChanged : std::min(m_pendingDirty, firstChanged);
+}
+
+void CTextBox::FlushAppendedView() {
+    if (m_pendingDirty < 0 && m_pendingRows == 0) {
+        return;
+    }
+    const int height = viewport()->height();
+    const int width = viewport()->width();
+    if (m_pendingRows > 0 && m_pendingRows < FullLines()) {
+        // The text below the top margin moves up; what comes into view is painted.
+        viewport()->scroll(0, -static_cast<int>(m_pendingRows) * m_lineHeight,
+                           QRect(0, m_margin, width, height - m_margin));
+    } else if (m_pendingRows != 0) {
+        viewport()->update();
+    }
+    if (m_pendingDirty >= 0) {
+        const int y = static_cast<int>(std::max<qreal>(0, LineOrigin(m_pendingDirty).y()));
+        if (y < height) {
+            viewport()->update(0, y, width, height - y);
+        }
+    }
+    m_pendingRows = 0;
+    m_pendingDirty = -1;
 }
 
 // ---- painting ----

@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -283,6 +285,41 @@ TEST_F(ShownBox, SingleLineKeepsTheCaretInView) {
     EXPECT_TRUE(room.contains(single.cursorRect().center()));
     QTest::keyClick(&single, Qt::Key_Down);
     EXPECT_EQ(single.GetSel().start, 0) << "no other line to go to";
+}
+
+// What the screen shows after a stream of appends (moved pixels and the lines painted
+// afresh) is what a whole repaint of the same view shows.
+TEST_F(ShownBox, StreamedViewMatchesAFullRepaint) {
+    Show(300, 160);
+    for (int i = 0; i < 60; ++i) {
+        std::thread reader([&] {
+            box.AppendText(
+                QStringLiteral("line %1 of the stream %2\n").arg(i).arg(QString(i % 7, 'x')), true);
+        });
+        reader.join();
+        QApplication::processEvents();
+        if (i % 3 == 0) {
+            QTest::qWait(5);
+        }
+    }
+    box.Flush();
+    QApplication::processEvents();
+    QScreen* screen = box.screen();
+    const QImage shown =
+        screen->grabWindow(box.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    box.viewport()->repaint();
+    const QImage full =
+        screen->grabWindow(box.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(shown.isNull());
+    // The caret blinks on its own clock: its place is left out.
+    const QRect caret = box.cursorRect().translated(box.viewport()->mapTo(&box, QPoint()));
+    QImage a = shown;
+    QImage b = full;
+    for (QImage* image : {&a, &b}) {
+        QPainter p(image);
+        p.fillRect(caret.adjusted(-2, -2, 2, 2), Qt::black);
+    }
+    EXPECT_EQ(a, b);
 }
 
 } // namespace
