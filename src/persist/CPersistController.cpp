@@ -74,6 +74,9 @@ void CPersistController::SlotCommand(int id) {
     const bool middle = Input().IsButtonDown(InputButton::Middle);
     keys.titleMode = Input().IsKeyDown(InputKey::Shift) || middle;
     keys.clearFirst = Input().IsKeyDown(InputKey::Ctrl) || middle;
+    if (keys.clearFirst) {
+        StopTextLoad(ctrl); // a recall empties the box first
+    }
     RunArchiveSlotCommand(g_archiveKey, &m_host.Box(ctrl), id - ids::kSlotFirst, keys,
                           [this](ArchiveQuestion question) {
                               const bool title = question == ArchiveQuestion::UpdateTitle;

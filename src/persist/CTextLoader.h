@@ -21,9 +21,9 @@ public:
     CTextLoader& operator=(const CTextLoader&) = delete;
 
     // Bytes decoded into one piece.
-    static constexpr qsizetype kPieceBytes = 32 * 1024;
+    static constexpr qsizetype kPieceBytes = 8 * 1024;
     // Pieces decoded ahead of the owner at most.
-    static constexpr std::size_t kPiecesAhead = 32;
+    static constexpr std::size_t kPiecesAhead = 128;
     // Bytes read at a time (a stop is noticed between reads).
     static constexpr std::size_t kReadBytes = 1024 * 1024;
 
