@@ -78,7 +78,7 @@ QWidget* CMainDlg::MakeBox(const ControlTemplate& control, QWidget* parent) {
     auto* box = new CTextBox(options, parent);
     // Rich edit boxes draw their text right at the border; the status strip needs that room
     // to show both of its lines.
-    box->document()->setDocumentMargin(control.id == ids::IDC_STATUS ? 0 : 2);
+    box->SetMargin(control.id == ids::IDC_STATUS ? 0 : 2);
     return box;
 }
 
