@@ -10,8 +10,18 @@ struct AppState;
 
 // A text load into a box that runs beside the event loop: the loader reads and decodes the
 // file on its own thread, the UI thread appends the pieces a short slice per event-loop turn.
-// The loaded text stays in one piece in the box: while it loads into the receive box, the
-// receive thread keeps what arrives and shows it after the loaded text. UI thread.
+// While it runs:
+// - the loaded text stays in one piece: loading into the receive box, the receive thread
+//   keeps what arrives (it never waits) and shows it right after the loaded text; only a
+//   receive thread that ends during the load, or more than a few million characters kept,
+//   put received text in where the load has come to;
+// - other writes to the box (typing, a paste, a line of the program's own) go in where the
+//   load has come to, between two pieces;
+// - a command that empties the box ends the load (the owner calls Stop): the box ends up
+//   empty, as if the load had been done before the command;
+// - the owner keeps its running mark, so a second load or a save does nothing;
+// - the window going stops the load first: the thread is joined, and it never touches a box.
+// UI thread.
 class CBoxTextLoad {
 public:
     // The load ended by itself (not stopped) with this outcome.
