@@ -75,7 +75,11 @@ void CPersistController::SlotCommand(int id) {
     keys.titleMode = Input().IsKeyDown(InputKey::Shift) || middle;
     keys.clearFirst = Input().IsKeyDown(InputKey::Ctrl) || middle;
     if (keys.clearFirst) {
-        StopTextLoad(ctrl); // a recall empties the box first
+        // A recall (nothing selected) empties the box first.
+        const TextRange sel = m_host.Box(ctrl).GetSel();
+        if (sel.end - sel.start + 1 <= 1) {
+            StopTextLoad(ctrl);
+        }
     }
     RunArchiveSlotCommand(g_archiveKey, &m_host.Box(ctrl), id - ids::kSlotFirst, keys,
                           [this](ArchiveQuestion question) {
