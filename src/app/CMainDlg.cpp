@@ -97,6 +97,10 @@ void CMainDlg::OnOpenClose() {
     m_serial->OnOpenClose();
 }
 
+void CMainDlg::OnBoxEmptying(int controlId) {
+    m_persist->StopTextLoad(controlId);
+}
+
 void CMainDlg::OnPortHangUp() {
     m_serial->OnPortHangUp();
 }
@@ -287,6 +291,8 @@ void CMainDlg::CloseDialog(int id) {
     }
     m_closing = true;
     KillTimer(ids::kTimerTitle);
+    // A text load ends with the window; what the receive thread kept for after it is shown.
+    m_persist->StopTextLoad(0);
     // The workers use this object and its boxes: stop them and let them leave while
     // their calls into the UI thread are still served.
     m_serial->StopWorkers();
