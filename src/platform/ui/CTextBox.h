@@ -126,6 +126,8 @@ public:
     static constexpr qsizetype kLargestUndoableClear = qsizetype{4} << 20;
     // Resident text beyond which far chunks go to the scratch file.
     static constexpr std::int64_t kResidentBudget = 64 * 1024 * 1024;
+    // A stream is shown a frame at a time, at most this often.
+    static constexpr int kStreamFrameMs = 30;
 
     // Text the user pastes, drops or commits through an input method passes this filter
     // first (the dialog's typing rules for its number boxes); returns what is inserted.
@@ -278,6 +280,7 @@ private:
     // it scrolled, and the lines from the first changed one down are painted afresh.
     void NoteAppended(qsizetype oldTop, qsizetype firstChanged);
     void FlushAppendedView();
+    void ScheduleAppendedView();
     void RestartBlink();
     void Paint(QPainter& p, const QRect& area);
     void PaintLine(QPainter& p, qsizetype line, QPointF origin, const std::vector<DocRange>& links);
@@ -325,7 +328,8 @@ private:
     qsizetype m_sinceSpillCheck = 0;
     qsizetype m_pendingRows = 0;   // lines the view scrolled since the last repaint request
     qsizetype m_pendingDirty = -1; // first line to repaint, -1: none
-    bool m_pendingFull = false;
+    QTimer m_frameTimer;
+    QElapsedTimer m_frameClock; // since the view last showed appended text
 
     InputFilter m_inputFilter;
 

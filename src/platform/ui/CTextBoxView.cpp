@@ -144,6 +144,7 @@ void CTextBox::ScrollToLine(qsizetype line, bool repaint) {
     const qsizetype maxTop = std::max<qsizetype>(0, m_doc.LineCount() - FullLines());
     const qsizetype top = std::clamp<qsizetype>(line, 0, maxTop);
     m_syncingBar = true;
+    bar->setRange(0, static_cast<int>(std::min<qsizetype>(maxTop, INT_MAX)));
     bar->setValue(static_cast<int>(top));
     m_syncingBar = false;
     m_topPos = m_doc.LineStart(top);
@@ -250,10 +251,25 @@ void CTextBox::NoteAppended(qsizetype oldTop, qsizetype firstChanged) {
     m_pendingDirty = m_pendingDirty < 0 ? firstChanged : std::min(m_pendingDirty, firstChanged);
 }
 
-void CTextBox::FlushAppendedView() {
+void CTextBox::ScheduleAppendedView() {
     if (m_pendingDirty < 0 && m_pendingRows == 0) {
         return;
     }
+    const qint64 since = m_frameClock.elapsed();
+    if (since >= kStreamFrameMs) {
+        FlushAppendedView();
+    } else if (!m_frameTimer.isActive()) {
+        m_frameTimer.start(static_cast<int>(kStreamFrameMs - since));
+    }
+}
+
+void CTextBox::FlushAppendedView() {
+    m_frameTimer.stop();
+    if (m_pendingDirty < 0 && m_pendingRows == 0) {
+        return;
+    }
+    m_frameClock.start();
+    SyncScrollBar();
     const int height = viewport()->height();
     const int width = viewport()->width();
     if (m_pendingRows > 0 && m_pendingRows < FullLines()) {
@@ -276,6 +292,16 @@ void CTextBox::FlushAppendedView() {
 // ---- painting ----
 
 void CTextBox::paintEvent(QPaintEvent* e) {
+    if (m_pendingDirty >= 0 || m_pendingRows != 0) {
+        // Painted before the stream's frame came: what this paint leaves out is stale, so
+        // the whole view follows (instead of moving pixels that are new already).
+        m_pendingRows = 0;
+        m_pendingDirty = -1;
+        SyncScrollBar();
+        if (e->rect() != viewport()->rect()) {
+            viewport()->update();
+        }
+    }
     QPainter p(viewport());
     Paint(p, e->rect());
 }
