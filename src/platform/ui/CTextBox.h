@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/model/ITextBox.h"
+#include "platform/ui/CGlyphCache.h"
 #include "platform/ui/CTextDoc.h"
 
 #include <QAbstractScrollArea>
@@ -126,8 +127,10 @@ public:
     static constexpr qsizetype kLargestUndoableClear = qsizetype{4} << 20;
     // Resident text beyond which far chunks go to the scratch file.
     static constexpr std::int64_t kResidentBudget = 64 * 1024 * 1024;
-    // A stream is shown a frame at a time, at most this often.
-    static constexpr int kStreamFrameMs = 30;
+    // A stream is shown a frame at a time, at most this often; one that moves more than a
+    // screen a frame is past reading and is shown half as often.
+    static constexpr int kStreamFrameMs = 50;
+    static constexpr int kFastStreamFrameMs = 100;
 
     // Text the user pastes, drops or commits through an input method passes this filter
     // first (the dialog's typing rules for its number boxes); returns what is inserted.
@@ -313,6 +316,7 @@ private:
     bool m_atBottom = true; // the view follows appended text
     bool m_syncingBar = false;
     std::vector<QFont> m_faceFonts; // per face, normal then bold; the last two: the box font
+    CGlyphCache m_glyphs;           // the same order
     int m_opDepth = 0;
     bool m_textChangedPending = false;
 
@@ -330,6 +334,7 @@ private:
     qsizetype m_pendingDirty = -1; // first line to repaint, -1: none
     QTimer m_frameTimer;
     QElapsedTimer m_frameClock; // since the view last showed appended text
+    bool m_fastStream = false;  // the last frame moved by more than a screen
 
     InputFilter m_inputFilter;
 

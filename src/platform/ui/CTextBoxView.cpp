@@ -3,6 +3,7 @@
 
 #include <QDeadlineTimer>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QPaintEvent>
@@ -46,6 +47,7 @@ void CTextBox::ApplyFont() {
         face.setBold(true);
         m_faceFonts.push_back(face);
     }
+    m_glyphs.Reset(m_faceFonts); // the box font's two come last and go unused
     m_faceFonts.push_back(font);
     font.setBold(true);
     m_faceFonts.push_back(font);
@@ -256,10 +258,11 @@ void CTextBox::ScheduleAppendedView() {
         return;
     }
     const qint64 since = m_frameClock.elapsed();
-    if (since >= kStreamFrameMs) {
+    const int frame = m_fastStream ? kFastStreamFrameMs : kStreamFrameMs;
+    if (since >= frame) {
         FlushAppendedView();
     } else if (!m_frameTimer.isActive()) {
-        m_frameTimer.start(static_cast<int>(kStreamFrameMs - since));
+        m_frameTimer.start(static_cast<int>(frame - since));
     }
 }
 
@@ -268,6 +271,8 @@ void CTextBox::FlushAppendedView() {
     if (m_pendingDirty < 0 && m_pendingRows == 0) {
         return;
     }
+    // A frame that follows a stream scrolling by less than a screen stays short.
+    m_fastStream = m_frameClock.elapsed() < 2 * kFastStreamFrameMs && m_pendingRows >= FullLines();
     m_frameClock.start();
     SyncScrollBar();
     const int height = viewport()->height();
@@ -351,9 +356,11 @@ void CTextBox::PaintLine(QPainter& p, qsizetype line, QPointF origin,
 
     std::size_t span = 0;
     std::size_t link = 0;
-    std::int64_t x = 0; // pen position of the model, 1/64 px
-    qreal shift = 0;    // room a pre-edit string takes, px
-    QString group;      // characters drawn together: one style, face, selection state, link
+    std::int64_t x = 0;    // pen position of the model, 1/64 px
+    qreal shift = 0;       // room a pre-edit string takes, px
+    QString group;         // characters drawn together: one style, face, selection state, link
+    QList<quint32> glyphs; // their glyphs in the face, and their places from the group's start
+    QList<QPointF> places;
     qreal groupX = 0;
     std::int64_t groupWidth = 0;
     int groupFace = -2;
@@ -373,9 +380,19 @@ void CTextBox::PaintLine(QPainter& p, qsizetype line, QPointF origin,
         }
         const QColor colour = groupSelected ? highlightText : ToQColor(style.text);
         if (!group.isEmpty()) {
-            p.setFont(FaceFont(groupFace, style.bold));
             p.setPen(colour);
-            p.drawText(QPointF(origin.x() + groupX, baseline), group);
+            if (groupFace >= 0) {
+                // The glyphs at the model's places: no shaping, and nothing drawn elsewhere
+                // than where hit-testing and wrapping put the characters.
+                QGlyphRun run;
+                run.setRawFont(m_glyphs.Raw(static_cast<std::size_t>(groupFace) * 2 + style.bold));
+                run.setGlyphIndexes(glyphs);
+                run.setPositions(places);
+                p.drawGlyphRun(QPointF(origin.x() + groupX, baseline), run);
+            } else {
+                p.setFont(FaceFont(groupFace, style.bold));
+                p.drawText(QPointF(origin.x() + groupX, baseline), group);
+            }
         }
         if (groupLink) {
             p.setPen(colour);
@@ -383,6 +400,8 @@ void CTextBox::PaintLine(QPainter& p, qsizetype line, QPointF origin,
             p.drawLine(QPointF(box.left(), y), QPointF(box.right(), y));
         }
         group.clear();
+        glyphs.clear();
+        places.clear();
         groupWidth = 0;
     };
     const auto drawPreedit = [&] {
@@ -429,6 +448,11 @@ void CTextBox::PaintLine(QPainter& p, qsizetype line, QPointF origin,
         }
         if (!control) {
             group += QStringView(text).sliced(i, units);
+            if (face >= 0) {
+                const bool bold = m_doc.Style(style).bold;
+                glyphs.append(m_glyphs.Glyph(static_cast<std::size_t>(face) * 2 + bold, c));
+                places.append(QPointF(groupWidth / 64.0, 0));
+            }
         }
         groupWidth += advance;
         x += advance;

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <thread>
-#include <QElapsedTimer>
 
 namespace {
 
@@ -324,30 +323,3 @@ TEST_F(ShownBox, StreamedViewMatchesAFullRepaint) {
 }
 
 } // namespace
-#include <sys/resource.h>
-#include <atomic>
-static double Cpu() { rusage u{}; getrusage(RUSAGE_SELF, &u); return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6; }
-TEST(Scratch, Paced) {
-    for (int hex = 0; hex < 2; ++hex) {
-        CTextBox box;
-        box.SetLinkDetection(true);
-        box.resize(800, 600);
-        box.show();
-        QTest::qWaitForWindowExposed(&box);
-        box.setFocus();
-        std::atomic<bool> stop{false};
-        QString piece;
-        if (hex) { for (int i = 0; i < 1024; ++i) piece += QString::asprintf("%02X ", (i * 37) & 255); }
-        else { while (piece.size() < 1024) piece += QString(79, QChar(int('a' + piece.size() % 26))) + '\n'; piece.truncate(1024); }
-        std::thread w([&] {
-            auto next = std::chrono::steady_clock::now();
-            while (!stop) { box.AppendText(piece, true); next += std::chrono::microseconds(1024 * 1000000 / 92160); std::this_thread::sleep_until(next); }
-        });
-        QTest::qWait(500);
-        const double c0 = Cpu(); QElapsedTimer t; t.start();
-        QTest::qWait(5000);
-        const double c = Cpu() - c0; const double s = t.elapsed() / 1000.0;
-        stop = true; w.join();
-        fprintf(stderr, "hex=%d CPU %.1f %% of a core\n", hex, 100 * c / s);
-    }
-}
