@@ -78,7 +78,7 @@ QWidget* CMainDlg::MakeBox(const ControlTemplate& control, QWidget* parent) {
     auto* box = new CTextBox(options, parent);
     // Rich edit boxes draw their text right at the border; the status strip needs that room
     // to show both of its lines.
-    box->document()->setDocumentMargin(control.id == ids::IDC_STATUS ? 0 : 2);
+    box->SetMargin(control.id == ids::IDC_STATUS ? 0 : 2);
     return box;
 }
 
@@ -95,6 +95,10 @@ ITextBox& CMainDlg::Box(int controlId) {
 
 void CMainDlg::OnOpenClose() {
     m_serial->OnOpenClose();
+}
+
+void CMainDlg::OnBoxEmptying(int controlId) {
+    m_persist->StopTextLoad(controlId);
 }
 
 void CMainDlg::OnPortHangUp() {
@@ -287,6 +291,8 @@ void CMainDlg::CloseDialog(int id) {
     }
     m_closing = true;
     KillTimer(ids::kTimerTitle);
+    // A text load ends with the window; what the receive thread kept for after it is shown.
+    m_persist->StopTextLoad(0);
     // The workers use this object and its boxes: stop them and let them leave while
     // their calls into the UI thread are still served.
     m_serial->StopWorkers();

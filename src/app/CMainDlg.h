@@ -45,6 +45,7 @@ public:
     void OnOpenClose() override;
     CManualResetEvent& CancelSendEvent() override { return m_cancelSendEvent; }
     void OnPortHangUp() override;
+    void OnBoxEmptying(int controlId) override;
 
     // The frame's own commands: close and top-most.
     void RunCommand(CommandHandler handler, int notifyCode, int id) override;

@@ -408,6 +408,7 @@ bool CMainDlg::OnMouseButton(const QMouseEvent* event) {
         if (button == Qt::MiddleButton) {
             const int id = ControlAt(p);
             if (EmptiedByMiddleDoubleClick(id)) {
+                OnBoxEmptying(id);
                 EmptyBox(Box(id));
             }
         }

@@ -85,6 +85,12 @@ struct AppState {
     std::atomic<bool> FileSendCancelled{false};
     std::atomic<bool> RecvHexView{false};
     std::atomic<bool> TopMost{true};
+    // A text load into the receive box runs: the receive thread keeps what it would show and
+    // shows it after the loaded text, which so stays in one piece. RecvShowSeq is odd while
+    // the receive thread is inside a write to the box, so the load can tell when every later
+    // write sees the hold.
+    std::atomic<bool> RecvHoldForLoad{false};
+    std::atomic<std::uint64_t> RecvShowSeq{0};
 
     // The options of the extended-options menu (stored under their own value names).
     ExtendedOptions Extended;

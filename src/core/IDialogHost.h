@@ -18,4 +18,7 @@ public:
     // Unlike the calls above it does not wait: the handler is queued to the UI thread, which
     // closes the port and treats it as removed (the handler itself waits for RecvEnded).
     virtual void OnPortHangUp() {}
+    // A command is about to empty the box or replace all of it (UI thread): a text load into
+    // it ends here, as if the load had been done before the command.
+    virtual void OnBoxEmptying(int controlId) { (void)controlId; }
 };

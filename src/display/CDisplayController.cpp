@@ -234,18 +234,23 @@ void CDisplayController::ClearBoxCommand() {
     if (MiddleButtonHeld()) {
         ClearAllBoxesCommand();
     } else {
-        EmptyBox(m_host.Box(ctrl));
+        Empty(ctrl);
     }
 }
 
 void CDisplayController::ClearAllBoxesCommand() {
-    EmptyBox(m_host.Box(ids::IDC_TEXT_INPUT));
-    EmptyBox(m_host.Box(ids::IDC_RECV));
-    EmptyBox(m_host.Box(ids::IDC_HEX_INPUT));
+    Empty(ids::IDC_TEXT_INPUT);
+    Empty(ids::IDC_RECV);
+    Empty(ids::IDC_HEX_INPUT);
 }
 
 void CDisplayController::ClearRecvCommand() {
-    EmptyBox(m_host.Box(ids::IDC_RECV));
+    Empty(ids::IDC_RECV);
+}
+
+void CDisplayController::Empty(int controlId) {
+    m_host.OnBoxEmptying(controlId);
+    EmptyBox(m_host.Box(controlId));
 }
 
 void CDisplayController::CopyOrCut(bool cut) {
@@ -263,6 +268,7 @@ void CDisplayController::CopyOrCut(bool cut) {
     PutTextOnClipboard(text);
     if (cut) {
         if (whole) {
+            m_host.OnBoxEmptying(ctrl);
             box.SetSel(0, -1);
         }
         box.ReplaceSel(QString(), true);
@@ -276,7 +282,7 @@ void CDisplayController::PasteCommand() {
     }
     ITextBox& box = m_host.Box(ctrl);
     if (MiddleButtonHeld()) {
-        EmptyBox(box);
+        Empty(ctrl);
     }
     box.Paste();
 }

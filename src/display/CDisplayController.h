@@ -32,6 +32,8 @@ public:
     void ToggleRecvView();
 
 private:
+    // Empties the box as the edit commands do (select all, replace by nothing, undoable).
+    void Empty(int controlId);
     IDialogHost& m_host;
     IPrompts& m_prompts;
     AppState& m_state;

@@ -31,7 +31,7 @@ std::vector<FileFilterEntry> TextFilters() {
 } // namespace
 
 CPersistController::CPersistController(IDialogHost& host, IPrompts& prompts, AppState& state)
-    : m_host(host), m_prompts(prompts), m_state(state) {}
+    : m_host(host), m_prompts(prompts), m_state(state), m_textLoad(host, state) {}
 
 void CPersistController::RunCommand(CommandHandler handler, int notifyCode, int id) {
     (void)notifyCode;
@@ -74,6 +74,13 @@ void CPersistController::SlotCommand(int id) {
     const bool middle = Input().IsButtonDown(InputButton::Middle);
     keys.titleMode = Input().IsKeyDown(InputKey::Shift) || middle;
     keys.clearFirst = Input().IsKeyDown(InputKey::Ctrl) || middle;
+    if (keys.clearFirst) {
+        // A recall (nothing selected) empties the box first.
+        const TextRange sel = m_host.Box(ctrl).GetSel();
+        if (sel.end - sel.start + 1 <= 1) {
+            StopTextLoad(ctrl);
+        }
+    }
     RunArchiveSlotCommand(g_archiveKey, &m_host.Box(ctrl), id - ids::kSlotFirst, keys,
                           [this](ArchiveQuestion question) {
                               const bool title = question == ArchiveQuestion::UpdateTitle;
@@ -150,22 +157,39 @@ void CPersistController::SaveTextCommand() {
 }
 
 void CPersistController::LoadTextCommand() {
-    const int ctrl = m_state.ContextCtrlId;
-    ITextBox* box = ids::IsEditBoxId(ctrl) ? &m_host.Box(ctrl) : nullptr;
-    const std::optional<TextLoadStatus> result =
-        LoadTextFileIntoBox(m_textDialogOpen, box, [this]() -> std::optional<QString> {
-            FileDialogRequest request;
-            request.title = QString::fromUtf16(texts::kOpenTextDialogTitle);
-            request.filters = TextFilters();
-            request.defaultSuffix = QStringLiteral("txt");
-            request.showHidden = true;
-            m_textFilePath.clear();
-            return AskTextFilePath(request, false, false);
+    const int ctrl = ids::IsEditBoxId(m_state.ContextCtrlId) ? m_state.ContextCtrlId : 0;
+    ITextBox* box = ctrl != 0 ? &m_host.Box(ctrl) : nullptr;
+    const auto choose = [this]() -> std::optional<QString> {
+        FileDialogRequest request;
+        request.title = QString::fromUtf16(texts::kOpenTextDialogTitle);
+        request.filters = TextFilters();
+        request.defaultSuffix = QStringLiteral("txt");
+        request.showHidden = true;
+        m_textFilePath.clear();
+        return AskTextFilePath(request, false, false);
+    };
+    // A large file loads beside the event loop; the command ends when that load ends.
+    const auto loadLater = [this, ctrl](const QString& path) {
+        return m_textLoad.Start(path, ctrl, [this](TextLoadStatus status) {
+            m_textDialogOpen = false;
+            ReportTextLoad(status);
         });
-    if (result == TextLoadStatus::OpenFailed) {
+    };
+    ReportTextLoad(LoadTextFileIntoBox(m_textDialogOpen, box, choose, loadLater));
+}
+
+void CPersistController::ReportTextLoad(std::optional<TextLoadStatus> status) {
+    if (status == TextLoadStatus::OpenFailed) {
         m_prompts.MessageBox(QString::fromUtf16(texts::kOpenErrorText),
                              QString::fromUtf16(texts::kOpenErrorCaption), PromptIcon::Information,
                              PromptButtons::Ok);
+    }
+}
+
+void CPersistController::StopTextLoad(int controlId) {
+    if (m_textLoad.IsRunning() && (controlId == 0 || controlId == m_textLoad.Target())) {
+        m_textLoad.Stop();
+        m_textDialogOpen = false;
     }
 }
 

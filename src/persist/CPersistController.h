@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/CommandMap.h"
+#include "persist/CBoxTextLoad.h"
+
+#include "persist/TextFile.h"
 
 #include <QString>
 #include <optional>
@@ -30,10 +33,15 @@ public:
     // F9: asks, then deletes the stored settings and stores nothing more in this run.
     void UninstallCommand();
     void OnLinkClicked(const QString& linkText);
+    // Ends a text load into the box (0: whatever box it loads into); the rest of the file is
+    // not loaded and no message is shown.
+    void StopTextLoad(int controlId);
+    bool IsTextLoadRunning() const { return m_textLoad.IsRunning(); }
 
 private:
     // Shows a text or archive file dialog on the shared file name and keeps the choice there
     // (an archive path with its extension rule applied).
+    void ReportTextLoad(std::optional<TextLoadStatus> status);
     std::optional<QString> AskTextFilePath(FileDialogRequest request, bool save, bool archive);
 
     IDialogHost& m_host;
@@ -46,4 +54,7 @@ private:
     // The file name shared by the text and archive dialogs: save proposes a name, load and
     // export start empty, import starts on whatever the last of them left here.
     QString m_textFilePath;
+    // A large file's load, running beside the event loop; m_textDialogOpen stays set while
+    // it runs, so neither a second load nor a save starts meanwhile.
+    CBoxTextLoad m_textLoad;
 };

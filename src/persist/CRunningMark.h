@@ -5,10 +5,17 @@
 class CRunningMark {
 public:
     explicit CRunningMark(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~CRunningMark() { m_flag = false; }
+    ~CRunningMark() {
+        if (!m_kept) {
+            m_flag = false;
+        }
+    }
+    // The command goes on after this scope; whoever finishes it clears the flag.
+    void Keep() { m_kept = true; }
     CRunningMark(const CRunningMark&) = delete;
     CRunningMark& operator=(const CRunningMark&) = delete;
 
 private:
     bool& m_flag;
+    bool m_kept = false;
 };

@@ -2,6 +2,7 @@
 
 #include "display/AppendToBox.h"
 #include "persist/CRunningMark.h"
+#include "persist/TextFileDecoder.h"
 #include "platform/model/ITextBox.h"
 #include "platform/sys/CCodePage.h"
 #include "platform/sys/CReadOnlyFile.h"
@@ -12,15 +13,6 @@ namespace {
 void AppendUnit(QByteArray& out, char16_t unit) {
     out.append(static_cast<char>(unit & 0xFF));
     out.append(static_cast<char>(unit >> 8));
-}
-
-bool HasNonAscii(QByteArrayView bytes) {
-    for (const char c : bytes) {
-        if (static_cast<std::uint8_t>(c) >= 0x80) {
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -40,34 +32,12 @@ QByteArray EncodeUnicodeTextFile(const QString& text) {
 }
 
 QString DecodeTextFileBytes(QByteArrayView bytes) {
-    if (bytes.size() > 2 && static_cast<std::uint8_t>(bytes[0]) == 0xFF &&
-        static_cast<std::uint8_t>(bytes[1]) == 0xFE) {
-        QString text;
-        text.reserve((bytes.size() - 1) / 2);
-        // The buffer is followed by two zero bytes, so an odd last byte forms a unit with one.
-        for (qsizetype i = 2; i < bytes.size(); i += 2) {
-            const auto low = static_cast<std::uint8_t>(bytes[i]);
-            const auto high = i + 1 < bytes.size() ? static_cast<std::uint8_t>(bytes[i + 1]) : 0;
-            const auto unit = static_cast<char16_t>(low | (high << 8));
-            if (unit == 0) {
-                break;
-            }
-            text.append(QChar(unit));
-        }
-        return text;
+    CTextFileDecoder decoder(bytes);
+    QString text;
+    while (!decoder.AtEnd()) {
+        text += decoder.Next(bytes.size());
     }
-    // UTF-8 is recognised by its mark, or by being valid UTF-8 with non-ASCII bytes (GBK text
-    // of any length is almost never valid UTF-8); everything else is the code page.
-    const bool marked = bytes.size() >= 3 && static_cast<std::uint8_t>(bytes[0]) == 0xEF &&
-                        static_cast<std::uint8_t>(bytes[1]) == 0xBB &&
-                        static_cast<std::uint8_t>(bytes[2]) == 0xBF;
-    const QByteArrayView body = marked ? bytes.sliced(3) : bytes;
-    const qsizetype zero = body.indexOf('\0');
-    const QByteArrayView text = zero < 0 ? body : body.first(zero);
-    if (marked || (HasNonAscii(text) && CUtf8Decoder::IsValid(text))) {
-        return CUtf8Decoder::ToUnicode(text);
-    }
-    return CCodePage::GbkToUnicode(text);
+    return text;
 }
 
 QByteArray EncodeUtf8TextFile(const QString& text) {
@@ -140,7 +110,8 @@ SaveBoxToTextFile(bool& running, ITextBox* box,
 
 std::optional<TextLoadStatus>
 LoadTextFileIntoBox(bool& running, ITextBox* box,
-                    const std::function<std::optional<QString>()>& choosePath) {
+                    const std::function<std::optional<QString>()>& choosePath,
+                    const std::function<bool(const QString&)>& loadLater) {
     if (running) {
         return std::nullopt;
     }
@@ -148,6 +119,16 @@ LoadTextFileIntoBox(bool& running, ITextBox* box,
     const std::optional<QString> path = choosePath();
     if (!path || path->isEmpty()) {
         return std::nullopt;
+    }
+    if (loadLater) {
+        CReadOnlyFile probe;
+        const bool large = probe.Open(*path) == FileOpenResult::Opened &&
+                           probe.Size().value_or(0) > kBackgroundLoadFrom;
+        probe.Close();
+        if (large && loadLater(*path)) {
+            mark.Keep();
+            return std::nullopt;
+        }
     }
     const TextLoadResult result = LoadTextFile(*path);
     if (result.status == TextLoadStatus::Loaded && box != nullptr) {

@@ -13,6 +13,8 @@ class ITextBox;
 
 // The largest file "载入文本..." takes into a box.
 inline constexpr std::uint64_t kTextLoadLimit = 64ull * 1024 * 1024;
+// A file larger than this loads beside the event loop (when the caller offers a way to).
+inline constexpr std::uint64_t kBackgroundLoadFrom = 64 * 1024;
 
 // The saved layout: FF FE, the text as UTF-16LE with every CR written as CR LF, then one NUL
 // unit. An empty text gives FF FE 00 00.
@@ -64,7 +66,10 @@ SaveBoxToTextFile(bool& running, ITextBox* box,
 
 // "载入文本...": unless a text command runs, asks for the path (nothing on cancel), loads the
 // file and appends its text to the box (none: the text goes nowhere). The caller shows
-// "打开出错" for OpenFailed.
+// "打开出错" for OpenFailed. A regular file over kBackgroundLoadFrom bytes is offered to
+// loadLater first: when it takes the file (true), running stays set for the caller to clear
+// when that load has ended, and the result is nothing.
 std::optional<TextLoadStatus>
 LoadTextFileIntoBox(bool& running, ITextBox* box,
-                    const std::function<std::optional<QString>()>& choosePath);
+                    const std::function<std::optional<QString>()>& choosePath,
+                    const std::function<bool(const QString&)>& loadLater = {});

@@ -56,6 +56,41 @@ void Show(ITextBox& box, const ReceiveChunk& chunk) {
     box.AppendStyledText(chunk.text, runs, true);
 }
 
+// What the thread keeps back while a text load into the box runs, in order.
+struct HeldChunks {
+    std::vector<ReceiveChunk> chunks;
+    qsizetype chars = 0;
+};
+
+// Beyond this much kept text (a flood during a long load) what arrives goes into the box at
+// once, between two pieces of the load, instead of growing memory further.
+constexpr qsizetype kHoldLimit = 16 * 1024 * 1024;
+
+void ShowHeld(ITextBox& box, HeldChunks& held) {
+    for (const ReceiveChunk& chunk : held.chunks) {
+        Show(box, chunk);
+    }
+    held = {};
+}
+
+// Shows the chunk, or keeps it while a load holds the box; without a chunk, shows what was
+// kept once the hold is over. The thread never waits for the load.
+void Deliver(ITextBox& box, AppState& state, HeldChunks& held, const ReceiveChunk* chunk) {
+    state.RecvShowSeq.fetch_add(1);
+    if (state.RecvHoldForLoad.load() && (chunk == nullptr || held.chars < kHoldLimit)) {
+        if (chunk != nullptr) {
+            held.chunks.push_back(*chunk);
+            held.chars += chunk->text.size();
+        }
+    } else {
+        ShowHeld(box, held);
+        if (chunk != nullptr) {
+            Show(box, *chunk);
+        }
+    }
+    state.RecvShowSeq.fetch_add(1);
+}
+
 void LogText(CReceiveLog* log, const QString& text) {
     if (log != nullptr && log->IsOn() && log->Kind() == LogKind::Text && !text.isEmpty()) {
         log->Append(CUtf8Decoder::FromUnicode(text));
@@ -71,8 +106,12 @@ void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state,
     std::array<char, kReadSize> buffer{};
     ITextBox& box = host.Box(ids::IDC_RECV);
     bool hungUp = false;
+    HeldChunks held;
 
     while (state.RecvRunning.load()) {
+        if (!held.chunks.empty() && !state.RecvHoldForLoad.load()) {
+            Deliver(box, state, held, nullptr);
+        }
         // A held hex line is due when its frame's gap has passed: wait no longer than that.
         int waitMs = kWaitMs;
         const std::int64_t due = pipeline.IdleDueInMs(ReceiveClock::Now());
@@ -92,7 +131,7 @@ void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state,
             const ReceiveChunk idle = pipeline.Idle(ReceiveClock::Now());
             if (!idle.text.isEmpty()) {
                 LogText(log, idle.text);
-                Show(box, idle);
+                Deliver(box, state, held, &idle);
             }
             continue;
         }
@@ -107,15 +146,19 @@ void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state,
         const ReceiveChunk chunk = pipeline.Format(bytes, state.RecvHexView.load(),
                                                    OptionsNow(state.Extended), ReceiveClock::Now());
         LogText(log, chunk.text);
-        Show(box, chunk);
+        Deliver(box, state, held, &chunk);
     }
 
-    // What is still held came before the stop: it is shown, not dropped.
+    // What is still held came before the stop: it is shown, not dropped (also what a load
+    // still running kept back: the thread is leaving).
     const ReceiveChunk rest = pipeline.Finish();
+    state.RecvShowSeq.fetch_add(1);
+    ShowHeld(box, held);
     if (!rest.text.isEmpty()) {
         LogText(log, rest.text);
         Show(box, rest);
     }
+    state.RecvShowSeq.fetch_add(1);
     if (hungUp && state.RecvRunning.load()) {
         host.OnPortHangUp();
     }

@@ -130,6 +130,7 @@ void CUtilityController::FormatClipboardCommand() {
 
 void CUtilityController::ShowHelp() {
     // The extended options' paragraph follows the help as the program always had it.
+    m_host.OnBoxEmptying(ids::IDC_RECV);
     AppendToBox(m_host.Box(ids::IDC_RECV),
                 HelpText(m_state.AppName) + QString::fromUtf16(texts::kExtHelpText),
                 boxflags::kReplaceAll);
@@ -137,6 +138,8 @@ void CUtilityController::ShowHelp() {
 
 void CUtilityController::ShowRandomTestText() {
     const RandomTestText pick = PickRandomTestText();
+    m_host.OnBoxEmptying(ids::IDC_TEXT_INPUT);
+    m_host.OnBoxEmptying(ids::IDC_HEX_INPUT);
     AppendToBox(m_host.Box(ids::IDC_TEXT_INPUT), pick.text, boxflags::kReplaceAll);
     AppendToBox(m_host.Box(ids::IDC_HEX_INPUT), pick.hex, boxflags::kReplaceAll);
     AppendToBox(m_host.Box(ids::IDC_TEXT_INPUT), pick.text, boxflags::kReplaceAll);
@@ -144,6 +147,8 @@ void CUtilityController::ShowRandomTestText() {
 
 void CUtilityController::ToggleTestTexts() {
     const TestTextPair pair = m_testTexts.Toggle();
+    m_host.OnBoxEmptying(ids::IDC_TEXT_INPUT);
+    m_host.OnBoxEmptying(ids::IDC_HEX_INPUT);
     AppendToBox(m_host.Box(ids::IDC_HEX_INPUT), pair.hex, boxflags::kReplaceAll);
     AppendToBox(m_host.Box(ids::IDC_TEXT_INPUT), pair.text, boxflags::kReplaceAll);
 }

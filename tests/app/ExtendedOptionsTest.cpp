@@ -19,8 +19,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -419,18 +417,14 @@ TEST_F(ExtendedOptionsTest, AppliedEscapeSequencesColourTheReceivedText) {
     ASSERT_TRUE(m_pair.WriteFar("a\x1b[1;31mred\x1b[0mb\x1b[44mc\x1b[m\n"));
     ASSERT_TRUE(RecvBecomes(QStringLiteral("aredbc\r"))) << Recv().GetText().toStdString();
     // The format of the character before each position, as the box keeps it.
-    QTextDocument* doc = m_dlg->TextBox(ids::IDC_RECV)->document();
-    const auto formatAt = [&](int position) {
-        QTextCursor c(doc);
-        c.setPosition(position);
-        return c.charFormat();
-    };
-    const QTextCharFormat plain = formatAt(1);
-    const QTextCharFormat red = formatAt(3);
-    EXPECT_EQ(red.foreground().color(), QColor(205, 0, 0));
-    EXPECT_EQ(red.fontWeight(), QFont::Bold);
-    EXPECT_NE(plain.foreground().color(), QColor(205, 0, 0));
-    EXPECT_NE(plain.fontWeight(), QFont::Bold);
-    EXPECT_EQ(formatAt(5).foreground(), plain.foreground()) << "reset";
-    EXPECT_EQ(formatAt(6).background().color(), QColor(0, 0, 238));
+    CTextBox* box = m_dlg->TextBox(ids::IDC_RECV);
+    const auto formatAt = [&](int position) { return box->CharFormatAt(position - 1); };
+    const CharFormat plain = formatAt(1);
+    const CharFormat red = formatAt(3);
+    EXPECT_EQ(red.textColour, Rgb(205, 0, 0));
+    EXPECT_EQ(red.bold, true);
+    EXPECT_NE(plain.textColour, Rgb(205, 0, 0));
+    EXPECT_NE(plain.bold, true);
+    EXPECT_EQ(formatAt(5).textColour, plain.textColour) << "reset";
+    EXPECT_EQ(formatAt(6).backColour, Rgb(0, 0, 238));
 }

@@ -33,10 +33,8 @@ protected:
     }
 
     QColor CharColourAt(int id, int position) {
-        CTextBox* box = m_dlg->TextBox(id);
-        QTextCursor cursor(box->document());
-        cursor.setPosition(position + 1);
-        return cursor.charFormat().foreground().color();
+        const COLORREF c = m_dlg->TextBox(id)->CharFormatAt(position).textColour.value_or(0);
+        return QColor(RedOf(c), GreenOf(c), BlueOf(c));
     }
 
     ScriptedPrompts m_prompts;

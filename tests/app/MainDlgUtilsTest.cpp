@@ -13,7 +13,6 @@
 #include "utils/CUtilityController.h"
 #include "utils/CodeTables.h"
 
-#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,7 +115,7 @@ TEST_F(MainDlgUtilsTest, DriveReportEndsTheReceiveBoxAndCannotBeUndone) {
     const QString text = Text(ids::IDC_RECV);
     EXPECT_TRUE(text.startsWith(QStringLiteral("before\r"))) << text.toStdString();
     EXPECT_TRUE(text.endsWith(end)) << text.right(80).toStdString();
-    EXPECT_FALSE(recv->document()->isUndoAvailable());
+    EXPECT_FALSE(recv->CanUndo());
 }
 
 } // namespace

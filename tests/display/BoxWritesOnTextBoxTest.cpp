@@ -10,9 +10,6 @@
 #include "support/QtPrint.h"
 
 #include <QCoreApplication>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -38,10 +35,7 @@ bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 }
 
 COLORREF ColourAt(CTextBox& box, int position) {
-    QTextCursor cursor(box.document());
-    cursor.setPosition(position + 1);
-    const QColor c = cursor.charFormat().foreground().color();
-    return Rgb(c.red(), c.green(), c.blue());
+    return box.CharFormatAt(position).textColour.value_or(0);
 }
 
 } // namespace

@@ -2,14 +2,15 @@
 
 #include "platform/ui/CTextBoxOpScope.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextDocument>
 
 #include <algorithm>
 #include <malloc.h>
@@ -18,21 +19,8 @@ namespace {
 
 const QEvent::Type kDrainEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-QColor ToQColor(COLORREF c) {
-    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
-}
-
 // Removing this many characters or more hands the freed heap back to the system.
-constexpr int kTrimAfterRemoving = 1 << 20;
-
-bool HasBreak(QStringView text) {
-    for (const QChar ch : text) {
-        if (ch == u'\n' || ch == u'\r' || ch == QChar::ParagraphSeparator) {
-            return true;
-        }
-    }
-    return false;
-}
+constexpr qsizetype kTrimAfterRemoving = 1 << 20;
 
 const QStringList& DefaultFaces() {
     static const QStringList faces{"Lucida Console", "DejaVu Sans Mono",
@@ -40,54 +28,56 @@ const QStringList& DefaultFaces() {
     return faces;
 }
 
+QColor ToQColor(COLORREF c) {
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
+
 } // namespace
 
 CTextBox::CTextBox(const TextBoxOptions& options, QWidget* parent)
-    : QPlainTextEdit(parent), m_options(options) {
-    m_softFormat.setProperty(QTextFormat::UserProperty + 1, true);
-
-    QFont font;
-    font.setFamilies(DefaultFaces());
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPointSizeF(9.5);
-    setFont(font);
-    m_defaultFormat.setFontFamilies(DefaultFaces());
-    m_defaultFormat.setFontStyleHint(QFont::TypeWriter);
-    m_defaultFormat.setFontPointSize(9.5);
-    setCurrentCharFormat(m_defaultFormat);
-
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    if (options.singleLine) {
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setTabChangesFocus(true);
-        if (options.rightAligned) {
-            // The plain layout ignores alignment without a line width, so keep wrapping on;
-            // a one-line box never holds a break.
-            QTextOption option = document()->defaultTextOption();
-            option.setAlignment(Qt::AlignRight);
-            document()->setDefaultTextOption(option);
-            setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        } else {
-            setLineWrapMode(QPlainTextEdit::NoWrap);
-        }
-    } else {
-        setLineWrapMode(options.wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        setVerticalScrollBarPolicy(options.verticalScrollBar ? Qt::ScrollBarAsNeeded
-                                                             : Qt::ScrollBarAlwaysOff);
-    }
-    setReadOnly(options.readOnly);
+    : QAbstractScrollArea(parent), m_options(options), m_faces(DefaultFaces()) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled, !options.readOnly);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAcceptDrops(true);
     setAcceptDrops(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(!options.singleLine && options.verticalScrollBar
+                                   ? Qt::ScrollBarAsNeeded
+                                   : Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setSingleStep(1);
+    m_defaultIndex = m_doc.StyleIndex(m_defaultStyle);
+    ApplyFont();
 
+    const int flash = QApplication::cursorFlashTime();
+    m_blink.setInterval(flash > 0 ? flash / 2 : 500);
+    connect(&m_blink, &QTimer::timeout, this, [this] {
+        m_caretShown = !m_caretShown;
+        const QRect caret = cursorRect();
+        viewport()->update(0, caret.y(), viewport()->width(), caret.height());
+    });
     m_reflowTimer.setSingleShot(true);
     m_reflowTimer.setInterval(0);
     connect(&m_reflowTimer, &QTimer::timeout, this, &CTextBox::ReflowSlice);
-    connect(document(), &QTextDocument::contentsChange, this, &CTextBox::OnContentsChange);
+    m_autoScroll.setInterval(50);
+    connect(&m_autoScroll, &QTimer::timeout, this, [this] {
+        QMouseEvent move(QEvent::MouseMove, m_lastMouse, viewport()->mapToGlobal(m_lastMouse),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        mouseMoveEvent(&move);
+    });
+    // The view is at the bottom while its value is; a range that grows under it does not take
+    // that away (the next append brings the view down).
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_syncingBar) {
+            return;
+        }
+        m_topPos = m_doc.LineStart(std::clamp<qsizetype>(value, 0, m_doc.LineCount() - 1));
+        m_atBottom = value >= verticalScrollBar()->maximum();
+        viewport()->update();
+    });
     m_drainClock.start();
-    // The view is at the bottom while its value is; a range that grows under it (text laid
-    // out later) does not take that away.
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this](int value) { m_atBottom = value >= verticalScrollBar()->maximum(); });
 }
 
 CTextBox::~CTextBox() {
@@ -106,9 +96,25 @@ void CTextBox::AppendText(const QString& text, bool scrollToBottom) {
     if (QThread::currentThread() == thread()) {
         DrainQueue();
         AppendNow(text, scrollToBottom);
+        FlushAppendedView();
         return;
     }
     Enqueue(text, scrollToBottom, {});
+}
+
+void CTextBox::AppendStyledText(const QString& text, const std::vector<TextRun>& runs,
+                                bool scrollToBottom) {
+    if (runs.empty()) {
+        AppendText(text, scrollToBottom);
+        return;
+    }
+    if (QThread::currentThread() == thread()) {
+        DrainQueue();
+        AppendNow(text, scrollToBottom, runs);
+        FlushAppendedView();
+        return;
+    }
+    Enqueue(text, scrollToBottom, {}, runs);
 }
 
 void CTextBox::Enqueue(const QString& text, bool scroll, std::function<void()> op,
@@ -139,12 +145,30 @@ void CTextBox::Enqueue(const QString& text, bool scroll, std::function<void()> o
         back.text += text;
         back.scroll = back.scroll || scroll;
     } else {
-        m_queue.push_back(QueuedWrite{op ? QString() : text, scroll, std::move(op), runs});
+        m_queue.push_back(QueuedWrite{op ? QString() : text, 0, scroll, std::move(op), runs, 0});
     }
     if (!m_drainPosted) {
         m_drainPosted = true;
         QCoreApplication::postEvent(this, new QEvent(kDrainEvent));
     }
+}
+
+std::vector<TextRun> CTextBox::TakeRuns(QueuedWrite& front, qsizetype from, qsizetype to) {
+    std::vector<TextRun> head;
+    std::size_t i = front.runsTaken;
+    for (; i < front.runs.size() && front.runs[i].start < to; ++i) {
+        const TextRun& run = front.runs[i];
+        const qsizetype a = std::max(run.start, from);
+        const qsizetype b = std::min(run.start + run.length, to);
+        if (b > a) {
+            head.push_back(TextRun{a - from, b - a, run.format});
+        }
+        if (run.start + run.length > to) {
+            break; // goes on in the next piece
+        }
+    }
+    front.runsTaken = i;
+    return head;
 }
 
 bool CTextBox::DrainUntil(qint64 deadlineMs) {
@@ -166,32 +190,40 @@ bool CTextBox::DrainUntil(qint64 deadlineMs) {
             m_queueAllowance =
                 std::max(kQueueLimit, std::min(m_queueAllowance, m_queuedChars + kQueueLimit / 4));
             if (m_queue.empty()) {
+                FlushAppendedView();
                 return true;
             }
             if (deadlineMs >= 0 ? clock.elapsed() >= deadlineMs : m_takenUnits >= target) {
+                FlushAppendedView();
                 return deadlineMs < 0;
             }
             QueuedWrite& front = m_queue.front();
-            qsizetype n = front.text.size();
+            const qsizetype rest = front.text.size() - front.taken;
+            qsizetype n = rest;
             if (!front.op && n > kDrainPiece) {
                 // A piece of a long append; a CR LF or a surrogate pair stays in one piece.
                 n = kDrainPiece;
-                while (n < front.text.size() &&
-                       (front.text[n - 1] == u'\r' || front.text[n - 1].isHighSurrogate())) {
+                const QChar* at = front.text.constData() + front.taken;
+                while (n < rest && (at[n - 1] == u'\r' || at[n - 1].isHighSurrogate())) {
                     ++n;
                 }
             }
             m_queuedChars -= n;
             m_takenUnits += front.op ? 1 : n;
             m_queueSpace.notify_all();
-            if (front.op || n == front.text.size()) {
+            if (front.op || (front.taken == 0 && n == rest)) {
                 write = std::move(front);
                 m_queue.pop_front();
             } else {
-                write.text = front.text.left(n);
+                // Taken by an offset into the front item: a long backlog is cut in pieces
+                // without moving what is left of it.
+                write.text = front.text.mid(front.taken, n);
                 write.scroll = front.scroll;
-                front.text.remove(0, n);
-                SplitRuns(front.runs, n, write.runs);
+                write.runs = TakeRuns(front, front.taken, front.taken + n);
+                front.taken += n;
+                if (front.taken == front.text.size()) {
+                    m_queue.pop_front();
+                }
             }
         }
         if (write.op) {
@@ -202,41 +234,8 @@ bool CTextBox::DrainUntil(qint64 deadlineMs) {
     }
 }
 
-// Moves the runs of the first n characters to head; the rest start n earlier.
-void CTextBox::SplitRuns(std::vector<TextRun>& runs, qsizetype n, std::vector<TextRun>& head) {
-    std::vector<TextRun> rest;
-    for (const TextRun& run : runs) {
-        if (run.start < n) {
-            TextRun part = run;
-            part.length = std::min(run.length, n - run.start);
-            head.push_back(part);
-        }
-        if (run.start + run.length > n) {
-            TextRun part = run;
-            part.start = std::max<qsizetype>(run.start - n, 0);
-            part.length = run.start + run.length - n - part.start;
-            rest.push_back(part);
-        }
-    }
-    runs.swap(rest);
-}
-
 void CTextBox::DrainQueue() {
     DrainUntil(-1);
-}
-
-void CTextBox::AppendStyledText(const QString& text, const std::vector<TextRun>& runs,
-                                bool scrollToBottom) {
-    if (runs.empty()) {
-        AppendText(text, scrollToBottom);
-        return;
-    }
-    if (QThread::currentThread() == thread()) {
-        DrainQueue();
-        AppendNow(text, scrollToBottom, runs);
-        return;
-    }
-    Enqueue(text, scrollToBottom, {}, runs);
 }
 
 bool CTextBox::event(QEvent* e) {
@@ -255,7 +254,29 @@ bool CTextBox::event(QEvent* e) {
         }
         return true;
     }
-    return QPlainTextEdit::event(e);
+    if (e->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        // A multi-line box that takes edits keeps Tab as a character.
+        if (key->key() == Qt::Key_Tab && !m_options.singleLine && !m_options.readOnly &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        // Editing keys belong to the box, not to a shortcut of the window.
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) ||
+            key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Undo) ||
+            key->matches(QKeySequence::Redo) || key->matches(QKeySequence::SelectAll) ||
+            key->key() == Qt::Key_Home || key->key() == Qt::Key_End || key->key() == Qt::Key_Left ||
+            key->key() == Qt::Key_Right || key->key() == Qt::Key_Backspace ||
+            key->key() == Qt::Key_Delete) {
+            e->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(e);
 }
 
 void CTextBox::Flush() {
@@ -266,274 +287,254 @@ void CTextBox::SetInputFilter(InputFilter filter) {
     OnUiOptions([&] { m_inputFilter = std::move(filter); });
 }
 
-// Appended text in the default format, the runs' parts merged with their own formats.
-void CTextBox::InsertAppended(QTextCursor& c, const QString& text, const std::vector<TextRun>& runs,
-                              bool& first) {
-    if (runs.empty()) {
-        InsertText(c, text, m_defaultFormat, UndoMode::Off, first);
-        return;
+void CTextBox::AppendNow(QStringView text, bool scrollToBottom, const std::vector<TextRun>& runs) {
+    CTextBoxOpScope scope(*this);
+    QString cut;
+    if (m_options.singleLine) {
+        cut = SingleLineCut(text);
+        text = cut;
     }
+    // Runs in order, in the raw text's positions (the document makes each break one CR and
+    // moves them with it); what they leave out takes the default format.
+    std::vector<StyledSpan> spans;
     qsizetype at = 0;
-    for (const TextRun& run : runs) {
-        const qsizetype start = std::clamp<qsizetype>(run.start, at, text.size());
-        const qsizetype end = std::clamp<qsizetype>(run.start + run.length, start, text.size());
-        if (start > at) {
-            InsertText(c, QStringView(text).sliced(at, start - at), m_defaultFormat, UndoMode::Off,
-                       first);
+    const qsizetype length = text.size();
+    const auto add = [&](qsizetype a, qsizetype b, std::uint16_t style) {
+        if (b <= a) {
+            return;
         }
-        if (end > start) {
-            QTextCharFormat f = m_defaultFormat;
-            if (run.format.textColour) {
-                f.setForeground(ToQColor(*run.format.textColour));
-            }
-            if (run.format.backColour) {
-                f.setBackground(ToQColor(*run.format.backColour));
-            }
-            if (run.format.bold) {
-                f.setFontWeight(*run.format.bold ? QFont::Bold : QFont::Normal);
-            }
-            InsertText(c, QStringView(text).sliced(start, end - start), f, UndoMode::Off, first);
+        if (!spans.empty() && spans.back().style == style && spans.back().end == a) {
+            spans.back().end = b;
+        } else {
+            spans.push_back(StyledSpan{a, b, style});
         }
+    };
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        const qsizetype start = std::clamp<qsizetype>(runs[k].start, at, length);
+        const qsizetype end = std::clamp<qsizetype>(runs[k].start + runs[k].length, start, length);
+        add(at, start, m_defaultIndex);
+        add(start, end, StyleFor(runs[k].format, m_defaultStyle));
         at = end;
     }
-    if (at < text.size()) {
-        InsertText(c, QStringView(text).sliced(at), m_defaultFormat, UndoMode::Off, first);
+    if (!spans.empty()) {
+        add(at, length, m_defaultIndex);
     }
-}
-
-void CTextBox::AppendNow(const QString& text, bool scrollToBottom,
-                         const std::vector<TextRun>& runs) {
-    CTextBoxOpScope scope(*this);
-    QTextCursor c(document());
-    c.movePosition(QTextCursor::End);
-    const int start = m_index.ToLogical(c.position());
-    // Scrolled up or holding a selection, the user reads: the append moves nothing they see.
-    QScrollBar* bar = verticalScrollBar();
-    const QTextCursor caret = textCursor();
-    const int anchor = caret.anchor(); // plain numbers: a cursor would move with the insert
-    const int position = caret.position();
-    const bool hold = !m_atBottom || anchor != position;
-    const int heldValue = bar->value();
-    BeginNonUndoable();
-    bool first = true;
-    const int from = c.position();
-    if (HasBreak(text)) {
-        // Many paragraphs: one edit block for the whole append, so the view lays out and
-        // re-counts once instead of after every line (the heavy part of a text flood); a
-        // block about to be split is laid out on the way. Text without breaks gains nothing
-        // from it, as every piece lands in the block being split.
-        QTextCursor batch(document());
-        batch.beginEditBlock();
-        ++m_batching;
-        InsertAppended(c, text, runs, first);
-        --m_batching;
-        m_appendBatch = true;
-        batch.endEditBlock();
-        m_appendBatch = false;
-        LayOutAppended(from);
-    } else {
-        // A run without breaks grows the tail block and is cut as it goes. Each cut would have
-        // the view re-count its scroll range, laying out the blocks at the bottom again (the
-        // new head among them); the view hears of the whole append once at its end instead.
-        QAbstractTextDocumentLayout* docLayout = document()->documentLayout();
-        const bool wasQuiet = docLayout->blockSignals(true);
-        InsertAppended(c, text, runs, first);
-        docLayout->blockSignals(wasQuiet);
-        if (!wasQuiet) {
-            Q_EMIT docLayout->documentSizeChanged(docLayout->documentSize());
-            Q_EMIT docLayout->update();
+    if (text.isEmpty()) {
+        // Nothing to show; the caret and the view still go to the end.
+        if (!m_atBottom || HasSelection()) {
+            return;
         }
-    }
-    if (m_options.detectLinks) {
-        Linkify(start, m_index.ToLogical(c.position()));
-    }
-    EndNonUndoable();
-    if (hold) {
-        // An insert at the caret's or the selection's end would carry it along: put it back.
-        const QTextCursor now = textCursor();
-        if (now.anchor() != anchor || now.position() != position) {
-            QTextCursor back(document());
-            back.setPosition(anchor);
-            back.setPosition(position, QTextCursor::KeepAnchor);
-            setTextCursor(back);
+        if (scrollToBottom) {
+            ScrollToLine(verticalScrollBar()->maximum());
         }
-        bar->setValue(heldValue);
+        MoveCaret(m_doc.Length(), false);
         return;
     }
-    setTextCursor(c);
-    if (scrollToBottom) {
-        bar->setValue(bar->maximum());
+    // Scrolled up or holding a selection, the user reads: the append moves nothing they see.
+    const bool hold = !m_atBottom || HasSelection();
+    const qsizetype oldTop = TopLine();
+    const qsizetype firstChanged = m_doc.LineCount() - 1; // the last line may re-wrap
+    const qsizetype appended = m_doc.Append(text, spans, m_defaultIndex);
+    TextChanged(false);
+    AfterAppend(appended);
+    if (hold) {
+        SyncScrollBar();
+        NoteAppended(oldTop, firstChanged);
+        return;
     }
+    m_anchor = m_caret = m_doc.Length();
+    m_goalX = -1;
+    SyncScrollBar();
+    // To the bottom, or as far as the caret at the end needs.
+    const int full = FullLines();
+    const qsizetype line = m_doc.LineOf(m_caret);
+    qsizetype top = scrollToBottom ? verticalScrollBar()->maximum() : TopLine();
+    if (line >= top + full) {
+        top = line - full + 1;
+    }
+    ScrollToLine(top, false);
+    UpdateHorizontal();
+    CaretMoved(false);
+    NoteAppended(oldTop, firstChanged);
 }
 
 // ---- selection and replacement ----
 
 void CTextBox::SetSel(int start, int end) {
     OnUiLater([=, this] {
-        const int length = DocLength() - m_index.Count();
-        QTextCursor c = textCursor();
+        const qsizetype length = m_doc.Length();
         if (start < 0) {
-            c.movePosition(QTextCursor::End);
+            SetSelection(length, length);
         } else {
-            const int a = std::min(start, length);
-            const int b = end < 0 ? length : std::min(end, length);
-            c = CursorForLogical(a, b);
+            const qsizetype a = std::min<qsizetype>(start, length);
+            const qsizetype b = end < 0 ? length : std::min<qsizetype>(end, length);
+            SetSelection(a, b);
         }
-        setTextCursor(c);
+        EnsureCaretVisible();
     });
 }
 
 TextRange CTextBox::GetSel() {
     return OnUi([&] {
-        const QTextCursor c = textCursor();
-        return TextRange{m_index.ToLogical(c.selectionStart()),
-                         m_index.ToLogical(c.selectionEnd())};
+        return TextRange{static_cast<int>(SelStart()), static_cast<int>(SelEnd())};
     });
 }
 
 void CTextBox::ReplaceSel(const QString& text, bool undoable) {
     OnUiLater([=, this] {
         CTextBoxOpScope scope(*this);
-        QTextCursor c = textCursor();
-        const int start = m_index.ToLogical(c.selectionStart());
-        bool first = true;
-        const UndoMode mode = undoable ? UndoMode::Record : UndoMode::Off;
-        if (!undoable) {
-            BeginNonUndoable();
+        const bool all = SelStart() == 0 && SelEnd() == m_doc.Length() && m_doc.Length() > 0;
+        // Emptying a box of hours of capture keeps no copy for undo: the memory goes back.
+        const bool huge = text.isEmpty() && m_doc.Length() > kLargestUndoableClear;
+        if (all && (!undoable || huge)) {
+            // Everything replaced, nothing to keep for undo: the memory goes back at once.
+            const qsizetype removed = m_doc.Length();
+            m_doc.Clear();
+            if (removed >= kTrimAfterRemoving) {
+                malloc_trim(0);
+            }
+            m_anchor = m_caret = 0;
+            m_topPos = 0;
+            TextChanged();
         }
-        RemoveSelection(c, mode, first);
-        InsertText(c, text, m_defaultFormat, mode, first);
-        if (m_options.detectLinks && !text.isEmpty()) {
-            Linkify(start, m_index.ToLogical(c.position()));
-        }
-        if (!undoable) {
-            EndNonUndoable();
-        }
-        setTextCursor(c);
+        ReplaceSelection(SingleLineCut(text),
+                         undoable ? CTextDoc::Edit::Undoable : CTextDoc::Edit::Silent);
+        EnsureCaretVisible();
     });
 }
 
 void CTextBox::SetText(const QString& text) {
     OnUiLater([=, this] {
         CTextBoxOpScope scope(*this);
-        BeginNonUndoable();
-        QTextCursor c(document());
-        c.select(QTextCursor::Document);
-        bool first = true;
-        const int removed = DocLength();
-        RemoveSelection(c, UndoMode::Off, first);
-        ReleaseFreedMemory(removed);
-        c.setBlockFormat(QTextBlockFormat());
-        InsertText(c, text, m_defaultFormat, UndoMode::Off, first);
-        if (m_options.detectLinks) {
-            Linkify(0, m_index.ToLogical(c.position()));
+        const qsizetype removed = m_doc.Length();
+        m_doc.Clear();
+        if (removed >= kTrimAfterRemoving) {
+            malloc_trim(0);
         }
-        EndNonUndoable();
-        c.movePosition(QTextCursor::Start);
-        setTextCursor(c);
+        m_anchor = m_caret = 0;
+        m_topPos = 0;
+        m_hOffset = 0;
+        const QString cut = SingleLineCut(text);
+        if (!cut.isEmpty()) {
+            m_doc.Replace(0, 0, cut, m_defaultIndex, CTextDoc::Edit::Silent);
+        }
+        TextChanged();
+        m_anchor = m_caret = 0;
+        m_goalX = -1;
+        SyncScrollBar();
+        ScrollToLine(0);
+        EnsureCaretVisible();
+        CaretMoved();
     });
 }
 
 void CTextBox::Clear() {
     OnUiLater([=, this] {
         CTextBoxOpScope scope(*this);
-        QTextCursor c = textCursor();
-        bool first = true;
-        const int removed = c.selectionEnd() - c.selectionStart();
-        RemoveSelection(c, UndoMode::Record, first);
-        setTextCursor(c);
-        ReleaseFreedMemory(removed);
+        ReplaceSelection(QString(), CTextDoc::Edit::Undoable);
+        EnsureCaretVisible();
     });
 }
 
 void CTextBox::Paste() {
     OnUiLater([=, this] {
-        CTextBoxOpScope scope(*this);
-        paste();
+        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+        if (mime && mime->hasText()) {
+            InsertFromUser(mime->text());
+        }
     });
 }
 
 // ---- text ----
 
 int CTextBox::GetTextLength() {
-    return OnUi([&] { return DocLength() - m_index.Count(); });
+    return OnUi([&] { return static_cast<int>(m_doc.Length()); });
 }
 
 QString CTextBox::GetText() {
-    return OnUi([&] { return DocText(0, DocLength(), QChar('\r')); });
+    return OnUi([&] { return m_doc.Text(); });
 }
 
 QString CTextBox::GetTextRange(int start, int end) {
     return OnUi([&] {
-        const int length = DocLength() - m_index.Count();
-        const int a = std::clamp(start, 0, length);
-        const int b = end < 0 ? length : std::clamp(end, 0, length);
-        if (b <= a) {
-            return QString();
-        }
-        return DocText(m_index.ToDocAfter(a), m_index.ToDocBefore(b), QChar('\r'));
+        const qsizetype length = m_doc.Length();
+        const qsizetype a = std::clamp<qsizetype>(start, 0, length);
+        const qsizetype b = end < 0 ? length : std::clamp<qsizetype>(end, 0, length);
+        return b <= a ? QString() : m_doc.Text(a, b);
     });
 }
 
 // ---- formats, colours, scrolling ----
 
+std::uint16_t CTextBox::StyleFor(const CharFormat& format, RunStyle base) {
+    if (format.textColour) {
+        base.text = *format.textColour;
+    }
+    if (format.backColour) {
+        base.back = *format.backColour;
+    }
+    if (format.bold) {
+        base.bold = *format.bold;
+    }
+    return m_doc.StyleIndex(base);
+}
+
 void CTextBox::SetCharFormat(const CharFormat& format, FormatScope scope) {
     OnUiLater([=, this] {
-        QTextCharFormat f;
-        QFont font = this->font();
-        const bool metrics = format.faces || format.heightTwips || format.bold;
-        if (format.faces) {
-            f.setFontFamilies(*format.faces);
-            f.setFontStyleHint(QFont::TypeWriter);
-            font.setFamilies(*format.faces);
-            font.setStyleHint(QFont::TypeWriter);
+        bool fontChanged = false;
+        if (format.faces && !format.faces->isEmpty() && *format.faces != m_faces) {
+            m_faces = *format.faces;
+            fontChanged = true;
         }
-        if (format.heightTwips && *format.heightTwips > 0) {
-            f.setFontPointSize(*format.heightTwips / 20.0);
-            font.setPointSizeF(*format.heightTwips / 20.0);
+        if (format.heightTwips && *format.heightTwips > 0 && *format.heightTwips != m_heightTwips) {
+            m_heightTwips = *format.heightTwips;
+            fontChanged = true;
         }
-        if (format.bold) {
-            f.setFontWeight(*format.bold ? QFont::Bold : QFont::Normal);
-            font.setBold(*format.bold);
-        }
-        if (format.textColour) {
-            f.setForeground(ToQColor(*format.textColour));
-        }
-        if (format.backColour) {
-            f.setBackground(ToQColor(*format.backColour));
+        if (fontChanged) {
+            ApplyFont();
         }
         if (scope == FormatScope::Default) {
-            m_defaultFormat.merge(f);
-            if (metrics) {
-                setFont(font); // empty lines and the caret follow the default face
-            }
-            QTextCursor c = textCursor();
-            if (!c.hasSelection()) {
-                c.mergeCharFormat(f);
-                setTextCursor(c);
-            }
+            m_defaultIndex = StyleFor(format, m_defaultStyle);
+            m_defaultStyle = m_doc.Style(m_defaultIndex);
             return;
         }
-        QTextCursor c = textCursor();
-        if (!c.hasSelection()) {
-            c.mergeCharFormat(f);
-            setTextCursor(c);
+        if (!HasSelection() || !(format.textColour || format.backColour || format.bold)) {
             return;
         }
-        ++m_formatOnly;
-        if (!metrics) {
-            ++m_internal;
-        }
-        c.mergeCharFormat(f);
-        if (!metrics) {
-            --m_internal;
-        }
-        --m_formatOnly;
+        m_doc.Restyle(SelStart(), SelEnd(), [format](RunStyle s) {
+            if (format.textColour) {
+                s.text = *format.textColour;
+            }
+            if (format.backColour) {
+                s.back = *format.backColour;
+            }
+            if (format.bold) {
+                s.bold = *format.bold;
+            }
+            return s;
+        });
+        viewport()->update();
+    });
+}
+
+CharFormat CTextBox::CharFormatAt(int position) {
+    return OnUi([&] {
+        const RunStyle& style = position >= 0 && position < m_doc.Length()
+                                    ? m_doc.Style(m_doc.StyleAt(position))
+                                    : m_defaultStyle;
+        CharFormat format;
+        format.faces = m_faces;
+        format.heightTwips = m_heightTwips;
+        format.bold = style.bold;
+        format.textColour = style.text;
+        format.backColour = style.back;
+        return format;
     });
 }
 
 void CTextBox::SetBackground(std::optional<COLORREF> colour) {
     OnUiLater([=, this] {
+        m_background = colour;
         QPalette pal = palette();
         const QColor base =
             colour ? ToQColor(*colour) : QApplication::palette(this).color(QPalette::Base);
@@ -541,6 +542,7 @@ void CTextBox::SetBackground(std::optional<COLORREF> colour) {
         pal.setColor(QPalette::Inactive, QPalette::Base, base);
         pal.setColor(QPalette::Disabled, QPalette::Base, base);
         setPalette(pal);
+        viewport()->update();
     });
 }
 
@@ -553,6 +555,7 @@ void CTextBox::Scroll(ScrollAction action) {
             break;
         case ScrollAction::Bottom:
             bar->setValue(bar->maximum());
+            m_atBottom = true;
             break;
         case ScrollAction::PageUp:
             bar->triggerAction(QAbstractSlider::SliderPageStepSub);
@@ -569,19 +572,16 @@ void CTextBox::Scroll(ScrollAction action) {
 void CTextBox::SetUndoLimit(int steps) {
     OnUi([&] {
         m_undoEnabled = steps != 0;
-        document()->setUndoRedoEnabled(m_undoEnabled);
+        m_doc.SetUndoLimit(steps);
     });
 }
 
 void CTextBox::Undo() {
-    OnUi([&] {
-        CTextBoxOpScope scope(*this);
-        undo();
-    });
+    OnUi([&] { DoUndo(false); });
 }
 
 bool CTextBox::CanUndo() {
-    return OnUi([&] { return document()->isUndoAvailable(); });
+    return OnUi([&] { return m_doc.CanUndo(); });
 }
 
 void CTextBox::SetAcceptFileDrops(bool accept) {
@@ -593,32 +593,44 @@ bool CTextBox::AcceptsFileDrops() {
 }
 
 void CTextBox::SetLinkDetection(bool on) {
-    OnUiOptions([&] { m_options.detectLinks = on; });
+    OnUiOptions([&] {
+        m_options.detectLinks = on;
+        viewport()->update();
+    });
 }
 
 void CTextBox::SetBoxReadOnly(bool readOnly) {
     OnUi([&] {
         m_options.readOnly = readOnly;
-        setReadOnly(readOnly);
+        setAttribute(Qt::WA_InputMethodEnabled, !readOnly);
+        RestartBlink();
     });
 }
 
-void CTextBox::ReleaseFreedMemory(int removedChars) {
-    // The text, lines and formats of a big document are many small blocks of heap that the
-    // allocator keeps after they are freed; without this the process stays at its largest size.
-    if (removedChars >= kTrimAfterRemoving && !document()->isUndoAvailable()) {
-        malloc_trim(0);
-    }
+void CTextBox::SetMargin(int px) {
+    OnUi([&] {
+        m_margin = std::max(0, px);
+        UpdateWrapWidth();
+        viewport()->update();
+    });
 }
 
-void CTextBox::BeginNonUndoable() {
-    if (m_undoEnabled) {
-        document()->setUndoRedoEnabled(false); // also drops the history
+void CTextBox::AfterAppend(qsizetype appended) {
+    // Now and then, not per append: keep the resident text within its budget, holding on to
+    // what is shown and selected.
+    m_sinceSpillCheck += appended;
+    if (m_sinceSpillCheck < (1 << 20)) {
+        return;
     }
-}
-
-void CTextBox::EndNonUndoable() {
-    if (m_undoEnabled) {
-        document()->setUndoRedoEnabled(true);
+    m_sinceSpillCheck = 0;
+    if (m_doc.ResidentBytes() <= kResidentBudget) {
+        return;
     }
+    const qsizetype top = m_topPos;
+    const qsizetype line = m_doc.LineOf(top);
+    const qsizetype bottom =
+        m_doc.LineStart(std::min<qsizetype>(line + FullLines() + 1, m_doc.LineCount() - 1));
+    const qsizetype keepFrom = std::min(top, SelStart());
+    const qsizetype keepTo = std::max({m_doc.LineEnd(m_doc.LineOf(bottom)), SelEnd(), m_caret});
+    m_doc.SpillFar(keepFrom, keepTo, kResidentBudget);
 }

@@ -1,37 +1,38 @@
 #pragma once
 
 #include "platform/model/ITextBox.h"
-#include "platform/ui/CSoftBreakIndex.h"
+#include "platform/ui/CTextDoc.h"
 
+#include <QAbstractScrollArea>
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
+#include <QFont>
+#include <QPainter>
 #include <QStringList>
-#include <QTextBlockFormat>
-#include <QTextCharFormat>
 #include <QThread>
 #include <QTimer>
-#include <vector>
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <type_traits>
+#include <vector>
 
 struct TextBoxOptions {
     bool singleLine = false;   // no wrap, Enter is not inserted, Tab moves the focus
     bool rightAligned = false; // single-line boxes only
     bool readOnly = false;
     bool verticalScrollBar = true; // shown when needed
-    bool detectLinks = false;      // web addresses in inserted text become links
+    bool detectLinks = false;      // web addresses in the text are links
     bool acceptFileDrops = false;
     bool wrap = true; // multi-line boxes: false cuts long lines at the edge
 };
 
-// The rich text box over QPlainTextEdit. Implements ITextBox by UTF-16 index with paragraph
-// breaks handed out as one CR. Long paragraphs are cut into blocks of a few thousand
-// characters at display-line starts; those separators are invisible: no index, text, copy
-// or key operation sees them.
+// The rich text box: a scroll area painting a CTextDoc. Implements ITextBox by UTF-16 index
+// with paragraph breaks handed out as one CR; lines are the display lines at the viewport's
+// width.
 //
 // Every ITextBox operation and every setter below may be called from any thread. From
 // another thread, an ITextBox operation that returns nothing goes into a queue and returns at
@@ -45,7 +46,7 @@ struct TextBoxOptions {
 //
 // Appends follow the stream only while the view is at the bottom and no selection is held:
 // scrolled up or holding a selection, arriving text leaves view, caret and selection alone.
-class CTextBox : public QPlainTextEdit, public ITextBox {
+class CTextBox : public QAbstractScrollArea, public ITextBox {
     Q_OBJECT
 public:
     explicit CTextBox(const TextBoxOptions& options = {}, QWidget* parent = nullptr);
@@ -74,13 +75,14 @@ public:
     QString GetLine(int line) override;
     int LineFromChar(int charIndex) override;
 
+    // The box has one font: faces and height, in either scope, set it for all the text.
     void SetCharFormat(const CharFormat& format, FormatScope scope) override;
     void SetBackground(std::optional<COLORREF> colour) override;
     void Scroll(ScrollAction action) override;
     void Paste() override;
     void Clear() override;
 
-    // 0 turns undo off; any other depth keeps every step (the document has no finer limit).
+    // 0 turns undo off, a negative depth keeps every step.
     void SetUndoLimit(int steps);
     void Undo();
     bool CanUndo();
@@ -88,19 +90,28 @@ public:
     bool AcceptsFileDrops();
     void SetLinkDetection(bool on);
     void SetBoxReadOnly(bool readOnly);
+    // Room between the border and the text, in pixels (4 unless set).
+    void SetMargin(int px);
     // Carries out the queued appends now (UI thread or any thread).
     void Flush();
-    // Re-aligns every invisible break to the current width at once instead of in idle
-    // slices; for tests and benchmarks.
+    // Re-wraps every display line to the current width at once instead of in idle slices;
+    // for tests and benchmarks.
     void FinishReflow();
-    // Invisible breaks wait to be re-aligned after a width, font or edit change (UI thread).
-    bool IsReflowPending() const { return m_reflowPending; }
+    // Display lines wait to be re-wrapped after a width or font change (UI thread).
+    bool IsReflowPending() const { return m_doc.ReflowPending(); }
+    // The format of the character at position (the default one past the end): its colours
+    // and weight, and the box's faces and height.
+    CharFormat CharFormatAt(int position);
 
-    // Limits of the invisible breaks: a block longer than kMaxBlock is cut at the last
-    // display-line start not after kSplitAt. A short tail keeps a long run cheap: the block
-    // the next piece grows is laid out with little of its old text.
-    static constexpr int kMaxBlock = 4096;
-    static constexpr int kSplitAt = kMaxBlock - 128;
+    // UI thread only, without carrying out the queue: the caret's rectangle in viewport
+    // coordinates, that of any position, the text as shown, and the clipboard copy of the
+    // selection (paragraph breaks as LF).
+    QRect cursorRect() const;
+    QRect PositionRect(qsizetype position) const;
+    QString toPlainText() const { return m_doc.Text(); }
+    void copy();
+    bool isReadOnly() const { return m_options.readOnly; }
+
     // Characters of queued appends inserted at a time while the queue is carried out in
     // slices, and the time a slice may take.
     static constexpr int kDrainPiece = 32 * 1024;
@@ -110,11 +121,19 @@ public:
     static constexpr qsizetype kQueueLimit = 64 * 1024;
     static constexpr qsizetype kStallLimit = 2 * 1024 * 1024;
     static constexpr int kStallMs = 100;
+    // Emptying a box holding more characters than this (select all, replace with nothing)
+    // cannot be undone: the text's memory goes back at once instead of into the history.
+    static constexpr qsizetype kLargestUndoableClear = qsizetype{4} << 20;
+    // Resident text beyond which far chunks go to the scratch file.
+    static constexpr std::int64_t kResidentBudget = 64 * 1024 * 1024;
 
-    // Text the user pastes or drops passes this filter first (the dialog's typing rules for
-    // its number boxes); returns what is inserted. Empty: no filter.
+    // Text the user pastes, drops or commits through an input method passes this filter
+    // first (the dialog's typing rules for its number boxes); returns what is inserted.
+    // Empty: no filter.
     using InputFilter = std::function<QString(const QString&)>;
     void SetInputFilter(InputFilter filter);
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 Q_SIGNALS:
     // Signals are emitted on the UI thread.
@@ -122,10 +141,13 @@ Q_SIGNALS:
     void TextUpdated();
     // Files dropped while drops are accepted; local paths in drop order.
     void FilesDropped(const QStringList& paths);
-    // A left press on a link: its text and logical range [start, end).
+    // A left press on a link: its text and range [start, end).
     void LinkClicked(const QString& url, int start, int end);
 
 protected:
+    bool event(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -134,18 +156,16 @@ protected:
     void inputMethodEvent(QInputMethodEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
-    bool event(QEvent* e) override;
-    QMimeData* createMimeDataFromSelection() const override;
-    bool canInsertFromMimeData(const QMimeData* source) const override;
-    void insertFromMimeData(const QMimeData* source) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     friend class CTextBoxOpScope;
-    enum class UndoMode { Record, Join, Off };
 
     // Runs f on the UI thread after the queued appends, waiting for it from other threads.
     template <class F> auto OnUi(F&& f) -> std::invoke_result_t<F&> {
@@ -187,10 +207,12 @@ private:
         Enqueue(QString(), false, std::function<void()>(std::forward<F>(f)));
     }
     struct QueuedWrite {
-        QString text; // an append, when op is empty
+        QString text;        // an append, when op is empty
+        qsizetype taken = 0; // characters of text already carried out
         bool scroll = false;
         std::function<void()> op;
-        std::vector<TextRun> runs; // positions within text
+        std::vector<TextRun> runs; // positions within text, in order
+        std::size_t runsTaken = 0; // runs wholly carried out
     };
     void Enqueue(const QString& text, bool scroll, std::function<void()> op,
                  const std::vector<TextRun>& runs = {});
@@ -199,79 +221,113 @@ private:
     // Carries out queued writes until the queue is empty or the deadline passed; true when
     // the queue is empty.
     bool DrainUntil(qint64 deadlineMs);
-    void AppendNow(const QString& text, bool scrollToBottom, const std::vector<TextRun>& runs = {});
-    void InsertAppended(QTextCursor& c, const QString& text, const std::vector<TextRun>& runs,
-                        bool& first);
-    static void SplitRuns(std::vector<TextRun>& runs, qsizetype n, std::vector<TextRun>& head);
+    // The runs of front's characters [from, to), positions from `from`.
+    static std::vector<TextRun> TakeRuns(QueuedWrite& front, qsizetype from, qsizetype to);
+    void AppendNow(QStringView text, bool scrollToBottom, const std::vector<TextRun>& runs = {});
 
     // Editing (CTextBoxEdit.cpp).
-    void InsertText(QTextCursor& c, QStringView text, const QTextCharFormat& format, UndoMode mode,
-                    bool& first);
-    void InsertSegment(QTextCursor& c, QStringView text, const QTextCharFormat& format,
-                       UndoMode mode, bool& first);
-    void InsertBreak(QTextCursor& c, const QTextCharFormat& format, UndoMode mode, bool& first);
-    void RemoveSelection(QTextCursor& c, UndoMode mode, bool& first);
-    template <class F> void Edit(UndoMode mode, bool& first, F&& f);
-    bool SplitBlock(const QTextBlock& block, UndoMode mode, bool& first);
-    void InsertSoftBreak(int docPos, UndoMode mode, bool& first);
-    void SetSoft(const QTextBlock& block, bool soft, UndoMode mode, bool& first);
-    bool IsSoft(const QTextBlock& block) const;
-    void OnContentsChange(int pos, int removed, int added);
-    void MarkDirty(QTextBlock block);
-    void MarkAllDirty();
-    void CheckWidth();
+    enum class Move {
+        Left,
+        Right,
+        WordLeft,
+        WordRight,
+        Up,
+        Down,
+        PageUp,
+        PageDown,
+        LineStart,
+        LineEnd,
+        DocStart,
+        DocEnd
+    };
+    QString SingleLineCut(QStringView text) const;
+    // Replaces the selection with text in the default format; the caret after it.
+    void ReplaceSelection(QStringView text, CTextDoc::Edit edit);
+    void RemoveRange(qsizetype from, qsizetype to, CTextDoc::Edit edit);
+    void TextChanged(bool repaint = true);
+    qsizetype Target(Move move, qsizetype from);
+    qsizetype WordStart(qsizetype pos) const;
+    qsizetype WordEnd(qsizetype pos) const;
+    void MoveCaret(qsizetype pos, bool extend, bool keepGoal = false);
+    void SetSelection(qsizetype anchor, qsizetype caret);
+    bool HasSelection() const { return m_anchor != m_caret; }
+    qsizetype SelStart() const { return std::min(m_anchor, m_caret); }
+    qsizetype SelEnd() const { return std::max(m_anchor, m_caret); }
+    bool EditKey(QKeyEvent* e);
+    bool MoveKey(QKeyEvent* e);
+    void InsertFromUser(const QString& text);
+    void DoUndo(bool redo);
+    std::uint16_t StyleFor(const CharFormat& format, RunStyle base);
+
+    // View (CTextBoxView.cpp).
+    void ApplyFont();
+    void UpdateWrapWidth();
     void ScheduleReflow();
     void ReflowSlice();
-    // Re-aligns the breaks after head until one stays in place; false when the deadline
-    // passed first (head is marked again).
-    bool ReflowChain(QTextBlock head, UndoMode mode, qint64 deadlineMs);
-    bool CanSplit() const;
-    bool CanAlign() const;
-    void BeginNonUndoable();
-    void ReleaseFreedMemory(int removedChars);
-    void EndNonUndoable();
+    int FullLines() const;
+    qsizetype TopLine() const;
+    // Scroll range from the line count; the view keeps its first character, or the bottom.
+    void SyncScrollBar(bool keepBottom = false);
+    void ScrollToLine(qsizetype line, bool repaint = true);
+    void EnsureCaretVisible();
+    void UpdateHorizontal();
+    QPointF LineOrigin(qsizetype line) const; // viewport position of a line's left edge
+    qsizetype PosAtPoint(const QPointF& p) const;
+    void CaretMoved(bool repaint = true);
+    // Appends repaint what they changed once per batch: the view's pixels move up by the lines
+    // it scrolled, and the lines from the first changed one down are painted afresh.
+    void NoteAppended(qsizetype oldTop, qsizetype firstChanged);
+    void FlushAppendedView();
+    void RestartBlink();
+    void Paint(QPainter& p, const QRect& area);
+    void PaintLine(QPainter& p, qsizetype line, QPointF origin, const std::vector<DocRange>& links);
+    const QFont& FaceFont(int face, bool bold);
+    void AfterAppend(qsizetype appended);
 
-    // Text and lines (CTextBoxText.cpp).
-    QString DocText(int from, int to, QChar hardBreak) const;
-    int DocLength() const;
-    void EnsureLayout();
-    qreal LayoutWidth() const;
-    void ForceLayout(const QTextBlock& block) const;
-    void LayOutAppended(int docFrom);
-    // A block whose line count was set from the layout it was cut from needs no layout for
-    // line queries until its text changes or every layout is thrown away.
-    void MarkCounted(QTextBlock block);
-    bool IsCounted(const QTextBlock& block) const;
-    void ForgetCounts(int docFrom, int docTo);
-    int LineOfDocPos(int docPos);
-    bool LineBounds(int line, int& docStart, int& length);
-    QTextCursor CursorForLogical(int start, int end) const;
-    void Linkify(int logicalFrom, int logicalTo);
-    TextRange LinkRange(int logicalPos, const QString& url);
-    QString AnchorAtPoint(const QPoint& pos, int& logicalPos) const;
+    // Lines and links (CTextBoxText.cpp).
+    void FinishLines();
+    // Links touching [from, to), found in the text around it.
+    std::vector<DocRange> LinksIn(qsizetype from, qsizetype to) const;
+    std::optional<DocRange> LinkAt(qsizetype pos) const;
 
     TextBoxOptions m_options;
-    QTextCharFormat m_defaultFormat;
-    QTextBlockFormat m_softFormat;
-    CSoftBreakIndex m_index;
+    CTextDoc m_doc;
+    QStringList m_faces;
+    int m_heightTwips = 190;
+    RunStyle m_defaultStyle;
+    std::uint16_t m_defaultIndex = 0;
+    std::optional<COLORREF> m_background;
     bool m_undoEnabled = true;
-    int m_internal = 0;   // edits of our own that change no logical text
-    int m_formatOnly = 0; // format changes that change no text
+
+    qsizetype m_anchor = 0;
+    qsizetype m_caret = 0;
+    std::int64_t m_goalX = -1; // x the caret keeps on vertical moves
+    qsizetype m_topPos = 0;    // first character of the top display line
+    int m_hOffset = 0;         // pixels scrolled right in a box that does not wrap
+    int m_margin = 4;
+    int m_lineHeight = 16;
+    int m_ascent = 12;
+    bool m_atBottom = true; // the view follows appended text
+    bool m_syncingBar = false;
+    std::vector<QFont> m_faceFonts; // per face, normal then bold; the last two: the box font
     int m_opDepth = 0;
     bool m_textChangedPending = false;
-    int m_layoutDirtyFrom = 0;
-    qreal m_layoutWidth = -1;
-    bool m_reflowPending = false;
-    int m_cleanRun = 0;
-    int m_reflowFrom = -1;
-    int m_inserting = 0;
-    int m_batching = 0;         // inside the edit block of an append
-    bool m_appendBatch = false; // the document reports that append as one change
-    int m_layoutEpoch = 0;      // bumped when every block is laid out afresh (width, font)
+
+    bool m_caretShown = true;
+    QTimer m_blink;
+    QString m_preedit;
+    bool m_mouseSelecting = false;
+    bool m_wordSelecting = false;
+    DocRange m_wordAnchor;
+    QPoint m_lastMouse;
+    QTimer m_autoScroll;
     QTimer m_reflowTimer;
+    qsizetype m_sinceSpillCheck = 0;
+    qsizetype m_pendingRows = 0;   // lines the view scrolled since the last repaint request
+    qsizetype m_pendingDirty = -1; // first line to repaint, -1: none
+    bool m_pendingFull = false;
 
     InputFilter m_inputFilter;
-    bool m_atBottom = true; // the view follows appended text
 
     std::mutex m_queueMutex;
     std::deque<QueuedWrite> m_queue;

@@ -1,458 +1,388 @@
+// Editing, caret movement and the keys of the box.
 #include "platform/ui/CTextBox.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QElapsedTimer>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextLayout>
+#include "platform/ui/CTextBoxOpScope.h"
 
-#include <climits>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScrollBar>
 
 namespace {
-
-constexpr int kSoftProperty = QTextFormat::UserProperty + 1;
-constexpr int kDirtyState = 0x51F7; // block user state: the break after it needs a check
-constexpr int kMinPiece = 512;
-constexpr qint64 kSliceMs = 8;
 
 bool IsBreakChar(QChar ch) {
     return ch == u'\r' || ch == u'\n' || ch == QChar::ParagraphSeparator;
 }
 
-// The last display-line start not after kSplitAt, else the second line's start; 0 when the
-// block is one display line.
-int BestSplit(const QTextLayout* layout, int limit) {
-    const int lines = layout->lineCount();
-    for (int k = lines - 1; k >= 1; --k) {
-        const int start = layout->lineAt(k).textStart();
-        if (start <= limit) {
-            return start;
-        }
+// Word characters, blanks and the rest: a word step or a double-click covers a run of one.
+int CharClass(QChar ch) {
+    if (ch.isLetterOrNumber() || ch == u'_' || ch.isMark()) {
+        return 0;
     }
-    return lines >= 2 ? layout->lineAt(1).textStart() : 0;
+    return ch.isSpace() ? 1 : 2;
+}
+
+bool IsTyping(QKeyEvent* e) {
+    const QString text = e->text();
+    return !text.isEmpty() && text[0].isPrint() &&
+           !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
 }
 
 } // namespace
 
-// Record: the first edit opens an undo step, later ones join it. Join: every edit joins the
-// previous step. Off: the document records nothing. Inside an edit block, placing a cursor
-// does not lay its block out.
-template <class F> void CTextBox::Edit(UndoMode mode, bool& first, F&& f) {
-    QTextCursor c(document());
-    if (mode == UndoMode::Off || !document()->isUndoRedoEnabled()) {
-        c.beginEditBlock();
-        f();
-        c.endEditBlock();
-        return;
-    }
-    if (mode == UndoMode::Record && first) {
-        c.beginEditBlock();
-    } else {
-        c.joinPreviousEditBlock();
-    }
-    first = false;
-    f();
-    c.endEditBlock();
-}
-
-bool CTextBox::IsSoft(const QTextBlock& block) const {
-    return block.isValid() && block.position() > 0 &&
-           block.blockFormat().boolProperty(kSoftProperty);
-}
-
-bool CTextBox::CanSplit() const {
-    return !m_options.singleLine && lineWrapMode() != QPlainTextEdit::NoWrap;
-}
-
-bool CTextBox::CanAlign() const {
-    return LayoutWidth() > 0;
-}
-
-void CTextBox::InsertText(QTextCursor& c, QStringView text, const QTextCharFormat& format,
-                          UndoMode mode, bool& first) {
-    ++m_inserting;
-    QStringView rest = text;
+QString CTextBox::SingleLineCut(QStringView text) const {
     if (m_options.singleLine) {
-        for (qsizetype i = 0; i < rest.size(); ++i) {
-            if (IsBreakChar(rest[i])) {
-                rest = rest.first(i);
-                break;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (IsBreakChar(text[i])) {
+                return text.first(i).toString();
             }
         }
     }
-    for (;;) {
-        qsizetype i = 0;
-        while (i < rest.size() && !IsBreakChar(rest[i])) {
-            ++i;
-        }
-        InsertSegment(c, rest.first(i), format, mode, first);
-        if (i == rest.size()) {
-            break;
-        }
-        const qsizetype skip =
-            rest[i] == u'\r' && i + 1 < rest.size() && rest[i + 1] == u'\n' ? 2 : 1;
-        InsertBreak(c, format, mode, first);
-        rest = rest.sliced(i + skip);
-    }
-    --m_inserting;
-    // Text put in the middle of a split paragraph moves the display lines after it.
-    const QTextBlock block = c.block();
-    if (IsSoft(block.next())) {
-        MarkDirty(block);
-    }
+    return text.toString();
 }
 
-void CTextBox::InsertBreak(QTextCursor& c, const QTextCharFormat& format, UndoMode mode,
-                           bool& first) {
-    QTextBlock block = c.block();
-    const int end = block.position() + block.length() - 1;
-    if (c.position() == end && IsSoft(block.next())) {
-        c.setPosition(end + 1); // the end of a block in front of an invisible break
-        block = c.block();
+void CTextBox::TextChanged(bool repaint) {
+    if (repaint) {
+        viewport()->update();
     }
-    if (c.position() == block.position() && IsSoft(block)) {
-        // At an invisible break the paragraph break replaces it: no empty line appears.
-        SetSoft(block, false, mode, first);
-        return;
-    }
-    Edit(mode, first, [&] { c.insertBlock(QTextBlockFormat(), format); });
-}
-
-void CTextBox::InsertSegment(QTextCursor& c, QStringView text, const QTextCharFormat& format,
-                             UndoMode mode, bool& first) {
-    const bool split = CanSplit();
-    int noSplitAt = -1;
-    while (!text.isEmpty()) {
-        qsizetype take = text.size();
-        if (split) {
-            const QTextBlock block = c.block();
-            const int length = block.length() - 1;
-            if (length >= kMaxBlock && block.position() != noSplitAt) {
-                if (SplitBlock(block, mode, first)) {
-                    continue;
-                }
-                noSplitAt = block.position();
-            }
-            if (block.position() != noSplitAt) {
-                take = std::min<qsizetype>(text.size(), std::max(kMaxBlock - length, kMinPiece));
-                if (take < text.size() && text[take - 1].isHighSurrogate()) {
-                    ++take;
-                }
-            }
-        }
-        const QString piece = text.first(take).toString();
-        Edit(mode, first, [&] { c.insertText(piece, format); });
-        text = text.sliced(take);
-    }
-    if (split && c.block().length() - 1 > kMaxBlock) {
-        SplitBlock(c.block(), mode, first);
-    }
-}
-
-bool CTextBox::SplitBlock(const QTextBlock& block, UndoMode mode, bool& first) {
-    int at = 0;
-    int lines = 0;
-    int headLines = 0;
-    if (CanAlign()) {
-        if (m_batching > 0) {
-            QTextBlock stale = block; // edits inside the batch left its old lines in place
-            stale.clearLayout();
-        }
-        ForceLayout(block);
-        const QTextLayout* layout = block.layout();
-        at = BestSplit(layout, kSplitAt);
-        lines = layout->lineCount();
-        headLines = at > 0 ? layout->lineForTextPosition(at).lineNumber() : 0;
+    if (m_opDepth > 0) {
+        m_textChangedPending = true;
     } else {
-        // No width yet: cut anywhere and align once the box has a width.
-        at = kSplitAt;
-        const QString text = block.text();
-        if (at < text.size() && text[at - 1].isHighSurrogate()) {
-            ++at;
-        }
-        if (at >= text.size()) {
-            return false;
-        }
-        MarkDirty(block);
+        Q_EMIT TextUpdated();
     }
-    if (at <= 0) {
-        return false;
-    }
-    const int headPos = block.position();
-    InsertSoftBreak(headPos + at, mode, first);
-    // The split leaves both parts unlaid-out, the head with the line count of the whole and
-    // the tail with one line; the scroll range and line numbers come from those counts. A cut
-    // at a display-line start keeps every line, so the counts are known without laying the
-    // parts out again (painting or a line query lays them out when needed).
-    QTextBlock head = document()->findBlock(headPos);
-    if (lines > 0) {
-        head.setLineCount(headLines);
-        head.next().setLineCount(lines - headLines);
-        MarkCounted(head);
-        MarkCounted(head.next());
-        if (m_batching == 0) {
-            // The next piece lands in the tail; laid out now, only the grown block is laid
-            // out then rather than the tail's old text as well.
-            ForceLayout(head.next());
-            // The view took its scroll range from the interim counts; a batch reports its
-            // whole change when it ends.
-            QAbstractTextDocumentLayout* docLayout = document()->documentLayout();
-            Q_EMIT docLayout->documentSizeChanged(docLayout->documentSize());
-        }
-    } else {
-        ForceLayout(head);
-    }
-    return true;
 }
 
-void CTextBox::InsertSoftBreak(int docPos, UndoMode mode, bool& first) {
-    ++m_internal;
-    Edit(mode, first, [&] {
-        QTextCursor c(document());
-        c.setPosition(docPos);
-        c.insertBlock(m_softFormat, c.charFormat());
-    });
-    --m_internal;
+void CTextBox::ReplaceSelection(QStringView text, CTextDoc::Edit edit) {
+    const qsizetype from = SelStart();
+    const qsizetype to = SelEnd();
+    if (edit == CTextDoc::Edit::Silent) {
+        m_doc.ClearUndo(); // a non-undoable replace drops the history even when it changes nothing
+    }
+    qsizetype inserted = 0;
+    if (!text.isEmpty() || to > from) {
+        inserted = m_doc.Replace(from, to, text, m_defaultIndex, edit);
+        TextChanged();
+    }
+    m_anchor = m_caret = from + inserted;
+    m_goalX = -1;
+    SyncScrollBar();
+    CaretMoved();
 }
 
-void CTextBox::SetSoft(const QTextBlock& block, bool soft, UndoMode mode, bool& first) {
-    QTextBlockFormat format = block.blockFormat();
-    if (soft) {
-        format.setProperty(kSoftProperty, true);
-    } else {
-        format.clearProperty(kSoftProperty);
-    }
-    if (!soft && m_opDepth > 0) {
-        m_textChangedPending = true; // the text gains a paragraph break
-    }
-    ++m_internal;
-    Edit(mode, first, [&] {
-        QTextCursor c(block);
-        c.setBlockFormat(format);
-    });
-    --m_internal;
+void CTextBox::RemoveRange(qsizetype from, qsizetype to, CTextDoc::Edit edit) {
+    from = std::clamp<qsizetype>(from, 0, m_doc.Length());
+    to = std::clamp<qsizetype>(to, from, m_doc.Length());
+    SetSelection(from, to);
+    ReplaceSelection(QStringView(), edit);
+    EnsureCaretVisible();
 }
 
-void CTextBox::RemoveSelection(QTextCursor& c, UndoMode mode, bool& first) {
-    if (!c.hasSelection()) {
+void CTextBox::InsertFromUser(const QString& text) {
+    if (m_options.readOnly) {
         return;
     }
-    const int start = c.selectionStart();
-    const QTextBlock startBlock = document()->findBlock(start);
-    const bool atBlockStart = start > 0 && startBlock.position() == start;
-    const bool wasSoft = atBlockStart && IsSoft(startBlock);
-    Edit(mode, first, [&] { c.removeSelectedText(); });
-    if (atBlockStart) {
-        // Removing from a block start to past a separator keeps the later separator's kind;
-        // the separator in front of the removed range is the one that stays.
-        const QTextBlock block = document()->findBlock(start);
-        if (block.position() == start && IsSoft(block) != wasSoft) {
-            SetSoft(block, wasSoft, mode, first);
-        }
+    CTextBoxOpScope scope(*this);
+    // Pasted and dropped text takes the box's format and the dialog's typing rules.
+    const QString filtered = m_inputFilter ? m_inputFilter(text) : text;
+    if (filtered.isEmpty()) {
+        return;
     }
+    ReplaceSelection(SingleLineCut(filtered), CTextDoc::Edit::Undoable);
+    EnsureCaretVisible();
 }
 
-void CTextBox::OnContentsChange(int pos, int removed, int added) {
-    m_index.Update(pos, removed, added, [this](int from, int to, std::vector<int>& out) {
-        const int startPos = std::max(from + 1, 1);
-        QTextBlock b = document()->findBlock(startPos);
-        if (b.isValid() && b.position() < startPos) {
-            b = b.next();
-        }
-        for (; b.isValid() && b.position() <= to + 1; b = b.next()) {
-            if (IsSoft(b)) {
-                out.push_back(b.position() - 1);
+void CTextBox::DoUndo(bool redo) {
+    CTextBoxOpScope scope(*this);
+    const std::optional<DocRange> range = redo ? m_doc.Redo() : m_doc.Undo();
+    if (!range) {
+        return;
+    }
+    TextChanged();
+    // The caret after the restored text, no selection: the box follows the stream again.
+    m_anchor = m_caret = std::clamp<qsizetype>(range->end, 0, m_doc.Length());
+    m_goalX = -1;
+    SyncScrollBar();
+    EnsureCaretVisible();
+    CaretMoved();
+}
+
+void CTextBox::copy() {
+    if (!HasSelection()) {
+        return;
+    }
+    QString text = m_doc.Text(SelStart(), SelEnd());
+    text.replace(u'\r', u'\n'); // LF line ends on the clipboard
+    QGuiApplication::clipboard()->setText(text);
+}
+
+// ---- caret ----
+
+void CTextBox::SetSelection(qsizetype anchor, qsizetype caret) {
+    const qsizetype length = m_doc.Length();
+    m_anchor = std::clamp<qsizetype>(anchor, 0, length);
+    m_caret = std::clamp<qsizetype>(caret, 0, length);
+    m_goalX = -1;
+    CaretMoved();
+}
+
+void CTextBox::MoveCaret(qsizetype pos, bool extend, bool keepGoal) {
+    m_caret = std::clamp<qsizetype>(pos, 0, m_doc.Length());
+    if (!extend) {
+        m_anchor = m_caret;
+    }
+    if (!keepGoal) {
+        m_goalX = -1;
+    }
+    EnsureCaretVisible();
+    CaretMoved();
+}
+
+qsizetype CTextBox::WordStart(qsizetype pos) const {
+    if (pos <= 0) {
+        return 0;
+    }
+    const qsizetype from = std::max<qsizetype>(0, pos - 4096);
+    const QString text = m_doc.Text(from, pos);
+    qsizetype i = text.size();
+    const int kind = CharClass(text[i - 1]);
+    while (i > 0 && CharClass(text[i - 1]) == kind && !IsBreakChar(text[i - 1])) {
+        --i;
+    }
+    return from + i;
+}
+
+qsizetype CTextBox::WordEnd(qsizetype pos) const {
+    const qsizetype length = m_doc.Length();
+    if (pos >= length) {
+        return length;
+    }
+    const QString text = m_doc.Text(pos, std::min(length, pos + 4096));
+    qsizetype i = 0;
+    const int kind = CharClass(text[0]);
+    while (i < text.size() && CharClass(text[i]) == kind && !IsBreakChar(text[i])) {
+        ++i;
+    }
+    return pos + std::max<qsizetype>(i, 1);
+}
+
+qsizetype CTextBox::Target(Move move, qsizetype from) {
+    const qsizetype length = m_doc.Length();
+    const auto step = [&](qsizetype pos, int dir) {
+        // A surrogate pair is one character.
+        if (dir < 0) {
+            if (pos <= 0) {
+                return qsizetype{0};
             }
-        }
-    });
-    m_layoutDirtyFrom = std::min(m_layoutDirtyFrom, pos);
-    if (!m_appendBatch) {
-        ForgetCounts(pos, pos + added);
-    }
-    if (m_internal > 0) {
-        return;
-    }
-    if (m_formatOnly == 0) {
-        if (m_opDepth > 0) {
-            m_textChangedPending = true;
-        } else {
-            Q_EMIT TextUpdated();
-        }
-    }
-    if (m_appendBatch || !CanSplit() || (m_index.Count() == 0 && m_inserting > 0)) {
-        // An append's own splits are aligned; an append changes nothing after it.
-        return;
-    }
-    QTextBlock b = document()->findBlock(pos);
-    const QTextBlock last = document()->findBlock(pos + added);
-    while (b.isValid()) {
-        if (IsSoft(b) && b.length() == 1) {
-            MarkDirty(b.previous()); // an empty continuation shows as an empty line
-        }
-        if (IsSoft(b.next()) || (m_inserting == 0 && b.length() - 1 > kMaxBlock)) {
-            MarkDirty(b);
-        }
-        if (b == last) {
-            break;
-        }
-        b = b.next();
-    }
-    if (m_reflowPending) {
-        ScheduleReflow();
-    }
-}
-
-void CTextBox::MarkDirty(QTextBlock block) {
-    if (block.isValid()) {
-        block.setUserState(kDirtyState);
-        m_reflowPending = true;
-        m_cleanRun = 0;
-        ScheduleReflow();
-    }
-}
-
-void CTextBox::MarkAllDirty() {
-    for (const int sep : m_index.Positions()) {
-        MarkDirty(document()->findBlock(sep));
-    }
-    m_reflowFrom = -1;
-}
-
-void CTextBox::CheckWidth() {
-    const qreal width = LayoutWidth();
-    if (width != m_layoutWidth) {
-        m_layoutWidth = width;
-        m_layoutDirtyFrom = 0;
-        ++m_layoutEpoch;
-        MarkAllDirty();
-    }
-}
-
-void CTextBox::ScheduleReflow() {
-    if (!m_reflowTimer.isActive()) {
-        m_reflowTimer.start();
-    }
-}
-
-void CTextBox::ReflowSlice() {
-    CheckWidth();
-    if (!m_reflowPending || !CanAlign() || !CanSplit()) {
-        return;
-    }
-    if (document()->isRedoAvailable()) {
-        return; // the next edit drops the redo steps and schedules this again
-    }
-    QElapsedTimer clock;
-    clock.start();
-    const bool recording = document()->isUndoRedoEnabled();
-    const bool keepHistory = recording && document()->isUndoAvailable();
-    const UndoMode mode = keepHistory ? UndoMode::Join : UndoMode::Off;
-    if (recording && !keepHistory) {
-        document()->setUndoRedoEnabled(false);
-    }
-    // Start near what the user sees, then go round the document until a whole round finds
-    // nothing left to do.
-    QTextBlock b = m_reflowFrom >= 0 ? document()->findBlock(m_reflowFrom) : firstVisibleBlock();
-    while (clock.elapsed() < kSliceMs) {
-        if (!b.isValid()) {
-            b = document()->firstBlock();
-        }
-        if (b.userState() == kDirtyState) {
-            const int at = b.position();
-            m_cleanRun = 0;
-            if (!ReflowChain(b, mode, kSliceMs - clock.elapsed())) {
-                b = document()->findBlock(at);
-                break;
+            --pos;
+            if (pos > 0 && m_doc.At(pos).isLowSurrogate() && m_doc.At(pos - 1).isHighSurrogate()) {
+                --pos;
             }
-            b = document()->findBlock(at).next();
+            return pos;
+        }
+        if (pos >= length) {
+            return length;
+        }
+        ++pos;
+        if (pos < length && m_doc.At(pos).isLowSurrogate() && m_doc.At(pos - 1).isHighSurrogate()) {
+            ++pos;
+        }
+        return pos;
+    };
+    const auto vertical = [&](qsizetype lines) {
+        const qsizetype line = m_doc.LineOf(from);
+        if (m_goalX < 0) {
+            m_goalX = m_doc.XOf(line, from);
+        }
+        const qsizetype target = std::clamp<qsizetype>(line + lines, 0, m_doc.LineCount() - 1);
+        if (target == line) {
+            return lines < 0 ? qsizetype{0} : length;
+        }
+        return m_doc.PosAt(target, m_goalX);
+    };
+    switch (move) {
+    case Move::Left:
+        return step(from, -1);
+    case Move::Right:
+        return step(from, 1);
+    case Move::WordLeft: {
+        qsizetype pos = from;
+        while (pos > 0 && m_doc.At(pos - 1).isSpace()) {
+            --pos;
+        }
+        return pos == 0 ? 0 : WordStart(pos);
+    }
+    case Move::WordRight: {
+        qsizetype pos = from < length ? WordEnd(from) : length;
+        if (from < length && m_doc.At(from).isSpace()) {
+            pos = from;
+        }
+        while (pos < length && m_doc.At(pos).isSpace()) {
+            ++pos;
+        }
+        return pos;
+    }
+    case Move::Up:
+        return vertical(-1);
+    case Move::Down:
+        return vertical(1);
+    case Move::PageUp:
+        return vertical(-FullLines());
+    case Move::PageDown:
+        return vertical(FullLines());
+    case Move::LineStart:
+        return m_doc.LineStart(m_doc.LineOf(from));
+    case Move::LineEnd: {
+        // A wrapped line ends before the blank it hangs past the edge, so the caret stays on it.
+        const qsizetype line = m_doc.LineOf(from);
+        qsizetype end = m_doc.LineEnd(line);
+        if (line + 1 < m_doc.LineCount() && !m_doc.IsParagraphStart(line + 1) &&
+            end > m_doc.LineStart(line) && m_doc.At(end - 1).isSpace()) {
+            --end;
+        }
+        return end;
+    }
+    case Move::DocStart:
+        return 0;
+    case Move::DocEnd:
+        return length;
+    }
+    return from;
+}
+
+// Navigation and copying, the keys a read-only box takes too.
+bool CTextBox::MoveKey(QKeyEvent* e) {
+    if (e->matches(QKeySequence::SelectAll)) {
+        SetSelection(0, m_doc.Length());
+        return true;
+    }
+    if (e->matches(QKeySequence::Copy)) {
+        copy();
+        return true;
+    }
+    struct Binding {
+        QKeySequence::StandardKey move;
+        QKeySequence::StandardKey select;
+        Move target;
+    };
+    static const Binding kBindings[] = {
+        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, Move::Left},
+        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, Move::Right},
+        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, Move::WordLeft},
+        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, Move::WordRight},
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, Move::Up},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, Move::Down},
+        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, Move::PageUp},
+        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, Move::PageDown},
+        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, Move::LineStart},
+        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, Move::LineEnd},
+        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, Move::DocStart},
+        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, Move::DocEnd},
+    };
+    for (const Binding& b : kBindings) {
+        const bool extend = e->matches(b.select);
+        if (!extend && !e->matches(b.move)) {
             continue;
         }
-        if (++m_cleanRun > document()->blockCount()) {
-            m_reflowPending = false;
-            break;
+        const bool vertical = b.target == Move::Up || b.target == Move::Down ||
+                              b.target == Move::PageUp || b.target == Move::PageDown;
+        if (vertical && m_options.singleLine) {
+            return false;
         }
-        b = b.next();
+        if (!extend && HasSelection() && (b.target == Move::Left || b.target == Move::Right)) {
+            // A plain step with a selection lands on its edge.
+            MoveCaret(b.target == Move::Left ? SelStart() : SelEnd(), false);
+            return true;
+        }
+        const qsizetype top = TopLine();
+        MoveCaret(Target(b.target, m_caret), extend, vertical);
+        if (b.target == Move::PageUp || b.target == Move::PageDown) {
+            const qsizetype lines = b.target == Move::PageUp ? -FullLines() : FullLines();
+            ScrollToLine(std::max<qsizetype>(0, top + lines));
+            EnsureCaretVisible();
+        }
+        return true;
     }
-    if (recording && !keepHistory) {
-        document()->setUndoRedoEnabled(true);
-    }
-    m_reflowFrom = b.isValid() ? b.position() : -1;
-    if (m_reflowPending) {
-        m_reflowTimer.start();
-    }
+    return false;
 }
 
-bool CTextBox::ReflowChain(QTextBlock head, UndoMode mode, qint64 deadlineMs) {
-    QElapsedTimer clock;
-    clock.start();
-    bool first = false;
-    ++m_internal;
-    bool done = true;
-    for (;;) {
-        if (head.userState() == kDirtyState) {
-            head.setUserState(-1);
+bool CTextBox::EditKey(QKeyEvent* e) {
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter) {
+        if (mods & (Qt::ControlModifier | Qt::AltModifier)) {
+            return false;
         }
-        if (clock.elapsed() > deadlineMs) {
-            MarkDirty(head);
-            done = false;
-            break;
-        }
-        const QTextBlock next = head.next();
-        const bool soft = IsSoft(next);
-        const bool nextDirty = soft && next.userState() == kDirtyState; // lost by the merge
-        const int oldLength = head.length() - 1;
-        if (!soft && oldLength <= kMaxBlock) {
-            break;
-        }
-        const int headPos = head.position();
-        if (soft) {
-            Edit(mode, first, [&] {
-                QTextCursor c(document());
-                c.setPosition(headPos + oldLength);
-                c.deleteChar();
-            });
-        }
-        head = document()->findBlock(headPos);
-        head.setUserState(-1); // a merge may hand it the state of the block it swallowed
-        ForceLayout(head);
-        const QTextLayout* layout = head.layout();
-        const int length = head.length() - 1;
-        int at = 0;
-        bool unchanged = false;
-        if (soft && oldLength > 0 && oldLength < length && oldLength <= kMaxBlock &&
-            layout->lineForTextPosition(oldLength).textStart() == oldLength) {
-            at = oldLength;
-            unchanged = true;
-        } else if (length > kMaxBlock) {
-            at = BestSplit(layout, kSplitAt);
-        }
-        if (at <= 0) {
-            if (!soft) {
-                break;
-            }
-            continue; // merged; the next break now follows this block
-        }
-        InsertSoftBreak(headPos + at, mode, first);
-        document()->findBlock(headPos).setUserState(-1);
-        ForceLayout(document()->findBlock(headPos));
-        head = document()->findBlock(headPos).next();
-        if (unchanged && !nextDirty) {
-            if (head.userState() == kDirtyState) {
-                continue;
-            }
-            break;
-        }
+        ReplaceSelection(u"\r", CTextDoc::Edit::Undoable);
+        EnsureCaretVisible();
+        return true;
     }
-    --m_internal;
-    return done;
+    if (e->matches(QKeySequence::Cut)) {
+        if (HasSelection()) {
+            copy();
+            RemoveRange(SelStart(), SelEnd(), CTextDoc::Edit::Undoable);
+        }
+        return true;
+    }
+    if (e->matches(QKeySequence::Paste)) {
+        const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+        if (mime && mime->hasText()) {
+            InsertFromUser(mime->text());
+        }
+        return true;
+    }
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool shift = mods & Qt::ShiftModifier;
+    if (e->matches(QKeySequence::Redo) || (ctrl && e->key() == Qt::Key_Y) ||
+        (ctrl && shift && e->key() == Qt::Key_Z)) {
+        DoUndo(true);
+        return true;
+    }
+    if (e->matches(QKeySequence::Undo)) {
+        DoUndo(false);
+        return true;
+    }
+    const bool wordBack = e->matches(QKeySequence::DeleteStartOfWord);
+    const bool wordForward = e->matches(QKeySequence::DeleteEndOfWord);
+    const bool back = e->key() == Qt::Key_Backspace && !wordBack;
+    const bool forward = e->matches(QKeySequence::Delete) && !wordForward;
+    if (back || forward || wordBack || wordForward) {
+        if (HasSelection()) {
+            RemoveRange(SelStart(), SelEnd(), CTextDoc::Edit::Undoable);
+        } else if (back || wordBack) {
+            RemoveRange(Target(back ? Move::Left : Move::WordLeft, m_caret), m_caret,
+                        CTextDoc::Edit::Undoable);
+        } else {
+            RemoveRange(m_caret, Target(forward ? Move::Right : Move::WordRight, m_caret),
+                        CTextDoc::Edit::Undoable);
+        }
+        return true;
+    }
+    if (e->key() == Qt::Key_Tab && !m_options.singleLine && !(mods & ~Qt::KeypadModifier)) {
+        ReplaceSelection(u"\t", CTextDoc::Edit::Typing);
+        EnsureCaretVisible();
+        return true;
+    }
+    if (IsTyping(e)) {
+        // Typed text takes the box's format, as inserted text does.
+        ReplaceSelection(SingleLineCut(e->text()), CTextDoc::Edit::Typing);
+        EnsureCaretVisible();
+        return true;
+    }
+    return false;
 }
 
-void CTextBox::FinishReflow() {
-    OnUi([&] {
-        CheckWidth();
-        while (m_reflowPending && CanAlign() && CanSplit() && !document()->isRedoAvailable()) {
-            ReflowSlice();
-        }
-        m_reflowTimer.stop();
-    });
+void CTextBox::keyPressEvent(QKeyEvent* e) {
+    DrainQueue();
+    CTextBoxOpScope scope(*this);
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && m_options.singleLine) {
+        e->ignore(); // the dialog gets it
+        return;
+    }
+    if (MoveKey(e) || (!m_options.readOnly && EditKey(e))) {
+        e->accept();
+        return;
+    }
+    e->ignore();
 }

@@ -1,3 +1,4 @@
+// Mouse, input methods, drops and focus.
 #include "platform/ui/CTextBox.h"
 
 #include "platform/ui/CTextBoxOpScope.h"
@@ -6,10 +7,9 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QTextBlock>
+#include <QScrollBar>
 #include <QUrl>
 
 namespace {
@@ -26,100 +26,16 @@ QStringList LocalFiles(const QMimeData* mime) {
     return paths;
 }
 
-bool IsMoveKey(QKeyEvent* e) {
-    return e->matches(QKeySequence::MoveToPreviousChar) ||
-           e->matches(QKeySequence::MoveToNextChar) ||
-           e->matches(QKeySequence::SelectPreviousChar) ||
-           e->matches(QKeySequence::SelectNextChar) ||
-           e->matches(QKeySequence::MoveToPreviousWord) ||
-           e->matches(QKeySequence::MoveToNextWord) ||
-           e->matches(QKeySequence::SelectPreviousWord) || e->matches(QKeySequence::SelectNextWord);
-}
-
-bool IsTyping(QKeyEvent* e) {
-    const QString text = e->text();
-    return !text.isEmpty() && text[0].isPrint() &&
-           !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
-}
+// Characters of the paragraph around the caret an input method is told about.
+constexpr qsizetype kSurrounding = 1024;
 
 } // namespace
 
-void CTextBox::keyPressEvent(QKeyEvent* e) {
-    DrainQueue();
-    CTextBoxOpScope scope(*this);
-    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-    if (enter && m_options.singleLine) {
-        e->ignore(); // the dialog gets it
-        return;
+bool CTextBox::viewportEvent(QEvent* e) {
+    if (e->type() == QEvent::Resize) {
+        UpdateWrapWidth();
     }
-    QTextCursor c = textCursor();
-    if (isReadOnly()) {
-        QPlainTextEdit::keyPressEvent(e);
-        return;
-    }
-    if (enter && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        bool first = true;
-        RemoveSelection(c, UndoMode::Record, first);
-        InsertText(c, u"\n", m_defaultFormat, UndoMode::Record, first);
-        setTextCursor(c);
-        ensureCursorVisible();
-        return;
-    }
-    if (e->matches(QKeySequence::Cut)) {
-        if (c.hasSelection()) {
-            copy();
-            bool first = true;
-            RemoveSelection(c, UndoMode::Record, first);
-            setTextCursor(c);
-        }
-        return;
-    }
-    const bool backspace =
-        e->key() == Qt::Key_Backspace || e->matches(QKeySequence::DeleteStartOfWord);
-    const bool del = e->matches(QKeySequence::Delete) || e->matches(QKeySequence::DeleteEndOfWord);
-    if (IsTyping(e)) {
-        // Typed text takes the box's format, as inserted text does, also once the box was
-        // emptied (an empty document forgets every format).
-        setCurrentCharFormat(m_defaultFormat);
-        c = textCursor();
-    }
-    if (c.hasSelection() && (backspace || del || IsTyping(e))) {
-        // Removed here, so a removal that starts at an invisible break keeps it invisible.
-        QTextCursor block(document());
-        block.beginEditBlock();
-        bool first = false;
-        RemoveSelection(c, UndoMode::Join, first);
-        setTextCursor(c);
-        if (IsTyping(e)) {
-            setCurrentCharFormat(m_defaultFormat);
-            QPlainTextEdit::keyPressEvent(e);
-        }
-        block.endEditBlock();
-        return;
-    }
-    if (!c.hasSelection() && (backspace || del)) {
-        const int pos = c.position();
-        const QTextBlock b = c.block();
-        if (backspace && pos == b.position() && IsSoft(b)) {
-            c.setPosition(pos - 1); // step over the invisible break to a real character
-            setTextCursor(c);
-        } else if (del && pos == b.position() + b.length() - 1 && IsSoft(b.next())) {
-            c.setPosition(pos + 1);
-            setTextCursor(c);
-        }
-        QPlainTextEdit::keyPressEvent(e);
-        return;
-    }
-    if (IsMoveKey(e)) {
-        const int before = textCursor().position();
-        QPlainTextEdit::keyPressEvent(e);
-        const int after = textCursor().position();
-        if (std::abs(after - before) == 1 && m_index.Contains(std::min(before, after))) {
-            QPlainTextEdit::keyPressEvent(e); // the break is no character: move once more
-        }
-        return;
-    }
-    QPlainTextEdit::keyPressEvent(e);
+    return QAbstractScrollArea::viewportEvent(e);
 }
 
 // The middle button has meanings of its own on these boxes (the dialog's gestures); X11's
@@ -129,32 +45,85 @@ void CTextBox::mousePressEvent(QMouseEvent* e) {
         e->accept();
         return;
     }
-    if (e->button() == Qt::LeftButton && m_options.detectLinks) {
-        DrainQueue();
-        int logicalPos = 0;
-        const QString href = AnchorAtPoint(e->position().toPoint(), logicalPos);
-        if (!href.isEmpty()) {
-            const TextRange range = LinkRange(logicalPos, href);
-            Q_EMIT LinkClicked(href, range.start, range.end);
+    if (e->button() != Qt::LeftButton) {
+        e->ignore();
+        return;
+    }
+    DrainQueue();
+    if (!hasFocus()) {
+        setFocus(Qt::MouseFocusReason);
+    }
+    const qsizetype pos = PosAtPoint(e->position());
+    if (m_options.detectLinks) {
+        // The character under the pointer, not the boundary nearest it.
+        const qsizetype line = m_doc.LineOf(pos);
+        const qreal x = e->position().x() - LineOrigin(line).x();
+        qsizetype under = pos;
+        if (pos > m_doc.LineStart(line) && m_doc.XOf(line, pos) / 64.0 > x) {
+            --under;
+        }
+        if (const std::optional<DocRange> link = LinkAt(under)) {
+            Q_EMIT LinkClicked(m_doc.Text(link->start, link->end), static_cast<int>(link->start),
+                               static_cast<int>(link->end));
         }
     }
-    QPlainTextEdit::mousePressEvent(e);
+    m_mouseSelecting = true;
+    m_wordSelecting = false;
+    m_lastMouse = e->position().toPoint();
+    MoveCaret(pos, e->modifiers() & Qt::ShiftModifier);
+    e->accept();
 }
 
 void CTextBox::mouseMoveEvent(QMouseEvent* e) {
+    const QPointF at = e->position();
     if (m_options.detectLinks && e->buttons() == Qt::NoButton) {
-        const bool overLink = !anchorAt(e->position().toPoint()).isEmpty();
+        const bool overLink = LinkAt(PosAtPoint(at)).has_value();
         viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
     }
-    QPlainTextEdit::mouseMoveEvent(e);
+    if (!m_mouseSelecting || !(e->buttons() & Qt::LeftButton)) {
+        return;
+    }
+    m_lastMouse = at.toPoint();
+    // Past the edge the view scrolls on, a line per tick.
+    const int height = viewport()->height();
+    if (at.y() < 0 || at.y() >= height) {
+        if (!m_autoScroll.isActive()) {
+            m_autoScroll.start();
+        }
+        ScrollToLine(TopLine() + (at.y() < 0 ? -1 : 1));
+    } else {
+        m_autoScroll.stop();
+    }
+    const QPointF inside(at.x(), std::clamp<qreal>(at.y(), 0, std::max(0, height - 1)));
+    const qsizetype pos = PosAtPoint(inside);
+    if (m_wordSelecting) {
+        if (pos < m_wordAnchor.start) {
+            m_anchor = m_wordAnchor.end;
+            m_caret = WordStart(pos);
+        } else {
+            m_anchor = m_wordAnchor.start;
+            m_caret = std::max(m_wordAnchor.end, WordEnd(pos));
+        }
+        CaretMoved();
+        UpdateHorizontal();
+        return;
+    }
+    m_caret = pos;
+    m_goalX = -1;
+    CaretMoved();
+    UpdateHorizontal();
 }
 
 void CTextBox::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::MiddleButton) {
-        e->accept();
-        return;
+    if (e->button() == Qt::LeftButton) {
+        m_mouseSelecting = false;
+        m_autoScroll.stop();
     }
-    QPlainTextEdit::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton || e->button() == Qt::MiddleButton) {
+        e->accept();
+    } else {
+        e->ignore();
+    }
 }
 
 void CTextBox::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -162,37 +131,117 @@ void CTextBox::mouseDoubleClickEvent(QMouseEvent* e) {
         e->accept();
         return;
     }
-    QPlainTextEdit::mouseDoubleClickEvent(e);
+    if (e->button() != Qt::LeftButton) {
+        e->ignore();
+        return;
+    }
+    DrainQueue();
+    const QPointF at = e->position();
+    qsizetype pos = PosAtPoint(at);
+    const qsizetype line = m_doc.LineOf(pos);
+    if (pos > m_doc.LineStart(line) &&
+        m_doc.XOf(line, pos) / 64.0 > at.x() - LineOrigin(line).x()) {
+        --pos; // the character under the pointer
+    }
+    const qsizetype from = pos < m_doc.Length() ? WordStart(pos + 1) : WordStart(pos);
+    const qsizetype to = pos < m_doc.Length() ? WordEnd(pos) : pos;
+    m_wordAnchor = DocRange{std::min(from, pos), std::max(to, pos)};
+    m_wordSelecting = true;
+    m_mouseSelecting = true;
+    SetSelection(m_wordAnchor.start, m_wordAnchor.end);
+    e->accept();
 }
 
+// ---- input methods ----
+
 void CTextBox::inputMethodEvent(QInputMethodEvent* e) {
-    if (m_inputFilter && !e->commitString().isEmpty()) {
-        e->setCommitString(m_inputFilter(e->commitString()), e->replacementStart(),
-                           e->replacementLength());
+    if (m_options.readOnly) {
+        e->ignore();
+        return;
     }
-    if (!e->commitString().isEmpty()) {
-        setCurrentCharFormat(m_defaultFormat);
+    DrainQueue();
+    CTextBoxOpScope scope(*this);
+    QString commit = e->commitString();
+    if (m_inputFilter && !commit.isEmpty()) {
+        commit = m_inputFilter(commit);
     }
-    QPlainTextEdit::inputMethodEvent(e);
+    commit = SingleLineCut(commit);
+    if (HasSelection() && (!commit.isEmpty() || !e->preeditString().isEmpty())) {
+        ReplaceSelection(QStringView(), CTextDoc::Edit::Typing);
+    }
+    if (!commit.isEmpty() || e->replacementLength() > 0) {
+        const qsizetype length = m_doc.Length();
+        const qsizetype from = std::clamp<qsizetype>(m_caret + e->replacementStart(), 0, length);
+        const qsizetype to = std::clamp<qsizetype>(from + e->replacementLength(), from, length);
+        SetSelection(from, to);
+        ReplaceSelection(commit, CTextDoc::Edit::Typing);
+    }
+    m_preedit = e->preeditString(); // shown at the caret, never part of the text
+    EnsureCaretVisible();
+    CaretMoved();
+    viewport()->update();
+    e->accept();
+}
+
+QVariant CTextBox::inputMethodQuery(Qt::InputMethodQuery query) const {
+    const qsizetype paragraph = m_doc.ParagraphStart(m_doc.ParagraphOf(m_caret));
+    const qsizetype from = std::max(paragraph, m_caret - kSurrounding);
+    const qsizetype to = std::min(m_doc.ParagraphEnd(m_caret), m_caret + kSurrounding);
+    switch (query) {
+    case Qt::ImEnabled:
+        return !m_options.readOnly;
+    case Qt::ImCursorRectangle:
+        return QRectF(cursorRect().translated(viewport()->pos()));
+    case Qt::ImFont:
+        return font();
+    case Qt::ImCursorPosition:
+        return static_cast<int>(m_caret - from);
+    case Qt::ImAnchorPosition:
+        return static_cast<int>(std::clamp(m_anchor, from, to) - from);
+    case Qt::ImSurroundingText:
+        return m_doc.Text(from, to);
+    case Qt::ImCurrentSelection:
+        return m_doc.Text(SelStart(), SelEnd());
+    case Qt::ImReadOnly:
+        return m_options.readOnly;
+    case Qt::ImHints:
+        return static_cast<int>(inputMethodHints() |
+                                (m_options.singleLine ? Qt::ImhNone : Qt::ImhMultiLine));
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+// ---- focus, size, menus ----
+
+void CTextBox::focusInEvent(QFocusEvent* e) {
+    QAbstractScrollArea::focusInEvent(e);
+    CaretMoved();
+}
+
+void CTextBox::focusOutEvent(QFocusEvent* e) {
+    QAbstractScrollArea::focusOutEvent(e);
+    RestartBlink();
+    viewport()->update();
 }
 
 void CTextBox::resizeEvent(QResizeEvent* e) {
-    QPlainTextEdit::resizeEvent(e);
-    CheckWidth();
+    QAbstractScrollArea::resizeEvent(e);
+    UpdateWrapWidth();
 }
 
 void CTextBox::changeEvent(QEvent* e) {
-    QPlainTextEdit::changeEvent(e);
-    if (e->type() == QEvent::FontChange) {
-        m_layoutDirtyFrom = 0;
-        ++m_layoutEpoch;
-        MarkAllDirty();
+    QAbstractScrollArea::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::EnabledChange) {
+        viewport()->update();
     }
 }
 
 void CTextBox::contextMenuEvent(QContextMenuEvent* e) {
     e->ignore(); // the dialog shows its own menu
 }
+
+// ---- drops ----
 
 void CTextBox::dragEnterEvent(QDragEnterEvent* e) {
     if (!LocalFiles(e->mimeData()).isEmpty()) {
@@ -203,7 +252,11 @@ void CTextBox::dragEnterEvent(QDragEnterEvent* e) {
         }
         return;
     }
-    QPlainTextEdit::dragEnterEvent(e);
+    if (e->mimeData() && e->mimeData()->hasText() && !m_options.readOnly) {
+        e->acceptProposedAction();
+        return;
+    }
+    e->ignore();
 }
 
 void CTextBox::dragMoveEvent(QDragMoveEvent* e) {
@@ -215,7 +268,11 @@ void CTextBox::dragMoveEvent(QDragMoveEvent* e) {
         }
         return;
     }
-    QPlainTextEdit::dragMoveEvent(e);
+    if (e->mimeData() && e->mimeData()->hasText() && !m_options.readOnly) {
+        e->acceptProposedAction();
+        return;
+    }
+    e->ignore();
 }
 
 void CTextBox::dropEvent(QDropEvent* e) {
@@ -229,37 +286,13 @@ void CTextBox::dropEvent(QDropEvent* e) {
         }
         return;
     }
-    DrainQueue();
-    CTextBoxOpScope scope(*this);
-    QPlainTextEdit::dropEvent(e);
-}
-
-QMimeData* CTextBox::createMimeDataFromSelection() const {
-    auto* mime = new QMimeData;
-    const QTextCursor c = textCursor();
-    mime->setText(DocText(c.selectionStart(), c.selectionEnd(), QChar('\n')));
-    return mime;
-}
-
-bool CTextBox::canInsertFromMimeData(const QMimeData* source) const {
-    return source && source->hasText();
-}
-
-void CTextBox::insertFromMimeData(const QMimeData* source) {
-    if (!source || !source->hasText() || isReadOnly()) {
+    if (!e->mimeData() || !e->mimeData()->hasText() || m_options.readOnly) {
+        e->ignore();
         return;
     }
     DrainQueue();
-    CTextBoxOpScope scope(*this);
-    QTextCursor c = textCursor();
-    // Pasted and dropped text takes the box's format and the dialog's typing rules.
-    const QString text = m_inputFilter ? m_inputFilter(source->text()) : source->text();
-    if (text.isEmpty()) {
-        return;
-    }
-    bool first = true;
-    RemoveSelection(c, UndoMode::Record, first);
-    InsertText(c, text, m_defaultFormat, UndoMode::Record, first);
-    setTextCursor(c);
-    ensureCursorVisible();
+    e->acceptProposedAction();
+    const qsizetype pos = PosAtPoint(e->position());
+    SetSelection(pos, pos);
+    InsertFromUser(e->mimeData()->text());
 }

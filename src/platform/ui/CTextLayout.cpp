@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -101,60 +102,133 @@ const CCharAdvances::Metric& CCharAdvances::Measure(char32_t c) {
 CLineWrapper::CLineWrapper(CCharAdvances& advances, std::int32_t width, std::int32_t tabStop)
     : m_advances(advances), m_width(width), m_tabStop(std::max(tabStop, 64)) {}
 
+const std::int32_t* CCharAdvances::LatinAdvances() {
+    if (!m_latinMeasured) {
+        for (char32_t c = 0; c < 256; ++c) {
+            m_latinAdvances[c] = Measure(c).advance;
+        }
+        m_latinMeasured = true;
+    }
+    return m_latinAdvances.data();
+}
+
+std::vector<qsizetype> CLineWrapper::LatinBreaks(QStringView text) const {
+    // Without ideographs and tabs a line may start only after a space, and a width does not
+    // depend on the pen.
+    std::vector<qsizetype> breaks;
+    const std::int32_t* adv = m_advances.LatinAdvances();
+    const QChar* t = text.data();
+    const qsizetype n = text.size();
+    const std::int64_t space = adv[u' '];
+    qsizetype lineStart = 0;
+    std::int64_t committed = 0;
+    std::int64_t pending = 0;
+    bool hasContent = false;
+    for (qsizetype segStart = 0; segStart < n;) {
+        qsizetype i = segStart;
+        std::int64_t word = 0;
+        while (i < n && t[i].unicode() != u' ') {
+            word += adv[t[i].unicode()];
+            ++i;
+        }
+        const qsizetype wordEnd = i;
+        std::int64_t spaces = 0;
+        while (i < n && t[i].unicode() == u' ') {
+            spaces += space;
+            ++i;
+        }
+        if (hasContent && committed + pending + word > m_width) {
+            breaks.push_back(segStart);
+            lineStart = segStart;
+            committed = pending = 0;
+            hasContent = false;
+        }
+        if (!hasContent && committed + pending + word > m_width) {
+            // Blanks alone never end a line: the word goes on after them, cut at the edge.
+            std::int64_t x = committed + pending;
+            for (qsizetype k = segStart; k < wordEnd; ++k) {
+                const std::int64_t a = adv[t[k].unicode()];
+                if (x + a > m_width && k > lineStart) {
+                    breaks.push_back(k);
+                    lineStart = k;
+                    x = 0;
+                }
+                x += a;
+            }
+            committed = x;
+        } else {
+            committed += pending + word;
+        }
+        pending = spaces;
+        hasContent = hasContent || wordEnd > segStart;
+        segStart = i;
+    }
+    return breaks;
+}
+
 std::vector<qsizetype> CLineWrapper::Breaks(QStringView text) const {
     std::vector<qsizetype> breaks;
-    if (text.isEmpty()) {
+    const qsizetype n = text.size();
+    if (n == 0) {
         return breaks;
     }
+    if (std::all_of(text.begin(), text.end(),
+                    [](QChar c) { return c.unicode() < 256 && c.unicode() != u'\t'; })) {
+        return LatinBreaks(text);
+    }
+    const QChar* t = text.data();
     // Where a line may start: after white space, and around ideographs except before closing
     // and after opening punctuation. One rule for counting and painting.
-    std::vector<qsizetype> opportunities;
-    for (qsizetype p = 1; p < text.size(); ++p) {
-        const char32_t before = text[p - 1].unicode();
-        const char32_t at = text[p].unicode();
-        if (IsWhite(at) || text[p].isLowSurrogate()) {
-            continue;
+    const auto nextOpportunity = [&](qsizetype from) {
+        for (qsizetype p = from + 1; p < n; ++p) {
+            const char32_t before = t[p - 1].unicode();
+            const char32_t at = t[p].unicode();
+            if (before == u' ' && at != u' ' && at != u'\t') {
+                return p; // the common case first
+            }
+            if (IsWhite(at) || t[p].isLowSurrogate()) {
+                continue;
+            }
+            if (IsWhite(before) || (IsIdeograph(at) && !OpensCjk(before)) ||
+                (IsIdeograph(before) && !ClosesCjk(at) && !OpensCjk(before))) {
+                return p;
+            }
         }
-        if (IsWhite(before) || (IsIdeograph(at) && !OpensCjk(before)) ||
-            (IsIdeograph(before) && !ClosesCjk(at) && !OpensCjk(before))) {
-            opportunities.push_back(p);
+        return n;
+    };
+    const auto advanceAt = [&](qsizetype i, std::int64_t x, qsizetype& units) -> std::int64_t {
+        const char16_t u = t[i].unicode();
+        units = 1;
+        if (u == u'\t') {
+            return (x / m_tabStop + 1) * m_tabStop - x;
         }
-    }
-    opportunities.push_back(text.size());
+        if (QChar::isHighSurrogate(u) && i + 1 < n && t[i + 1].isLowSurrogate()) {
+            units = 2;
+            return m_advances.Advance(QChar::surrogateToUcs4(t[i], t[i + 1]));
+        }
+        return m_advances.Advance(u);
+    };
+    const auto measure = [&](std::int64_t x0, qsizetype from, qsizetype to) {
+        std::int64_t x = x0;
+        for (qsizetype i = from; i < to;) {
+            qsizetype units = 1;
+            x += advanceAt(i, x, units);
+            i += units;
+        }
+        return x - x0;
+    };
 
     qsizetype lineStart = 0;
     std::int64_t committed = 0; // width on the line, without its trailing spaces
     std::int64_t pending = 0;   // trailing spaces after it
     bool hasContent = false;
-    const auto advanceAt = [&](qsizetype i, std::int64_t x, qsizetype& units) -> std::int64_t {
-        char32_t c = text[i].unicode();
-        units = 1;
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            units = 2;
-        }
-        if (c == u'\t') {
-            return (x / m_tabStop + 1) * m_tabStop - x;
-        }
-        return m_advances.Advance(c);
-    };
-
-    qsizetype segStart = 0;
-    for (const qsizetype segEnd : opportunities) {
+    for (qsizetype segStart = 0; segStart < n;) {
+        const qsizetype segEnd = nextOpportunity(segStart);
         // The segment's word and its trailing white space, measured from the current pen.
         qsizetype wordEnd = segEnd;
-        while (wordEnd > segStart && IsWhite(text[wordEnd - 1].unicode())) {
+        while (wordEnd > segStart && IsWhite(t[wordEnd - 1].unicode())) {
             --wordEnd;
         }
-        const auto measure = [&](std::int64_t x0, qsizetype from, qsizetype to) {
-            std::int64_t x = x0;
-            for (qsizetype i = from; i < to;) {
-                qsizetype units = 1;
-                x += advanceAt(i, x, units);
-                i += units;
-            }
-            return x - x0;
-        };
         std::int64_t word = measure(committed + pending, segStart, wordEnd);
         if (hasContent && committed + pending + word > m_width) {
             breaks.push_back(segStart);
@@ -163,9 +237,10 @@ std::vector<qsizetype> CLineWrapper::Breaks(QStringView text) const {
             hasContent = false;
             word = measure(0, segStart, wordEnd);
         }
-        if (!hasContent && word > m_width) {
-            // Longer than a line: cut where it reaches the edge, one character at least.
-            std::int64_t x = 0;
+        if (!hasContent && committed + pending + word > m_width) {
+            // Longer than a line (blanks alone never end one): cut where it reaches the edge,
+            // one character at least.
+            std::int64_t x = committed + pending;
             for (qsizetype i = segStart; i < wordEnd;) {
                 qsizetype units = 1;
                 const std::int64_t a = advanceAt(i, x, units);
@@ -182,7 +257,7 @@ std::vector<qsizetype> CLineWrapper::Breaks(QStringView text) const {
             committed += pending + word;
         }
         pending = measure(committed, wordEnd, segEnd);
-        hasContent = true;
+        hasContent = hasContent || wordEnd > segStart;
         segStart = segEnd;
     }
     return breaks;

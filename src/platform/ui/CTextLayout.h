@@ -17,9 +17,16 @@ class CCharAdvances {
 public:
     explicit CCharAdvances(const QFont& font);
 
-    int Advance(char32_t c) { return Measure(c).advance; }
+    int Advance(char32_t c) {
+        if (c < 256 && m_latin[c].advance >= 0) {
+            return m_latin[c].advance;
+        }
+        return Measure(c).advance;
+    }
     // Index into Faces(), or -1 for Qt's fallback.
     int Face(char32_t c) { return Measure(c).face; }
+    // The advances of the 256 Latin-1 characters, all measured.
+    const std::int32_t* LatinAdvances();
     const std::vector<QFont>& Faces() const { return m_faces; }
     const QFont& Font() const { return m_font; }
 
@@ -36,6 +43,8 @@ private:
     std::vector<QRawFont> m_raw;
     std::array<Metric, 256> m_latin{};
     QHash<char32_t, Metric> m_other;
+    std::array<std::int32_t, 256> m_latinAdvances{};
+    bool m_latinMeasured = false;
 };
 
 // Display lines of one paragraph at a width (1/64 px): a line may start after white space and
@@ -47,6 +56,7 @@ private:
 class CLineWrapper {
 public:
     CLineWrapper(CCharAdvances& advances, std::int32_t width, std::int32_t tabStop = 80 * 64);
+    // Breaks is the same rule; text of Latin-1 without tabs takes a shorter path.
 
     // Starts of the display lines after the first (offsets into text); empty: one line.
     std::vector<qsizetype> Breaks(QStringView text) const;
@@ -55,6 +65,8 @@ public:
     }
 
 private:
+    std::vector<qsizetype> LatinBreaks(QStringView text) const;
+
     CCharAdvances& m_advances;
     std::int32_t m_width;
     std::int32_t m_tabStop;

@@ -23,15 +23,18 @@ CTextStore::CTextStore(qsizetype chunkChars) : m_chunkChars(std::max<qsizetype>(
 CTextStore::~CTextStore() = default;
 
 QString CTextStore::Normalise(QStringView text) {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* o = out.data();
+    const QChar* t = text.data();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c == u'\r' && i + 1 < n && t[i + 1].unicode() == u'\n') {
             continue; // the LF makes the break
         }
-        out += c == u'\n' ? QChar(u'\r') : c;
+        *o++ = c == u'\n' ? QChar(u'\r') : QChar(c);
     }
+    out.truncate(o - out.data());
     return out;
 }
 
@@ -209,6 +212,11 @@ void CTextStore::Remove(qsizetype from, qsizetype to) {
         Chunk& c = m_chunks[i];
         const qsizetype a = std::max(from, c.start) - c.start;
         const qsizetype b = std::min(to, c.start + c.length) - c.start;
+        if (a == 0 && b == c.length) {
+            // Gone whole: no need to read a spilled chunk back first.
+            c = Chunk();
+            continue;
+        }
         Load(c);
         c.spillOffset = -1;
         if (c.wide) {

@@ -6,7 +6,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTextBlock>
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,7 +19,7 @@ QString Hex(int chars) {
     return out;
 }
 
-// A shown box holding one long hex paragraph, so it carries invisible breaks.
+// A shown box holding one long hex paragraph, wrapped into many display lines.
 class SplitBox : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -28,40 +27,41 @@ protected:
         box.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
         box.AppendText(ref, true);
-        ASSERT_GT(box.document()->blockCount(), 3);
-        const QTextBlock cont = box.document()->findBlockByNumber(2);
-        breakDoc = cont.position() - 1;
-        breakLogical = cont.position() - cont.blockNumber();
+        ASSERT_GT(box.GetLineCount(), 3);
+        breakLogical = box.LineIndex(2);
+        ASSERT_GT(breakLogical, 0);
+        ASSERT_EQ(ref[breakLogical - 1], ' ') << "the line before hangs its blank";
         box.setFocus();
-    }
-    void CaretAtDoc(int docPos) {
-        QTextCursor c = box.textCursor();
-        c.setPosition(docPos);
-        box.setTextCursor(c);
     }
 
     CTextBox box;
     QString ref = Hex(12000);
-    int breakDoc = 0;     // the separator at the end of block 1
-    int breakLogical = 0; // its logical index: the first character of block 2
+    int breakLogical = 0; // the first character of display line 2
 };
 
 struct KeyCase {
     const char* name;
-    bool caretAtBlockStart; // else at the end of the block in front of the break
+    bool caretAtLineStart; // else at the end of the line in front, reached with End
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
-    int removedAt; // offset from the break of the removed character; 1 = none removed
-    int selStart;  // expected selection, offsets from the break
+    int removedAt; // offset from the line start of the removed character; 1 = none removed
+    int selStart;  // expected selection, offsets from the line start
     int selEnd;
 };
 
 class SplitBoxKeys : public SplitBox, public ::testing::WithParamInterface<KeyCase> {};
 
-// Keys act on real characters only: the break is never a character to delete or step on.
-TEST_P(SplitBoxKeys, StepOverTheBreak) {
+// Keys at the start and end of a wrapped display line act on real characters: a wrap is
+// never a character to delete or step on.
+TEST_P(SplitBoxKeys, StepOverTheWrap) {
     const KeyCase& tc = GetParam();
-    CaretAtDoc(tc.caretAtBlockStart ? breakDoc + 1 : breakDoc);
+    if (tc.caretAtLineStart) {
+        box.SetSel(breakLogical, breakLogical);
+    } else {
+        box.SetSel(box.LineIndex(1) + 1, box.LineIndex(1) + 1);
+        QTest::keyClick(&box, Qt::Key_End);
+        ASSERT_EQ(box.GetSel().start, breakLogical - 1) << "End stops before the hanging blank";
+    }
     QTest::keyClick(&box, tc.key, tc.modifiers);
     QString expected = ref;
     if (tc.removedAt != 1) {
@@ -76,12 +76,14 @@ TEST_P(SplitBoxKeys, StepOverTheBreak) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, SplitBoxKeys,
     ::testing::Values(KeyCase{"BackspaceAtStart", true, Qt::Key_Backspace, {}, -1, -1, -1},
-                      KeyCase{"BackspaceAtEnd", false, Qt::Key_Backspace, {}, -1, -1, -1},
-                      KeyCase{"DeleteAtEnd", false, Qt::Key_Delete, {}, 0, 0, 0},
+                      KeyCase{"BackspaceAtEnd", false, Qt::Key_Backspace, {}, -2, -2, -2},
+                      KeyCase{"DeleteAtEnd", false, Qt::Key_Delete, {}, -1, -1, -1},
                       KeyCase{"DeleteAtStart", true, Qt::Key_Delete, {}, 0, 0, 0},
                       KeyCase{"LeftAtStart", true, Qt::Key_Left, {}, 1, -1, -1},
-                      KeyCase{"RightAtEnd", false, Qt::Key_Right, {}, 1, 1, 1},
-                      KeyCase{"ShiftLeftAtStart", true, Qt::Key_Left, Qt::ShiftModifier, 1, -1, 0}),
+                      KeyCase{"RightAtEnd", false, Qt::Key_Right, {}, 1, 0, 0},
+                      KeyCase{"ShiftLeftAtStart", true, Qt::Key_Left, Qt::ShiftModifier, 1, -1, 0},
+                      KeyCase{"ShiftRightAtEnd", false, Qt::Key_Right, Qt::ShiftModifier, 1, -1,
+                              0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SplitBox, CopyHandsOutTheLogicalText) {
@@ -166,6 +168,32 @@ TEST(TextBoxUndo, Rules) {
     EXPECT_TRUE(box.CanUndo());
 }
 
+// Emptying the box is undoable, except for a capture too large to keep a copy of: then its
+// memory goes back at once.
+TEST(TextBoxUndo, EmptyingAHugeBoxKeepsNoCopy) {
+    CTextBox box;
+    box.AppendText("small\n", true);
+    box.SetSel(0, -1);
+    box.ReplaceSel("", true);
+    EXPECT_TRUE(box.CanUndo());
+    box.Undo();
+    EXPECT_EQ(box.GetText(), "small\r");
+
+    const QString line(99, QChar('x'));
+    QString chunk;
+    for (int i = 0; i < 1000; ++i) {
+        chunk += line + '\n';
+    }
+    while (box.GetTextLength() <= CTextBox::kLargestUndoableClear) {
+        box.AppendText(chunk, true);
+    }
+    box.SetSel(0, -1);
+    box.ReplaceSel("", true);
+    EXPECT_EQ(box.GetTextLength(), 0);
+    EXPECT_FALSE(box.CanUndo());
+    EXPECT_EQ(box.GetLineCount(), 1);
+}
+
 // The two flag combinations every writer uses, as the interface calls they stand for.
 TEST(TextBoxWrites, AppendAndReplaceCombinations) {
     CTextBox box;
@@ -248,7 +276,7 @@ TEST(TextBoxSignals, TextUpdatedOncePerChange) {
     box.resize(200, 200);
     QApplication::processEvents();
     box.FinishReflow();
-    EXPECT_EQ(spy.count(), 2) << "moving invisible breaks is no text change";
+    EXPECT_EQ(spy.count(), 2) << "re-wrapping is no text change";
     box.SetText("1");
     EXPECT_EQ(spy.count(), 3);
 }
@@ -268,17 +296,15 @@ TEST(TextBoxFormats, DefaultAndSelection) {
     box.SetCharFormat(CharFormat{.bold = true, .backColour = Rgb(255, 255, 155)},
                       FormatScope::Selection);
 
-    const auto formatAt = [&](int pos) {
-        QTextCursor c(box.document());
-        c.setPosition(pos + 1);
-        return c.charFormat();
-    };
-    EXPECT_EQ(formatAt(0).foreground().color(), QColor(0, 0, 255));
-    EXPECT_EQ(formatAt(6).foreground().color(), QColor(255, 0, 0)) << "later text";
-    EXPECT_DOUBLE_EQ(formatAt(6).fontPointSize(), 9.5);
-    EXPECT_EQ(formatAt(1).fontWeight(), QFont::Bold);
-    EXPECT_EQ(formatAt(1).background().color(), QColor(255, 255, 155));
-    EXPECT_NE(formatAt(3).fontWeight(), QFont::Bold);
+    const auto formatAt = [&](int pos) { return box.CharFormatAt(pos); };
+    EXPECT_EQ(formatAt(0).textColour, Rgb(0, 0, 255));
+    EXPECT_EQ(formatAt(6).textColour, Rgb(255, 0, 0)) << "later text";
+    EXPECT_EQ(formatAt(6).heightTwips, 190);
+    EXPECT_EQ(formatAt(6).faces, QStringList{"DejaVu Sans Mono"});
+    EXPECT_EQ(formatAt(1).bold, true);
+    EXPECT_EQ(formatAt(1).backColour, Rgb(255, 255, 155));
+    EXPECT_EQ(formatAt(3).bold, false);
+    EXPECT_EQ(formatAt(3).backColour, std::nullopt);
 
     box.SetBackground(Rgb(1, 2, 3));
     EXPECT_EQ(box.palette().color(QPalette::Base), QColor(1, 2, 3));
@@ -296,9 +322,7 @@ TEST(TextBoxLinks, AddressSplitBetweenAppendsIsOneLink) {
     QSignalSpy spy(&box, &CTextBox::LinkClicked);
 
     const auto clickAt = [&](int logical) {
-        QTextCursor c(box.document());
-        c.setPosition(logical);
-        const QRect r = box.cursorRect(c);
+        const QRect r = box.PositionRect(logical);
         QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, r.center() + QPoint(3, 0));
     };
     clickAt(10);

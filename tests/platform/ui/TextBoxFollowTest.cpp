@@ -7,7 +7,6 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
-#include <QTextBlock>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -104,25 +103,21 @@ TEST(TextBoxInputFormat, TypedAndPastedTextKeepsTheBoxColour) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     box.SetCharFormat(CharFormat{.textColour = Rgb(0, 160, 0)}, FormatScope::Default);
     box.setFocus();
-    const auto colourAt = [&](int pos) {
-        QTextCursor c(box.document());
-        c.setPosition(pos + 1);
-        return c.charFormat().foreground().color();
-    };
+    const auto colourAt = [&](int pos) { return box.CharFormatAt(pos).textColour; };
     for (int round = 0; round < 2; ++round) {
         QTest::keyClicks(&box, "first");
         ASSERT_EQ(box.GetText(), "first");
-        EXPECT_EQ(colourAt(0), QColor(0, 160, 0)) << round;
+        EXPECT_EQ(colourAt(0), Rgb(0, 160, 0)) << round;
         QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(&box, Qt::Key_Backspace);
         ASSERT_EQ(box.GetText(), "");
         QTest::keyClicks(&box, "second");
-        EXPECT_EQ(colourAt(0), QColor(0, 160, 0)) << "typed after emptying, round " << round;
+        EXPECT_EQ(colourAt(0), Rgb(0, 160, 0)) << "typed after emptying, round " << round;
         QApplication::clipboard()->setText("a\r\nb\nc");
         box.SetSel(-1, -1);
         box.Paste();
         EXPECT_EQ(box.GetText(), "seconda\rb\rc") << "pasted CR LF and LF are breaks";
-        EXPECT_EQ(colourAt(7), QColor(0, 160, 0));
+        EXPECT_EQ(colourAt(7), Rgb(0, 160, 0));
         box.SetSel(0, -1);
         box.Clear();
     }

@@ -1,0 +1,273 @@
+// The text model: display lines kept by arithmetic agree with wrapping each paragraph whole,
+// through appends, edits and re-flows; styles, geometry and undo.
+#include "platform/ui/CTextDoc.h"
+
+#include <QDeadlineTimer>
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+QFont BoxFont() {
+    QFont font;
+    font.setFamilies({"DejaVu Sans Mono", "WenQuanYi Micro Hei Mono"});
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSizeF(9.5);
+    return font;
+}
+
+// Display-line starts of the whole text, each paragraph wrapped in one piece.
+std::vector<qsizetype> Reference(CTextDoc& doc) {
+    const QString text = doc.Text();
+    CLineWrapper wrapper(doc.Advances(), static_cast<std::int32_t>(doc.WrapWidth()));
+    std::vector<qsizetype> starts;
+    qsizetype para = 0;
+    while (true) {
+        starts.push_back(para);
+        const qsizetype cr = text.indexOf(u'\r', para);
+        const qsizetype end = cr < 0 ? text.size() : cr;
+        if (doc.WrapWidth() > 0) {
+            for (qsizetype b : wrapper.Breaks(QStringView(text).sliced(para, end - para))) {
+                starts.push_back(para + b);
+            }
+        }
+        if (cr < 0) {
+            break;
+        }
+        para = cr + 1;
+    }
+    return starts;
+}
+
+void ExpectLines(CTextDoc& doc) {
+    const std::vector<qsizetype> ref = Reference(doc);
+    ASSERT_EQ(doc.LineCount(), static_cast<qsizetype>(ref.size()));
+    for (std::size_t i = 0; i < ref.size(); ++i) {
+        ASSERT_EQ(doc.LineStart(static_cast<qsizetype>(i)), ref[i]) << "line " << i;
+    }
+}
+
+QString Hex(int chars, unsigned seed) {
+    std::mt19937 rng(seed);
+    QString out;
+    while (out.size() < chars) {
+        out += QString::asprintf("%02X ", static_cast<unsigned>(rng() & 0xFF));
+    }
+    out.truncate(chars);
+    return out;
+}
+
+QString Words(int chars, unsigned seed) {
+    std::mt19937 rng(seed);
+    const QStringList words{"abc",
+                            "0123456789",
+                            u"中文字符，"_qs,
+                            "x",
+                            u"℃"_qs,
+                            "\t",
+                            "  ",
+                            "\r\n",
+                            "\n",
+                            u"😀"_qs,
+                            "averyveryverylongwordwithoutanybreakopportunityatall"};
+    QString out;
+    while (out.size() < chars) {
+        out += words[rng() % words.size()] + (rng() % 3 ? " " : "");
+    }
+    return out;
+}
+
+class TextDocTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        doc.SetFont(BoxFont());
+        doc.SetWrapWidth(333 * 64);
+    }
+    CTextDoc doc;
+};
+
+TEST_F(TextDocTest, AppendsInAnyPiecesGiveTheLinesOfTheWholeText) {
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {{"words", Words(20000, 1)},
+                 {"hex paragraph over several wrap windows", Hex(300000, 2)},
+                 {"lines", QString("0123456789 abcdefghij\r\n").repeated(3000)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.Clear();
+        std::mt19937 rng(3);
+        for (qsizetype at = 0; at < c.text.size();) {
+            const qsizetype n = std::min<qsizetype>(1 + rng() % 3000, c.text.size() - at);
+            doc.Append(QStringView(c.text).sliced(at, n), {}, 0);
+            at += n;
+        }
+        // CR LF split between two appends makes two breaks, as two separate writes do.
+        QString expected;
+        std::mt19937 rng2(3);
+        for (qsizetype at = 0; at < c.text.size();) {
+            const qsizetype n = std::min<qsizetype>(1 + rng2() % 3000, c.text.size() - at);
+            expected += CTextStore::Normalise(QStringView(c.text).sliced(at, n));
+            at += n;
+        }
+        ASSERT_EQ(doc.Text(), expected);
+        ASSERT_NO_FATAL_FAILURE(ExpectLines(doc));
+    }
+}
+
+TEST_F(TextDocTest, EditsAnywhereKeepTheLines) {
+    doc.Append(Words(30000, 4), {}, 0);
+    doc.Append(Hex(150000, 5), {}, 0);
+    std::mt19937 rng(6);
+    QString model = doc.Text();
+    for (int round = 0; round < 200; ++round) {
+        const qsizetype from = rng() % (model.size() + 1);
+        const qsizetype to =
+            std::min<qsizetype>(model.size(), from + rng() % (round % 7 ? 12 : 900));
+        const QString text = round % 3 ? Words(rng() % 40, round) : QString();
+        const QString norm = CTextStore::Normalise(text);
+        doc.Replace(from, to, text, 0, CTextDoc::Edit::Undoable);
+        model.replace(from, to - from, norm);
+        ASSERT_EQ(doc.Length(), model.size());
+        if (round % 20 == 0) {
+            ASSERT_EQ(doc.Text(), model);
+            ASSERT_NO_FATAL_FAILURE(ExpectLines(doc)) << "round " << round;
+        }
+    }
+    ASSERT_EQ(doc.Text(), model);
+    ASSERT_NO_FATAL_FAILURE(ExpectLines(doc));
+}
+
+TEST_F(TextDocTest, WidthChangesReflowInSlicesWhileTextArrives) {
+    doc.Append(Words(100000, 7), {}, 0);
+    doc.Append(Hex(200000, 8), {}, 0);
+    for (const std::int64_t width : {97 * 64, 800 * 64, 0, 500 * 64}) {
+        SCOPED_TRACE(width);
+        doc.SetWrapWidth(width);
+        ASSERT_TRUE(doc.ReflowPending());
+        int slices = 0;
+        // An expired deadline: one step per call, the screen (a middle paragraph) first,
+        // text and edits arriving between the slices.
+        const qsizetype middle = doc.Length() / 3;
+        while (!doc.Reflow(QDeadlineTimer(0), middle, middle + 2000)) {
+            ++slices;
+            doc.Append(u"tail 中文 \r"_qs, {}, 0);
+            doc.Replace(middle / 2, middle / 2 + 3, u"ab\rc"_qs, 0, CTextDoc::Edit::Silent);
+        }
+        EXPECT_GT(slices, 0) << "in more than one piece";
+        ASSERT_NO_FATAL_FAILURE(ExpectLines(doc));
+    }
+    doc.SetFont(QFont("DejaVu Sans Mono", 14));
+    doc.FinishReflow();
+    EXPECT_FALSE(doc.ReflowPending());
+    ASSERT_NO_FATAL_FAILURE(ExpectLines(doc));
+}
+
+TEST_F(TextDocTest, LineEndsAndParagraphStarts) {
+    doc.SetWrapWidth(10 * 64 * 8); // about ten digits
+    doc.Append(u"0123456789 0123456789\r\rend"_qs, {}, 0);
+    ASSERT_EQ(doc.LineCount(), 4);
+    EXPECT_EQ(doc.LineStart(1), 11);
+    EXPECT_EQ(doc.LineEnd(0), 11) << "a wrapped line ends where the next begins";
+    EXPECT_EQ(doc.LineEnd(1), 21) << "a paragraph's last line ends before its break";
+    EXPECT_TRUE(doc.IsParagraphStart(2));
+    EXPECT_FALSE(doc.IsParagraphStart(1));
+    EXPECT_EQ(doc.LineEnd(2), 22) << "empty paragraph";
+    EXPECT_EQ(doc.LineOf(11), 1);
+    EXPECT_EQ(doc.LineOf(21), 1);
+    EXPECT_EQ(doc.LineOf(doc.Length()), 3);
+    EXPECT_EQ(doc.ParagraphEnd(3), 21);
+}
+
+TEST_F(TextDocTest, StylesGoByRunsAndRestyleChangesOnlyWhatItIsAsked) {
+    const std::uint16_t red = doc.StyleIndex(RunStyle{Rgb(205, 0, 0), {}, true});
+    const std::uint16_t onBlue = doc.StyleIndex(RunStyle{0, Rgb(0, 0, 238), false});
+    EXPECT_EQ(doc.StyleIndex(RunStyle{Rgb(205, 0, 0), {}, true}), red);
+    const std::uint16_t plain = doc.StyleIndex(RunStyle{Rgb(1, 2, 3), {}, false});
+    // "a" plain, "red\r" red, "\n" of the split CR LF dropped, "b" plain, "c" on blue.
+    doc.Append(u"ared\r\nbc"_qs, {{1, 5, red}, {6, 7, plain}, {7, 8, onBlue}}, plain);
+    EXPECT_EQ(doc.Text(), u"ared\rbc"_qs);
+    EXPECT_EQ(doc.StyleAt(0), plain);
+    EXPECT_EQ(doc.StyleAt(2), red);
+    EXPECT_EQ(doc.StyleAt(5), plain);
+    EXPECT_EQ(doc.StyleAt(6), onBlue);
+    const std::vector<StyledSpan> spans = doc.Spans(2, 7);
+    ASSERT_EQ(spans.size(), 3u);
+    EXPECT_EQ(spans[0].start, 2);
+    EXPECT_EQ(spans[0].end, 5);
+    EXPECT_EQ(spans[2].style, onBlue);
+
+    doc.Restyle(0, doc.Length(), [](RunStyle s) {
+        s.text = Rgb(0, 128, 0);
+        return s;
+    });
+    EXPECT_EQ(doc.Style(doc.StyleAt(2)).text, Rgb(0, 128, 0));
+    EXPECT_TRUE(doc.Style(doc.StyleAt(2)).bold) << "weight kept";
+    EXPECT_EQ(doc.Style(doc.StyleAt(6)).back, Rgb(0, 0, 238)) << "background kept";
+}
+
+TEST_F(TextDocTest, PositionsAndXAgree) {
+    doc.SetWrapWidth(0);
+    doc.Append(u"a\tb中😀c"_qs, {}, 0);
+    const std::int64_t tab = 80 * 64;
+    EXPECT_EQ(doc.XOf(0, 0), 0);
+    EXPECT_EQ(doc.XOf(0, 2), tab) << "a tab runs to the next stop";
+    EXPECT_EQ(doc.XOf(0, 3), tab + doc.Advances().Advance(u'b'));
+    for (qsizetype pos : {0, 1, 2, 3, 4, 6, 7}) {
+        EXPECT_EQ(doc.PosAt(0, doc.XOf(0, pos)), pos) << pos;
+    }
+    EXPECT_EQ(doc.PosAt(0, doc.XOf(0, 4) + 1), 4) << "never inside the surrogate pair";
+    EXPECT_EQ(doc.PosAt(0, 1 << 30), doc.Length());
+    EXPECT_EQ(doc.PosAt(0, -5), 0);
+}
+
+TEST_F(TextDocTest, UndoRedoOfTypingEditsAndSilentWrites) {
+    const std::uint16_t red = doc.StyleIndex(RunStyle{Rgb(255, 0, 0), {}, false});
+    doc.Append(u"hello world"_qs, {{0, 5, red}}, 0);
+    EXPECT_FALSE(doc.CanUndo());
+    for (const char* c : {"a", "b", "c"}) {
+        doc.Replace(doc.Length(), doc.Length(), QString::fromLatin1(c), 0, CTextDoc::Edit::Typing);
+    }
+    EXPECT_EQ(doc.Text(), u"hello worldabc"_qs);
+    doc.Replace(0, 5, u"HI"_qs, 0, CTextDoc::Edit::Undoable); // over the red run
+    EXPECT_EQ(doc.Text().left(2), u"HI"_qs);
+    const std::optional<DocRange> r = doc.Undo();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->start, 0);
+    EXPECT_EQ(r->end, 5) << "the restored text is selected";
+    EXPECT_EQ(doc.Text().left(5), u"hello"_qs);
+    EXPECT_EQ(doc.StyleAt(2), red) << "restored in its style";
+    ASSERT_TRUE(doc.Redo());
+    EXPECT_EQ(doc.Text().left(2), u"HI"_qs);
+    ASSERT_TRUE(doc.Undo());
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(doc.Text(), u"hello world"_qs) << "the typing was one step";
+    EXPECT_FALSE(doc.CanUndo());
+    EXPECT_TRUE(doc.CanRedo());
+
+    doc.Replace(0, 0, u"x"_qs, 0, CTextDoc::Edit::Undoable);
+    EXPECT_FALSE(doc.CanRedo()) << "a new edit drops what could be redone";
+    doc.Append(u"!"_qs, {}, 0);
+    EXPECT_FALSE(doc.CanUndo()) << "received text clears the history";
+    doc.SetUndoLimit(2);
+    for (int i = 0; i < 5; ++i) {
+        doc.Replace(0, 0, u"\r"_qs, 0, CTextDoc::Edit::Undoable);
+    }
+    EXPECT_TRUE(doc.Undo());
+    EXPECT_TRUE(doc.Undo());
+    EXPECT_FALSE(doc.Undo()) << "limit";
+    ExpectLines(doc);
+}
+
+TEST_F(TextDocTest, ClearGivesMemoryBack) {
+    const std::int64_t empty = doc.ResidentBytes();
+    doc.Append(Hex(2000000, 9), {}, 0);
+    EXPECT_GT(doc.ResidentBytes(), empty + 1000000);
+    doc.Clear();
+    EXPECT_EQ(doc.Length(), 0);
+    EXPECT_EQ(doc.LineCount(), 1);
+    EXPECT_LT(doc.ResidentBytes(), empty + 4096);
+}
+
+} // namespace
