@@ -1,12 +1,25 @@
 // Receive path figures: the real main dialog (offscreen, or on $DISPLAY when set) on a socat
-// pty pair, fed from the far end as fast as the program drains it.
+// pty pair, fed from the far end.
 //
-//   recv_bench [--text-mb=50] [--hex-mb=4] [--raw-mb=64] [--phase-limit-s=180]
+//   recv_bench [--reps=3] [--text-mb=10] [--hex-mb=4] [--raw-mb=64] [--paced-s=10] [--mb=20]
+//              [--gb] [--gb-mb=1024] [--rss-limit-mb=3072] [--phase-limit-s=180]
 //
-// Prints the sustained receive rates in text mode (80-character lines) and number mode
-// (random bytes), each beside the raw drain rate of the same pty pair in the same run, the CPU
-// seconds per MB, the resident size after 10 MB and 50 MB of text, the idle CPU with the port
-// open, and the UI thread's answer time to posted events while data floods.
+// One run prints, each on a line of its own and again in a closing summary:
+//  - receive + display in text view (80-character lines, --text-mb per flood) and in number
+//    view (random bytes, --hex-mb per flood), medians of --reps floods into an emptied box,
+//    as ratios to the raw drain of the same pty pair (medians of as many drains);
+//  - the program's CPU (process CPU time over wall time) at a paced 92 KB/s (921600 baud
+//    8N1), --paced-s seconds in each view;
+//  - resident growth per MB received while --mb MB arrive in each view, and the resident
+//    size after F5 empties the box, against the size before;
+//  - with --gb: a --gb-mb MB text capture, its peak resident size and the unlinked files the
+//    process holds (a scratch file); it stops early once the resident size passes
+//    --rss-limit-mb;
+//  - the UI thread's answer to an event posted every 50 ms during every flood (max, p99);
+//  - the idle CPU with the port open, the formatter alone, and the floods again with every
+//    extended option on.
+#include "BenchProbe.h"
+#include "RecvRig.h"
 #include "app/CMainDlg.h"
 #include "core/AppState.h"
 #include "core/ControlIds.h"
@@ -19,9 +32,7 @@
 #include "serial/CSerialPort.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDir>
-#include <QEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
@@ -34,13 +45,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
-#include <mutex>
 #include <poll.h>
 #include <random>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -50,21 +59,29 @@
 
 extern char** environ;
 
-using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using bench::Clock;
+using bench::kMB;
+using bench::Seconds;
+using namespace recvbench;
 
 namespace {
 
-constexpr double kMB = 1024.0 * 1024.0;
 constexpr char kChildMark[] = "NIVRA_RECV_BENCH_CHILD";
 constexpr char kSocatPid[] = "NIVRA_RECV_BENCH_SOCAT";
 constexpr char kFarPath[] = "NIVRA_RECV_BENCH_FAR";
 constexpr char kPortName[] = "ttyBench0";
 
 struct Options {
-    double textMb = 50;
+    int reps = 3;
+    double textMb = 10;
     double hexMb = 4;
     double rawMb = 64;
+    int pacedS = 10;
+    double mb = 20;
+    bool gb = false;
+    double gbMb = 1024;
+    double rssLimitMb = 3072;
     int phaseLimitS = 180;
 };
 
@@ -76,80 +93,32 @@ Options ParseOptions(int argc, char** argv) {
             const std::string k = std::string("--") + key + "=";
             return a.rfind(k, 0) == 0 ? argv[i] + k.size() : nullptr;
         };
-        if (const char* v = value("text-mb")) {
+        if (a == "--gb") {
+            o.gb = true;
+        } else if (const char* v = value("reps")) {
+            o.reps = std::max(1, std::atoi(v));
+        } else if (const char* v = value("text-mb")) {
             o.textMb = std::atof(v);
         } else if (const char* v = value("hex-mb")) {
             o.hexMb = std::atof(v);
         } else if (const char* v = value("raw-mb")) {
             o.rawMb = std::atof(v);
+        } else if (const char* v = value("paced-s")) {
+            o.pacedS = std::max(1, std::atoi(v));
+        } else if (const char* v = value("mb")) {
+            o.mb = std::atof(v);
+        } else if (const char* v = value("gb-mb")) {
+            o.gb = true;
+            o.gbMb = std::atof(v);
+        } else if (const char* v = value("rss-limit-mb")) {
+            o.rssLimitMb = std::atof(v);
         } else if (const char* v = value("phase-limit-s")) {
             o.phaseLimitS = std::atoi(v);
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", argv[i]);
         }
     }
     return o;
-}
-
-double CpuSeconds(int who) {
-    rusage u{};
-    getrusage(who, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-double RssMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-        }
-    }
-    return -1;
-}
-
-double Seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
-bool MakeRaw(int fd) {
-    termios t{};
-    if (tcgetattr(fd, &t) != 0) {
-        return false;
-    }
-    cfmakeraw(&t);
-    return tcsetattr(fd, TCSANOW, &t) == 0;
-}
-
-int OpenRaw(const QString& path, bool nonBlocking) {
-    const int fd = open(QFile::encodeName(path).constData(),
-                        O_RDWR | O_NOCTTY | O_CLOEXEC | (nonBlocking ? O_NONBLOCK : 0));
-    if (fd >= 0) {
-        MakeRaw(fd);
-    }
-    return fd;
-}
-
-// Writes everything, blocking; false when the line went away or stop was asked for.
-bool WriteAll(int fd, const char* data, size_t size, const std::atomic<bool>& stop) {
-    while (size > 0 && !stop.load()) {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            if (errno == EAGAIN) {
-                pollfd p{fd, POLLOUT, 0};
-                poll(&p, 1, 50);
-                continue;
-            }
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return size == 0;
 }
 
 // Parent: make the temporary directories, start socat, then run the measuring process with the
@@ -216,195 +185,48 @@ public:
     std::optional<COLORREF> ChooseColour(COLORREF, CustomColours&) override { return std::nullopt; }
 };
 
-// Posts an event to the UI thread every 10 ms from its own thread and records how long each
-// took to be handled.
-class CLatencyProbe : public QObject {
-public:
-    void Start() {
-        m_stop = false;
-        m_thread = std::thread([this] {
-            while (!m_stop.load()) {
-                m_posted.store(Clock::now().time_since_epoch().count());
-                QCoreApplication::postEvent(this, new QEvent(QEvent::User));
-                std::this_thread::sleep_for(10ms);
-            }
-        });
-    }
-    void Stop() {
-        m_stop = true;
-        if (m_thread.joinable()) {
-            m_thread.join();
-        }
-        QCoreApplication::removePostedEvents(this);
-    }
-    void Reset() {
-        std::lock_guard lock(m_mutex);
-        m_samples.clear();
-    }
-    // max and average in ms
-    std::pair<double, double> Figures() {
-        std::lock_guard lock(m_mutex);
-        double max = 0;
-        double sum = 0;
-        for (double s : m_samples) {
-            max = std::max(max, s);
-            sum += s;
-        }
-        return {max, m_samples.empty() ? 0.0 : sum / static_cast<double>(m_samples.size())};
-    }
-
-protected:
-    bool event(QEvent* e) override {
-        if (e->type() != QEvent::User) {
-            return QObject::event(e);
-        }
-        const auto posted = Clock::time_point(Clock::duration(m_posted.load()));
-        std::lock_guard lock(m_mutex);
-        m_samples.push_back(
-            std::chrono::duration<double, std::milli>(Clock::now() - posted).count());
-        return true;
-    }
-
-private:
-    std::thread m_thread;
-    std::atomic<bool> m_stop{true};
-    std::atomic<Clock::rep> m_posted{0};
-    std::mutex m_mutex;
-    std::vector<double> m_samples;
-};
-
-// Runs the UI thread's own event loop (blocking in it like the program does) until the
-// condition, checked every 20 ms, holds or the limit passes.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    QEventLoop loop;
-    bool met = done();
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done()) {
-            met = true;
-            loop.quit();
-        }
-    });
-    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
-    if (!met) {
-        check.start(20);
-        loop.exec();
-    }
-    return met;
+// F5: the dialog's own command empties the receive box; then the box settles.
+void PressF5(CMainDlg& dialog, ITextBox& box) {
+    dialog.Display().ClearRecvCommand();
+    PumpUntil([&] { return box.GetTextLength() == 0; }, 120s);
+    PumpFor(1s);
 }
 
-void PumpFor(std::chrono::milliseconds span) {
-    PumpUntil([] { return false; }, span);
+void SetView(CMainDlg& dialog, bool hex) {
+    if (g_state.RecvHexView.load() != hex) {
+        dialog.Display().ToggleRecvView();
+    }
+    PumpFor(100ms);
 }
 
-// Raw drain rate of the pair: a plain poll-and-read loop (1024 bytes per read, as the
-// receive thread reads) against a writer that keeps the line full.
-double RawDrainRate(const QString& portPath, const QString& farPath, double mb) {
-    const int port = OpenRaw(portPath, true);
-    const int far = OpenRaw(farPath, false);
-    if (port < 0 || far < 0) {
-        return 0;
-    }
-    const size_t total = static_cast<size_t>(mb * kMB);
-    std::atomic<bool> stop{false};
-    std::thread writer([&] {
-        std::vector<char> chunk(4096, 'r');
-        for (size_t sent = 0; sent < total && !stop.load(); sent += chunk.size()) {
-            if (!WriteAll(far, chunk.data(), std::min(chunk.size(), total - sent), stop)) {
-                break;
-            }
-        }
-    });
-    char buffer[1024];
-    size_t got = 0;
-    const auto start = Clock::now();
-    while (got < total && Clock::now() - start < 60s) {
-        pollfd p{port, POLLIN, 0};
-        if (poll(&p, 1, 50) <= 0) {
-            continue;
-        }
-        const ssize_t n = read(port, buffer, sizeof buffer);
-        if (n > 0) {
-            got += static_cast<size_t>(n);
-        }
-    }
-    const double seconds = Seconds(Clock::now() - start);
-    stop = true;
-    writer.join();
-    close(port);
-    close(far);
-    return static_cast<double>(got) / seconds;
-}
-
-// The formatter alone on 1024-byte reads: what the receive path costs without the box.
-double FormatterRate(bool numberMode, const std::function<void(std::vector<char>&)>& fill) {
-    std::vector<char> read(1024);
-    CReceiveFormatter formatter;
-    qsizetype chars = 0;
-    const auto start = Clock::now();
-    size_t bytes = 0;
-    while (Clock::now() - start < 1s) {
-        fill(read);
-        chars += formatter.Format(QByteArrayView(read.data(), read.size()), numberMode).text.size();
-        bytes += read.size();
-    }
-    const double seconds = Seconds(Clock::now() - start);
-    return chars > 0 ? static_cast<double>(bytes) / seconds : 0;
-}
-
-struct FloodResult {
+struct RssResult {
+    double mb = 0; // received
+    double start = 0;
+    double full = 0;
+    double afterF5 = 0;
     bool complete = false;
-    double bytes = 0;
-    double seconds = 0;
-    double cpu = 0; // the program's CPU seconds (the feeding thread excluded)
-    double latencyMax = 0;
-    double latencyAvg = 0;
-    double rate() const { return seconds > 0 ? bytes / seconds : 0; }
+    double perMb() const { return mb > 0 ? (full - start) / mb : 0; }
 };
 
-// Feeds the far end with bytes from the generator until `bytes` went out and waits until the
-// receive box holds `expectedChars` more characters than at the start.
-FloodResult Flood(int far, ITextBox& box, size_t bytes, qsizetype expectedChars,
-                  const std::function<void(std::vector<char>&)>& fill, CLatencyProbe& probe,
-                  std::chrono::seconds limit) {
-    FloodResult r;
-    const int startLength = box.GetTextLength();
-    std::atomic<bool> stop{false};
-    std::atomic<double> writerCpu{0};
-    probe.Reset();
-    probe.Start();
-    const double cpu0 = CpuSeconds(RUSAGE_SELF);
-    const auto start = Clock::now();
-    std::thread writer([&] {
-        const double own0 = CpuSeconds(RUSAGE_THREAD);
-        std::vector<char> chunk(4000);
-        for (size_t sent = 0; sent < bytes && !stop.load(); sent += chunk.size()) {
-            fill(chunk);
-            if (!WriteAll(far, chunk.data(), std::min(chunk.size(), bytes - sent), stop)) {
-                break;
-            }
-        }
-        writerCpu = CpuSeconds(RUSAGE_THREAD) - own0;
-    });
-    r.complete =
-        PumpUntil([&] { return box.GetTextLength() - startLength >= expectedChars; }, limit);
-    r.seconds = Seconds(Clock::now() - start);
-    stop = true;
-    writer.join();
-    probe.Stop();
-    r.cpu = CpuSeconds(RUSAGE_SELF) - cpu0 - writerCpu.load();
-    r.bytes = static_cast<double>(box.GetTextLength() - startLength) *
-              (static_cast<double>(bytes) / static_cast<double>(expectedChars));
-    std::tie(r.latencyMax, r.latencyAvg) = probe.Figures();
+// Resident growth while mb MB arrive into an emptied box, and what F5 gives back.
+RssResult RssGrowth(CMainDlg& dialog, int far, ITextBox& box, double mb, double charsPerByte,
+                    const Fill& fill, std::chrono::seconds limit, Latency& latency) {
+    RssResult r;
+    PressF5(dialog, box);
+    r.start = bench::RssMb();
+    const FloodResult f =
+        Flood(far, box, static_cast<size_t>(mb * kMB), charsPerByte, fill, limit, latency);
+    PumpFor(500ms);
+    r.full = bench::RssMb();
+    r.mb = f.bytes / kMB;
+    r.complete = f.complete;
+    PressF5(dialog, box);
+    r.afterF5 = bench::RssMb();
     return r;
 }
 
-void PrintFlood(const char* name, const FloodResult& r, double raw) {
-    std::printf("%-24s %8.2f MB/s  = %.3f of raw  %s\n", name, r.rate() / kMB,
-                raw > 0 ? r.rate() / raw : 0.0, r.complete ? "" : "(phase limit reached)");
-    std::printf("%-24s %8.3f CPU s per MB\n", "", r.bytes > 0 ? r.cpu / (r.bytes / kMB) : 0.0);
-    std::printf("%-24s UI answer while flooding: max %.1f ms, avg %.2f ms\n", "", r.latencyMax,
-                r.latencyAvg);
+const char* Limited(bool complete) {
+    return complete ? "" : "  (phase limit reached)";
 }
 
 int RunBench(int argc, char** argv) {
@@ -416,10 +238,10 @@ int RunBench(int argc, char** argv) {
         QDir(qEnvironmentVariable("NIVRA_PORT_DIR")).filePath(QString::fromLatin1(kPortName));
     const QString farPath = qEnvironmentVariable(kFarPath);
 
-    std::printf("receive bench (%s platform)\n", qPrintable(QApplication::platformName()));
-    const double raw = RawDrainRate(portPath, farPath, options.rawMb);
-    std::printf("%-24s %8.2f MB/s\n", "raw pty drain", raw / kMB);
-
+    std::printf("receive bench (%s platform), %d floods per view\n",
+                qPrintable(QApplication::platformName()), options.reps);
+    // Raw drains before the dialog and one beside each pair of floods, with the port closed.
+    std::vector<double> raws{RawDrainRate(portPath, farPath, options.rawMb)};
     CBenchPrompts prompts;
     CMainDlg dialog(prompts);
     if (!dialog.Create()) {
@@ -428,7 +250,8 @@ int RunBench(int argc, char** argv) {
     }
     dialog.show();
     PumpFor(300ms);
-    std::printf("%-24s %8.1f MB RSS\n", "dialog shown", RssMb());
+    const double rssShown = bench::RssMb();
+    std::printf("%-34s %8.1f MB RSS\n", "dialog shown", rssShown);
 
     g_serialPort.Enumerate();
     const int index = g_serialPort.FindPort(portPath);
@@ -446,14 +269,21 @@ int RunBench(int argc, char** argv) {
     ITextBox& box = dialog.Box(ids::IDC_RECV);
     box.SetText(QString());
 
+    bench::CPostedLatency probe(50);
     // Idle: port open, nothing arriving.
     {
-        const double cpu0 = CpuSeconds(RUSAGE_SELF);
+        const double cpu0 = bench::ProcessCpuS();
         const auto start = Clock::now();
         PumpFor(3s);
-        const double seconds = Seconds(Clock::now() - start);
-        std::printf("%-24s %8.2f %% of one core\n", "idle, port open",
-                    100.0 * (CpuSeconds(RUSAGE_SELF) - cpu0) / seconds);
+        std::printf("%-34s %8.2f %% of one core\n", "idle, port open",
+                    100.0 * (bench::ProcessCpuS() - cpu0) / Seconds(Clock::now() - start));
+        Latency idle{&probe};
+        probe.Start();
+        PumpFor(1s);
+        probe.Stop();
+        idle.Add(probe.Take());
+        std::printf("%-34s max %.2f ms, median %.2f ms (%zu posts)\n", "UI answer, idle",
+                    idle.Max(), idle.Median(), idle.samples.size());
     }
 
     const int far = OpenRaw(farPath, false);
@@ -461,13 +291,18 @@ int RunBench(int argc, char** argv) {
         std::fprintf(stderr, "the far end does not open\n");
         return 1;
     }
-    CLatencyProbe probe;
     const auto limit = std::chrono::seconds(options.phaseLimitS);
+    // Answers during the floods of each view; the long capture and the floods with every
+    // option on are kept apart.
+    Latency textLatency{&probe};
+    Latency hexLatency{&probe};
+    Latency captureLatency{&probe};
+    Latency optionsLatency{&probe};
 
     // Text: 79 characters and a line feed per line; each line shows as 80 characters.
     int column = 0;
     char letter = 'a';
-    auto lines = [&](std::vector<char>& chunk) {
+    const Fill lines = [&](std::vector<char>& chunk) {
         for (char& c : chunk) {
             if (column == 79) {
                 c = '\n';
@@ -479,20 +314,162 @@ int RunBench(int argc, char** argv) {
             }
         }
     };
-    const double firstMb = std::min(10.0, options.textMb);
-    const auto firstBytes = static_cast<size_t>(firstMb * kMB);
-    const FloodResult text1 =
-        Flood(far, box, firstBytes, static_cast<qsizetype>(firstBytes), lines, probe, limit);
-    char label[64];
-    std::snprintf(label, sizeof label, "text, first %.1f MB", firstMb);
-    PrintFlood(label, text1, raw);
-    std::printf("%-24s %8.1f MB RSS after %.1f MB of text\n", "", RssMb(), firstMb);
-    if (options.textMb > firstMb) {
-        const auto restBytes = static_cast<size_t>((options.textMb - firstMb) * kMB);
-        const FloodResult text2 =
-            Flood(far, box, restBytes, static_cast<qsizetype>(restBytes), lines, probe, limit);
-        PrintFlood("text, the rest", text2, raw);
-        std::printf("%-24s %8.1f MB RSS after %.1f MB of text\n", "", RssMb(), options.textMb);
+    // Numbers: random bytes, three characters each.
+    std::mt19937 random(1);
+    const Fill randomBytes = [&](std::vector<char>& chunk) {
+        for (char& c : chunk) {
+            c = static_cast<char>(random());
+        }
+    };
+    // Memory: what arriving data keeps resident, and what F5 gives back.
+    SetView(dialog, false);
+    RssResult textRss;
+    textRss = RssGrowth(dialog, far, box, options.mb, 1.0, lines, limit, textLatency);
+    std::printf("%-34s %8.2f MB RSS per MB received (%.1f MB: %.1f -> %.1f MB)%s\n",
+                "RSS growth, text view", textRss.perMb(), textRss.mb, textRss.start, textRss.full,
+                Limited(textRss.complete));
+    std::printf("%-34s %+8.1f MB RSS against before the text (%.1f MB)\n", "after F5, text view",
+                textRss.afterF5 - textRss.start, textRss.afterF5);
+    SetView(dialog, true);
+    RssResult hexRss;
+    hexRss = RssGrowth(dialog, far, box, options.mb, 3.0, randomBytes, limit, hexLatency);
+    std::printf("%-34s %8.2f MB RSS per MB received (%.1f MB: %.1f -> %.1f MB)%s\n",
+                "RSS growth, hex view", hexRss.perMb(), hexRss.mb, hexRss.start, hexRss.full,
+                Limited(hexRss.complete));
+    std::printf("%-34s %+8.1f MB RSS against before the numbers (%.1f MB)\n", "after F5, hex view",
+                hexRss.afterF5 - hexRss.start, hexRss.afterF5);
+
+    // Rates: each flood into an emptied box.
+    std::vector<double> textRates;
+    std::vector<double> hexRates;
+    std::vector<double> textCpu;
+    std::vector<double> hexCpu;
+    for (int rep = 0; rep < options.reps; ++rep) {
+        if (rep > 0) {
+            dialog.OnOpenClose();
+            dialog.WaitForWorkers(5000);
+            PumpFor(200ms);
+            raws.push_back(
+                g_state.PortOpen.load() ? 0.0 : RawDrainRate(portPath, farPath, options.rawMb));
+            dialog.OnOpenClose();
+            PumpFor(200ms);
+            if (!g_state.PortOpen.load()) {
+                std::fprintf(stderr, "the port does not open again\n");
+                return 1;
+            }
+        }
+        SetView(dialog, false);
+        PressF5(dialog, box);
+        const FloodResult t = Flood(far, box, static_cast<size_t>(options.textMb * kMB), 1.0, lines,
+                                    limit, textLatency);
+        std::printf("%-34s %8.2f MB/s = %.3f of the drain beside it, %.3f CPU s per MB%s\n",
+                    ("text view, flood " + std::to_string(rep + 1)).c_str(), t.rate() / kMB,
+                    t.rate() / raws.back(), t.cpu / std::max(t.bytes / kMB, 1e-9),
+                    Limited(t.complete));
+        textRates.push_back(t.rate());
+        textCpu.push_back(t.cpu / std::max(t.bytes / kMB, 1e-9));
+
+        SetView(dialog, true);
+        PressF5(dialog, box);
+        const FloodResult h = Flood(far, box, static_cast<size_t>(options.hexMb * kMB), 3.0,
+                                    randomBytes, limit, hexLatency);
+        std::printf("%-34s %8.2f MB/s = %.3f of the drain beside it, %.3f CPU s per MB%s\n",
+                    ("hex view, flood " + std::to_string(rep + 1)).c_str(), h.rate() / kMB,
+                    h.rate() / raws.back(), h.cpu / std::max(h.bytes / kMB, 1e-9),
+                    Limited(h.complete));
+        hexRates.push_back(h.rate());
+        hexCpu.push_back(h.cpu / std::max(h.bytes / kMB, 1e-9));
+    }
+    const double raw = bench::Median(raws);
+    std::printf("%-34s %8.2f MB/s (median of %zu drains of %.0f MB, %.2f to %.2f)\n",
+                "raw pty drain", raw / kMB, raws.size(), options.rawMb,
+                *std::min_element(raws.begin(), raws.end()) / kMB,
+                *std::max_element(raws.begin(), raws.end()) / kMB);
+    const double textRatio = bench::Median(textRates) / raw;
+    const double hexRatio = bench::Median(hexRates) / raw;
+    std::printf("%-34s %8.3f of raw (median %.2f MB/s, %.0f MB floods), %.3f CPU s per MB\n",
+                "receive + display, text view", textRatio, bench::Median(textRates) / kMB,
+                options.textMb, bench::Median(textCpu));
+    std::printf("%-34s %8.3f of raw (median %.2f MB/s, %.0f MB floods), %.3f CPU s per MB\n",
+                "receive + display, hex view", hexRatio, bench::Median(hexRates) / kMB,
+                options.hexMb, bench::Median(hexCpu));
+    std::printf("%-34s max %.1f ms, p99 %.1f ms, median %.1f ms (%zu posts, every 50 ms)\n",
+                "UI answer during floods, text", textLatency.Max(), textLatency.P99(),
+                textLatency.Median(), textLatency.samples.size());
+    std::printf("%-34s max %.1f ms, p99 %.1f ms, median %.1f ms (%zu posts, every 50 ms)\n",
+                "UI answer during floods, hex", hexLatency.Max(), hexLatency.P99(),
+                hexLatency.Median(), hexLatency.samples.size());
+
+    // A real line: 92 KB/s.
+    PacedResult paced[2];
+    for (const bool hex : {false, true}) {
+        SetView(dialog, hex);
+        PressF5(dialog, box);
+        PacedResult& p = paced[hex ? 1 : 0];
+        p = Paced(far, box, options.pacedS, hex ? 3.0 : 1.0, hex ? randomBytes : lines);
+        std::printf("%-34s %8.1f %% of one core (%.1f MB in %.1f s; box %s %.2f s after the "
+                    "line stopped)\n",
+                    hex ? "CPU at 92 KB/s, hex view" : "CPU at 92 KB/s, text view",
+                    100.0 * p.cpuShare, p.sentMb, p.seconds,
+                    p.caughtUp ? "complete" : "STILL BEHIND", p.behindS);
+    }
+
+    // A long capture, stopped before the resident size takes the machine.
+    struct {
+        bool run = false;
+        FloodResult flood;
+        double start = 0;
+        double peak = 0;
+        double end = 0;
+        double afterF5 = 0;
+        bench::UnlinkedFiles files;
+        bench::UnlinkedFiles filesAfterF5;
+    } capture;
+    if (options.gb) {
+        capture.run = true;
+        SetView(dialog, false);
+        PressF5(dialog, box);
+        capture.start = bench::RssMb();
+        auto lastScan = Clock::now();
+        auto watch = [&] {
+            const double rss = bench::RssMb();
+            capture.peak = std::max(capture.peak, rss);
+            if (Clock::now() - lastScan > 500ms) {
+                lastScan = Clock::now();
+                const bench::UnlinkedFiles f = bench::HeldUnlinkedFiles();
+                if (f.size >= capture.files.size) {
+                    capture.files = f;
+                }
+            }
+            return rss > options.rssLimitMb;
+        };
+        capture.flood =
+            Flood(far, box, static_cast<size_t>(options.gbMb * kMB), 1.0, lines,
+                  std::chrono::seconds(std::max(options.phaseLimitS, 1800)), captureLatency, watch);
+        capture.end = bench::RssMb();
+        capture.peak = std::max(capture.peak, capture.end);
+        const bench::UnlinkedFiles atEnd = bench::HeldUnlinkedFiles();
+        if (atEnd.size >= capture.files.size) {
+            capture.files = atEnd;
+        }
+        std::printf("%-34s %.0f MB of %.0f MB received in %.0f s (%.2f MB/s)%s\n",
+                    "long capture, text view", capture.flood.bytes / kMB, options.gbMb,
+                    capture.flood.seconds, capture.flood.rate() / kMB,
+                    capture.flood.stopped ? "  (STOPPED: RSS passed the limit)"
+                                          : Limited(capture.flood.complete));
+        std::printf("%-34s %8.1f MB peak RSS (start %.1f MB, end %.1f MB, limit %.0f MB)\n", "",
+                    capture.peak, capture.start, capture.end, options.rssLimitMb);
+        std::printf("%-34s %d unlinked files held, %.1f MB (%.1f MB on disk) at most\n", "",
+                    capture.files.count, capture.files.size / kMB, capture.files.onDisk / kMB);
+        std::printf("%-34s UI answer max %.1f ms, p99 %.1f ms (%zu posts)\n", "",
+                    captureLatency.Max(), captureLatency.P99(), captureLatency.samples.size());
+        PressF5(dialog, box);
+        capture.afterF5 = bench::RssMb();
+        capture.filesAfterF5 = bench::HeldUnlinkedFiles();
+        std::printf("%-34s %+8.1f MB RSS against before the capture; %d unlinked files, %.1f MB "
+                    "on disk\n",
+                    "after F5, long capture", capture.afterF5 - capture.start,
+                    capture.filesAfterF5.count, capture.filesAfterF5.onDisk / kMB);
     }
 
     std::mt19937 formatRandom(2);
@@ -507,29 +484,12 @@ int RunBench(int argc, char** argv) {
             c = static_cast<char>(formatRandom());
         }
     };
-    std::printf("%-24s %8.2f MB/s text, %.2f MB/s numbers\n", "formatter alone",
+    std::printf("%-34s %8.2f MB/s text, %.2f MB/s numbers\n", "formatter alone",
                 FormatterRate(false, formatLines) / kMB, FormatterRate(true, formatBytes) / kMB);
 
-    // Numbers: random bytes, three characters each.
-    dialog.Display().ToggleRecvView();
-    box.SetText(QString());
-    PumpFor(300ms);
-    std::mt19937 random(1);
-    auto randomBytes = [&](std::vector<char>& chunk) {
-        for (char& c : chunk) {
-            c = static_cast<char>(random());
-        }
-    };
-    const auto hexBytes = static_cast<size_t>(options.hexMb * kMB);
-    const FloodResult hex =
-        Flood(far, box, hexBytes, static_cast<qsizetype>(hexBytes) * 3, randomBytes, probe, limit);
-    PrintFlood("numbers, random bytes", hex, raw);
-    std::printf("%-24s %8.1f MB RSS with %.1f MB shown as numbers\n", "", RssMb(), options.hexMb);
-
     // Every extended option on (UTF-8, escape sequences applied, timestamps, lines of 16 in the
-    // hex view, the continuous log), the same floods again: each 80-byte line shows with a
-    // 15-character timestamp; each 16 bytes as a 76-character line and its timestamp (the
-    // stream of numbers gets a timestamp only after a gap, so at least 3 characters a byte).
+    // hex view, the continuous log), a flood in each view again: each 80-byte line shows with
+    // a 15-character timestamp; each 16 bytes as a 76-character line and its timestamp.
     {
         // NIVRA_BENCH_OPTIONS picks some of them (utf8,ansi,stamps,lines,log) to find
         // what costs; unset means all.
@@ -547,32 +507,60 @@ int RunBench(int argc, char** argv) {
             log.Start(logDir + QStringLiteral("/bench.log"), LogKind::Text);
         }
         const int stampChars = x.Timestamps ? 15 : 0;
-        dialog.Display().ToggleRecvView();
-        box.SetText(QString());
-        PumpFor(300ms);
-        const FloodResult textOn =
-            Flood(far, box, firstBytes, static_cast<qsizetype>(firstBytes / 80 * (80 + stampChars)),
-                  lines, probe, limit);
-        PrintFlood("text, all options on", textOn, raw);
-        std::printf("%-24s %8.3f of the text rate without them\n", "",
-                    text1.rate() > 0 ? textOn.rate() / text1.rate() : 0.0);
+        SetView(dialog, false);
+        // The numbers before left the receiver inside a line: end it, so every line of the
+        // flood starts with its own timestamp.
+        const std::atomic<bool> never{false};
+        WriteAll(far, "\n", 1, never);
+        PumpUntil([&] { return box.GetTextLength() > 0; }, 5s);
+        PressF5(dialog, box);
+        const FloodResult textOn = Flood(far, box, static_cast<size_t>(options.textMb * kMB),
+                                         (80.0 + stampChars) / 80.0, lines, limit, optionsLatency);
+        std::printf("%-34s %8.2f MB/s = %.3f of raw, %.3f of the text rate without them%s\n",
+                    "text, all options on", textOn.rate() / kMB, textOn.rate() / raw,
+                    textOn.rate() / std::max(bench::Median(textRates), 1.0),
+                    Limited(textOn.complete));
         log.Stop();
         if (logOn) {
             log.Start(logDir + QStringLiteral("/bench.bin"), LogKind::Raw);
         }
-        dialog.Display().ToggleRecvView();
-        box.SetText(QString());
-        PumpFor(300ms);
-        const FloodResult hexOn =
-            Flood(far, box, hexBytes,
-                  x.HexLayout ? static_cast<qsizetype>(hexBytes / 16 * (76 + stampChars))
-                              : static_cast<qsizetype>(hexBytes) * 3,
-                  randomBytes, probe, limit);
-        PrintFlood("numbers, all options on", hexOn, raw);
-        std::printf("%-24s %8.3f of the numbers rate without them\n", "",
-                    hex.rate() > 0 ? hexOn.rate() / hex.rate() : 0.0);
+        SetView(dialog, true);
+        PressF5(dialog, box);
+        const FloodResult hexOn = Flood(far, box, static_cast<size_t>(options.hexMb * kMB),
+                                        x.HexLayout ? (76.0 + stampChars) / 16.0 : 3.0, randomBytes,
+                                        limit, optionsLatency);
+        std::printf("%-34s %8.2f MB/s = %.3f of raw, %.3f of the numbers rate without them%s\n",
+                    "numbers, all options on", hexOn.rate() / kMB, hexOn.rate() / raw,
+                    hexOn.rate() / std::max(bench::Median(hexRates), 1.0), Limited(hexOn.complete));
         log.Stop();
+        std::printf("%-34s max %.1f ms, p99 %.1f ms (%zu posts)\n", "UI answer, all options on",
+                    optionsLatency.Max(), optionsLatency.P99(), optionsLatency.samples.size());
     }
+
+    std::printf("\nsummary                                   text view    hex view     target\n");
+    std::printf("receive + display / raw drain           %9.3f   %9.3f     >= 0.5\n", textRatio,
+                hexRatio);
+    std::printf("CPU at 92 KB/s, %% of one core           %9.1f   %9.1f     <= 5\n",
+                100.0 * paced[0].cpuShare, 100.0 * paced[1].cpuShare);
+    std::printf("RSS growth, MB per MB received          %9.2f   %9.2f     <= 1.5 text, <= 3.5 hex"
+                "  (%.0f MB)\n",
+                textRss.perMb(), hexRss.perMb(), options.mb);
+    std::printf("RSS after F5 - before, MB               %+9.1f   %+9.1f     within 20\n",
+                textRss.afterF5 - textRss.start, hexRss.afterF5 - hexRss.start);
+    std::printf("UI answer during floods, max ms         %9.1f   %9.1f     <= 20\n",
+                textLatency.Max(), hexLatency.Max());
+    std::printf("UI answer during floods, p99 ms         %9.1f   %9.1f\n", textLatency.P99(),
+                hexLatency.P99());
+    if (capture.run) {
+        std::printf("long capture: %.0f of %.0f MB, peak RSS %.1f MB%s (target < 300 MB for "
+                    "1 GB), unlinked files %.1f MB on disk, after F5 %+.1f MB RSS\n",
+                    capture.flood.bytes / kMB, options.gbMb, capture.peak,
+                    capture.flood.stopped ? " STOPPED at the RSS limit" : "",
+                    capture.files.onDisk / kMB, capture.afterF5 - capture.start);
+    } else {
+        std::printf("long capture: not run (--gb)\n");
+    }
+    std::fflush(stdout);
 
     close(far);
     dialog.Serial().StopWorkers();
