@@ -48,6 +48,7 @@ CTextBox::CTextBox(const TextBoxOptions& options, QWidget* parent)
                                    ? Qt::ScrollBarAsNeeded
                                    : Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->installEventFilter(this);
     m_defaultIndex = m_doc.StyleIndex(m_defaultStyle);
     ApplyFont();
 
@@ -558,6 +559,7 @@ void CTextBox::SetBackground(std::optional<COLORREF> colour) {
 
 void CTextBox::Scroll(ScrollAction action) {
     OnUiLater([=, this] {
+        SyncScrollBar(); // a stream's last lines may not be in the range yet
         QScrollBar* bar = verticalScrollBar();
         switch (action) {
         case ScrollAction::Top:
