@@ -224,6 +224,7 @@ private:
     void Enqueue(const QString& text, bool scroll, std::function<void()> op,
                  const std::vector<TextRun>& runs = {});
     void RunBlocking(const std::function<void()>& f);
+    bool OnDrainEvent(QEvent* e);
     void DrainQueue();
     // Carries out queued writes until the queue is empty or the deadline passed; true when
     // the queue is empty.
