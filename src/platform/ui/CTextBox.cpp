@@ -48,6 +48,7 @@ CTextBox::CTextBox(const TextBoxOptions& options, QWidget* parent)
                                    ? Qt::ScrollBarAsNeeded
                                    : Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->installEventFilter(this);
     m_defaultIndex = m_doc.StyleIndex(m_defaultStyle);
     ApplyFont();
 
@@ -61,6 +62,9 @@ CTextBox::CTextBox(const TextBoxOptions& options, QWidget* parent)
     m_reflowTimer.setSingleShot(true);
     m_reflowTimer.setInterval(0);
     connect(&m_reflowTimer, &QTimer::timeout, this, &CTextBox::ReflowSlice);
+    m_frameTimer.setSingleShot(true);
+    connect(&m_frameTimer, &QTimer::timeout, this, &CTextBox::FlushAppendedView);
+    m_frameClock.start();
     m_autoScroll.setInterval(50);
     connect(&m_autoScroll, &QTimer::timeout, this, [this] {
         QMouseEvent move(QEvent::MouseMove, m_lastMouse, viewport()->mapToGlobal(m_lastMouse),
@@ -189,13 +193,16 @@ bool CTextBox::DrainUntil(qint64 deadlineMs) {
             // flood's soon runs at the box's pace again.
             m_queueAllowance =
                 std::max(kQueueLimit, std::min(m_queueAllowance, m_queuedChars + kQueueLimit / 4));
-            if (m_queue.empty()) {
-                FlushAppendedView();
-                return true;
-            }
-            if (deadlineMs >= 0 ? clock.elapsed() >= deadlineMs : m_takenUnits >= target) {
-                FlushAppendedView();
-                return deadlineMs < 0;
+            if (m_queue.empty() ||
+                (deadlineMs >= 0 ? clock.elapsed() >= deadlineMs : m_takenUnits >= target)) {
+                // A call waiting on the box sees the view up to date; the event loop's
+                // slices show a stream a frame at a time.
+                if (deadlineMs < 0) {
+                    FlushAppendedView();
+                } else {
+                    ScheduleAppendedView();
+                }
+                return m_queue.empty() || deadlineMs < 0;
             }
             QueuedWrite& front = m_queue.front();
             const qsizetype rest = front.text.size() - front.taken;
@@ -337,24 +344,28 @@ void CTextBox::AppendNow(QStringView text, bool scrollToBottom, const std::vecto
     const qsizetype appended = m_doc.Append(text, spans, m_defaultIndex);
     TextChanged(false);
     AfterAppend(appended);
+    // The scroll bar and the pixels follow once per frame (FlushAppendedView).
     if (hold) {
-        SyncScrollBar();
         NoteAppended(oldTop, firstChanged);
         return;
     }
     m_anchor = m_caret = m_doc.Length();
     m_goalX = -1;
-    SyncScrollBar();
     // To the bottom, or as far as the caret at the end needs.
     const int full = FullLines();
+    const qsizetype maxTop = std::max<qsizetype>(0, m_doc.LineCount() - full);
     const qsizetype line = m_doc.LineOf(m_caret);
-    qsizetype top = scrollToBottom ? verticalScrollBar()->maximum() : TopLine();
+    qsizetype top = scrollToBottom ? maxTop : std::min(TopLine(), maxTop);
     if (line >= top + full) {
         top = line - full + 1;
     }
-    ScrollToLine(top, false);
+    m_topPos = m_doc.LineStart(top);
+    m_atBottom = top >= maxTop;
     UpdateHorizontal();
-    CaretMoved(false);
+    RestartBlink();
+    if (!m_preedit.isEmpty()) {
+        CaretMoved(false); // an input method composing here is told where the caret went
+    }
     NoteAppended(oldTop, firstChanged);
 }
 
@@ -548,6 +559,7 @@ void CTextBox::SetBackground(std::optional<COLORREF> colour) {
 
 void CTextBox::Scroll(ScrollAction action) {
     OnUiLater([=, this] {
+        SyncScrollBar(); // a stream's last lines may not be in the range yet
         QScrollBar* bar = verticalScrollBar();
         switch (action) {
         case ScrollAction::Top:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/model/ITextBox.h"
+#include "platform/ui/CGlyphCache.h"
 #include "platform/ui/CTextDoc.h"
 
 #include <QAbstractScrollArea>
@@ -126,6 +127,10 @@ public:
     static constexpr qsizetype kLargestUndoableClear = qsizetype{4} << 20;
     // Resident text beyond which far chunks go to the scratch file.
     static constexpr std::int64_t kResidentBudget = 64 * 1024 * 1024;
+    // A stream is shown a frame at a time, at most this often; one that moves more than a
+    // screen a frame is past reading and is shown half as often.
+    static constexpr int kStreamFrameMs = 50;
+    static constexpr int kFastStreamFrameMs = 100;
 
     // Text the user pastes, drops or commits through an input method passes this filter
     // first (the dialog's typing rules for its number boxes); returns what is inserted.
@@ -147,12 +152,14 @@ Q_SIGNALS:
 protected:
     bool event(QEvent* e) override;
     bool viewportEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -278,6 +285,7 @@ private:
     // it scrolled, and the lines from the first changed one down are painted afresh.
     void NoteAppended(qsizetype oldTop, qsizetype firstChanged);
     void FlushAppendedView();
+    void ScheduleAppendedView();
     void RestartBlink();
     void Paint(QPainter& p, const QRect& area);
     void PaintLine(QPainter& p, qsizetype line, QPointF origin, const std::vector<DocRange>& links);
@@ -310,6 +318,7 @@ private:
     bool m_atBottom = true; // the view follows appended text
     bool m_syncingBar = false;
     std::vector<QFont> m_faceFonts; // per face, normal then bold; the last two: the box font
+    CGlyphCache m_glyphs;           // the same order
     int m_opDepth = 0;
     bool m_textChangedPending = false;
 
@@ -325,7 +334,9 @@ private:
     qsizetype m_sinceSpillCheck = 0;
     qsizetype m_pendingRows = 0;   // lines the view scrolled since the last repaint request
     qsizetype m_pendingDirty = -1; // first line to repaint, -1: none
-    bool m_pendingFull = false;
+    QTimer m_frameTimer;
+    QElapsedTimer m_frameClock; // since the view last showed appended text
+    bool m_fastStream = false;  // the last frame moved by more than a screen
 
     InputFilter m_inputFilter;
 

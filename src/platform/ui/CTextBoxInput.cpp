@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QUrl>
+#include <QWheelEvent>
 
 namespace {
 
@@ -150,6 +151,18 @@ void CTextBox::mouseDoubleClickEvent(QMouseEvent* e) {
     m_mouseSelecting = true;
     SetSelection(m_wordAnchor.start, m_wordAnchor.end);
     e->accept();
+}
+
+bool CTextBox::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == verticalScrollBar() && e->type() == QEvent::MouseButtonPress) {
+        SyncScrollBar(); // the bar is grabbed where the view is, not where the last frame was
+    }
+    return QAbstractScrollArea::eventFilter(watched, e);
+}
+
+void CTextBox::wheelEvent(QWheelEvent* e) {
+    SyncScrollBar(); // a wheel turn steps from where the view is, not from the last frame
+    QAbstractScrollArea::wheelEvent(e);
 }
 
 // ---- input methods ----

@@ -3,6 +3,7 @@
 
 #include <QDeadlineTimer>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QPaintEvent>
@@ -46,6 +47,7 @@ void CTextBox::ApplyFont() {
         face.setBold(true);
         m_faceFonts.push_back(face);
     }
+    m_glyphs.Reset(m_faceFonts); // the box font's two come last and go unused
     m_faceFonts.push_back(font);
     font.setBold(true);
     m_faceFonts.push_back(font);
@@ -144,6 +146,7 @@ void CTextBox::ScrollToLine(qsizetype line, bool repaint) {
     const qsizetype maxTop = std::max<qsizetype>(0, m_doc.LineCount() - FullLines());
     const qsizetype top = std::clamp<qsizetype>(line, 0, maxTop);
     m_syncingBar = true;
+    bar->setRange(0, static_cast<int>(std::min<qsizetype>(maxTop, INT_MAX)));
     bar->setValue(static_cast<int>(top));
     m_syncingBar = false;
     m_topPos = m_doc.LineStart(top);
@@ -250,10 +253,28 @@ void CTextBox::NoteAppended(qsizetype oldTop, qsizetype firstChanged) {
     m_pendingDirty = m_pendingDirty < 0 ? firstChanged : std::min(m_pendingDirty, firstChanged);
 }
 
-void CTextBox::FlushAppendedView() {
+void CTextBox::ScheduleAppendedView() {
     if (m_pendingDirty < 0 && m_pendingRows == 0) {
         return;
     }
+    const qint64 since = m_frameClock.elapsed();
+    const int frame = m_fastStream ? kFastStreamFrameMs : kStreamFrameMs;
+    if (since >= frame) {
+        FlushAppendedView();
+    } else if (!m_frameTimer.isActive()) {
+        m_frameTimer.start(static_cast<int>(frame - since));
+    }
+}
+
+void CTextBox::FlushAppendedView() {
+    m_frameTimer.stop();
+    if (m_pendingDirty < 0 && m_pendingRows == 0) {
+        return;
+    }
+    // A frame that follows a stream scrolling by less than a screen stays short.
+    m_fastStream = m_frameClock.elapsed() < 2 * kFastStreamFrameMs && m_pendingRows >= FullLines();
+    m_frameClock.start();
+    SyncScrollBar();
     const int height = viewport()->height();
     const int width = viewport()->width();
     if (m_pendingRows > 0 && m_pendingRows < FullLines()) {
@@ -276,6 +297,16 @@ void CTextBox::FlushAppendedView() {
 // ---- painting ----
 
 void CTextBox::paintEvent(QPaintEvent* e) {
+    if (m_pendingDirty >= 0 || m_pendingRows != 0) {
+        // Painted before the stream's frame came: what this paint leaves out is stale, so
+        // the whole view follows (instead of moving pixels that are new already).
+        m_pendingRows = 0;
+        m_pendingDirty = -1;
+        SyncScrollBar();
+        if (e->rect() != viewport()->rect()) {
+            viewport()->update();
+        }
+    }
     QPainter p(viewport());
     Paint(p, e->rect());
 }
@@ -325,9 +356,11 @@ void CTextBox::PaintLine(QPainter& p, qsizetype line, QPointF origin,
 
     std::size_t span = 0;
     std::size_t link = 0;
-    std::int64_t x = 0; // pen position of the model, 1/64 px
-    qreal shift = 0;    // room a pre-edit string takes, px
-    QString group;      // characters drawn together: one style, face, selection state, link
+    std::int64_t x = 0;    // pen position of the model, 1/64 px
+    qreal shift = 0;       // room a pre-edit string takes, px
+    QString group;         // characters drawn together: one style, face, selection state, link
+    QList<quint32> glyphs; // their glyphs in the face, and their places from the group's start
+    QList<QPointF> places;
     qreal groupX = 0;
     std::int64_t groupWidth = 0;
     int groupFace = -2;
@@ -347,9 +380,19 @@ void CTextBox::PaintLine(QPainter& p, qsizetype line, QPointF origin,
         }
         const QColor colour = groupSelected ? highlightText : ToQColor(style.text);
         if (!group.isEmpty()) {
-            p.setFont(FaceFont(groupFace, style.bold));
             p.setPen(colour);
-            p.drawText(QPointF(origin.x() + groupX, baseline), group);
+            if (groupFace >= 0) {
+                // The glyphs at the model's places: no shaping, and nothing drawn elsewhere
+                // than where hit-testing and wrapping put the characters.
+                QGlyphRun run;
+                run.setRawFont(m_glyphs.Raw(static_cast<std::size_t>(groupFace) * 2 + style.bold));
+                run.setGlyphIndexes(glyphs);
+                run.setPositions(places);
+                p.drawGlyphRun(QPointF(origin.x() + groupX, baseline), run);
+            } else {
+                p.setFont(FaceFont(groupFace, style.bold));
+                p.drawText(QPointF(origin.x() + groupX, baseline), group);
+            }
         }
         if (groupLink) {
             p.setPen(colour);
@@ -357,6 +400,8 @@ void CTextBox::PaintLine(QPainter& p, qsizetype line, QPointF origin,
             p.drawLine(QPointF(box.left(), y), QPointF(box.right(), y));
         }
         group.clear();
+        glyphs.clear();
+        places.clear();
         groupWidth = 0;
     };
     const auto drawPreedit = [&] {
@@ -403,6 +448,11 @@ void CTextBox::PaintLine(QPainter& p, qsizetype line, QPointF origin,
         }
         if (!control) {
             group += QStringView(text).sliced(i, units);
+            if (face >= 0) {
+                const bool bold = m_doc.Style(style).bold;
+                glyphs.append(m_glyphs.Glyph(static_cast<std::size_t>(face) * 2 + bold, c));
+                places.append(QPointF(groupWidth / 64.0, 0));
+            }
         }
         groupWidth += advance;
         x += advance;

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -320,6 +321,31 @@ TEST_F(ShownBox, StreamedViewMatchesAFullRepaint) {
         p.fillRect(caret.adjusted(-2, -2, 2, 2), Qt::black);
     }
     EXPECT_EQ(a, b);
+}
+
+// While a stream is shown a frame at a time, a wheel turn steps from the view as it is.
+TEST_F(ShownBox, WheelDuringAStreamStepsFromTheBottom) {
+    Show(300, 120);
+    std::thread reader([&] {
+        for (int i = 0; i < 400; ++i) {
+            box.AppendText(QStringLiteral("streamed line %1\n").arg(i), true);
+        }
+    });
+    reader.join();
+    QApplication::processEvents(); // a slice of the queue, shown a frame later
+    QScrollBar* bar = box.verticalScrollBar();
+    const QPoint at = box.viewport()->rect().center();
+    QWheelEvent up(at, box.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box.viewport(), &up);
+    const int value = bar->value();
+    const int top = box.LineIndex(value);
+    EXPECT_LT(value, bar->maximum());
+    EXPECT_GE(value, bar->maximum() - 2 * QApplication::wheelScrollLines()) << "a step, not a jump";
+    std::thread more([&] { box.AppendText(QStringLiteral("later\n"), true); });
+    more.join();
+    box.Flush();
+    EXPECT_EQ(box.LineIndex(bar->value()), top) << "scrolled up, the view holds";
 }
 
 } // namespace
