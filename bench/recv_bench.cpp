@@ -2,7 +2,8 @@
 // pty pair, fed from the far end.
 //
 //   recv_bench [--reps=3] [--text-mb=10] [--hex-mb=4] [--raw-mb=64] [--paced-s=10] [--mb=20]
-//              [--gb] [--gb-mb=1024] [--rss-limit-mb=3072] [--phase-limit-s=180]
+//              [--latency-s=5] [--gb] [--gb-mb=1024] [--rss-limit-mb=3072]
+//              [--phase-limit-s=180]
 //
 // One run prints, each on a line of its own and again in a closing summary:
 //  - receive + display in text view (80-character lines, --text-mb per flood) and in number
@@ -15,7 +16,8 @@
 //  - with --gb: a --gb-mb MB text capture, its peak resident size and the unlinked files the
 //    process holds (a scratch file); it stops early once the resident size passes
 //    --rss-limit-mb;
-//  - the UI thread's answer to an event posted every 50 ms during every flood (max, p99);
+//  - the UI thread's answer to an event posted every 50 ms during every flood and during a
+//    flood of --latency-s seconds in each view, whatever the box's pace (max, p99);
 //  - the idle CPU with the port open, the formatter alone, and the floods again with every
 //    extended option on.
 #include "BenchProbe.h"
@@ -45,6 +47,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <limits>
 #include <poll.h>
 #include <random>
 #include <signal.h>
@@ -78,6 +81,7 @@ struct Options {
     double hexMb = 4;
     double rawMb = 64;
     int pacedS = 10;
+    int latencyS = 5;
     double mb = 20;
     bool gb = false;
     double gbMb = 1024;
@@ -105,6 +109,8 @@ Options ParseOptions(int argc, char** argv) {
             o.rawMb = std::atof(v);
         } else if (const char* v = value("paced-s")) {
             o.pacedS = std::max(1, std::atoi(v));
+        } else if (const char* v = value("latency-s")) {
+            o.latencyS = std::max(1, std::atoi(v));
         } else if (const char* v = value("mb")) {
             o.mb = std::atof(v);
         } else if (const char* v = value("gb-mb")) {
@@ -185,10 +191,27 @@ public:
     std::optional<COLORREF> ChooseColour(COLORREF, CustomColours&) override { return std::nullopt; }
 };
 
+// The UI thread's answers while the line floods for `seconds` and the box catches up.
+void LatencyFlood(int far, ITextBox& box, int seconds, double charsPerByte, const Fill& fill,
+                  Latency& latency) {
+    const int startLength = box.GetTextLength();
+    latency.probe->Start();
+    CFeeder feeder(far, std::numeric_limits<size_t>::max() / 4, fill);
+    PumpFor(std::chrono::seconds(seconds));
+    feeder.Stop();
+    const auto expected = static_cast<qsizetype>(static_cast<double>(feeder.Sent()) * charsPerByte);
+    PumpUntil([&] { return box.GetTextLength() - startLength >= expected; }, 120s);
+    latency.probe->Stop();
+    latency.Add(latency.probe->Take());
+}
+
 // F5: the dialog's own command empties the receive box; then the box settles.
 void PressF5(CMainDlg& dialog, ITextBox& box) {
     dialog.Display().ClearRecvCommand();
-    PumpUntil([&] { return box.GetTextLength() == 0; }, 120s);
+    if (!PumpUntil([&] { return box.GetTextLength() == 0; }, 30s)) {
+        std::printf("(F5: the box still holds %d characters after 30 s: \"%s\")\n",
+                    box.GetTextLength(), qPrintable(box.GetTextRange(0, 40)));
+    }
     PumpFor(1s);
 }
 
@@ -380,6 +403,13 @@ int RunBench(int argc, char** argv) {
         hexRates.push_back(h.rate());
         hexCpu.push_back(h.cpu / std::max(h.bytes / kMB, 1e-9));
     }
+    for (const bool hex : {false, true}) {
+        SetView(dialog, hex);
+        PressF5(dialog, box);
+        LatencyFlood(far, box, options.latencyS, hex ? 3.0 : 1.0, hex ? randomBytes : lines,
+                     hex ? hexLatency : textLatency);
+    }
+    PressF5(dialog, box);
     const double raw = bench::Median(raws);
     std::printf("%-34s %8.2f MB/s (median of %zu drains of %.0f MB, %.2f to %.2f)\n",
                 "raw pty drain", raw / kMB, raws.size(), options.rawMb,
@@ -393,12 +423,14 @@ int RunBench(int argc, char** argv) {
     std::printf("%-34s %8.3f of raw (median %.2f MB/s, %.0f MB floods), %.3f CPU s per MB\n",
                 "receive + display, hex view", hexRatio, bench::Median(hexRates) / kMB,
                 options.hexMb, bench::Median(hexCpu));
-    std::printf("%-34s max %.1f ms, p99 %.1f ms, median %.1f ms (%zu posts, every 50 ms)\n",
+    std::printf("%-34s max %.1f ms, p99 %.1f ms, median %.1f ms (%zu posts, every 50 ms; "
+                "the floods above and one of %d s)\n",
                 "UI answer during floods, text", textLatency.Max(), textLatency.P99(),
-                textLatency.Median(), textLatency.samples.size());
-    std::printf("%-34s max %.1f ms, p99 %.1f ms, median %.1f ms (%zu posts, every 50 ms)\n",
+                textLatency.Median(), textLatency.samples.size(), options.latencyS);
+    std::printf("%-34s max %.1f ms, p99 %.1f ms, median %.1f ms (%zu posts, every 50 ms; "
+                "the floods above and one of %d s)\n",
                 "UI answer during floods, hex", hexLatency.Max(), hexLatency.P99(),
-                hexLatency.Median(), hexLatency.samples.size());
+                hexLatency.Median(), hexLatency.samples.size(), options.latencyS);
 
     // A real line: 92 KB/s.
     PacedResult paced[2];
@@ -511,6 +543,7 @@ int RunBench(int argc, char** argv) {
         // The numbers before left the receiver inside a line: end it, so every line of the
         // flood starts with its own timestamp.
         const std::atomic<bool> never{false};
+        PressF5(dialog, box);
         WriteAll(far, "\n", 1, never);
         PumpUntil([&] { return box.GetTextLength() > 0; }, 5s);
         PressF5(dialog, box);

@@ -597,9 +597,18 @@ int main(int argc, char** argv) {
     std::printf("GetText %.0f -> %.0f MiB, time ratio         %9.2f             -     ~%.2f "
                 "(linear; first call)\n",
                 Get(qa, "mib"), Get(qb, "mib"), Ratio(qa, qb, "textfirst"), Ratio(qa, qb, "mib"));
-    std::printf("GetLineCount %.0f -> %.0f MiB, time ratio    %9.2f             -     ~%.2f "
-                "(linear; first call)\n",
-                Get(qa, "mib"), Get(qb, "mib"), Ratio(qa, qb, "linesfirst"), Ratio(qa, qb, "mib"));
-    std::printf("(+: still pending at the %d s limit)\n", reflowLimitS);
+    if (Get(qb, "linesfirst") < 0.5) {
+        std::printf("GetLineCount %.0f -> %.0f MiB                 under 0.5 ms, kept count  -  "
+                    "   ~%.2f (linear)\n",
+                    Get(qa, "mib"), Get(qb, "mib"), Ratio(qa, qb, "mib"));
+    } else {
+        std::printf("GetLineCount %.0f -> %.0f MiB, time ratio    %9.2f             -     ~%.2f "
+                    "(linear; first call)\n",
+                    Get(qa, "mib"), Get(qb, "mib"), Ratio(qa, qb, "linesfirst"),
+                    Ratio(qa, qb, "mib"));
+    }
+    if (at(textReflow, "done") <= 0 || at(hexReflow, "done") <= 0) {
+        std::printf("(+: still pending at the %d s limit)\n", reflowLimitS);
+    }
     return 0;
 }
