@@ -116,7 +116,7 @@ public:
     // Characters of queued appends inserted at a time while the queue is carried out in
     // slices, and the time a slice may take.
     static constexpr int kDrainPiece = 32 * 1024;
-    static constexpr int kDrainSliceMs = 15;
+    static constexpr int kDrainSliceMs = 10;
     // Queued characters beyond which a worker's write waits while the UI thread takes writes;
     // the UI thread taking none for kStallMs lets the backlog grow to kStallLimit.
     static constexpr qsizetype kQueueLimit = 64 * 1024;
