@@ -117,6 +117,8 @@ public:
     // slices, and the time a slice may take.
     static constexpr int kDrainPiece = 32 * 1024;
     static constexpr int kDrainSliceMs = 10;
+    // Appends coalesce into one queued item up to this many characters.
+    static constexpr qsizetype kCoalesceLimit = 8 * kDrainPiece;
     // Queued characters beyond which a worker's write waits while the UI thread takes writes;
     // the UI thread taking none for kStallMs lets the backlog grow to kStallLimit.
     static constexpr qsizetype kQueueLimit = 64 * 1024;

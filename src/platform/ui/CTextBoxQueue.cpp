@@ -60,7 +60,10 @@ void CTextBox::Enqueue(const QString& text, bool scroll, std::function<void()> o
     }
     m_queuedChars += text.size();
     m_queuedUnits += op ? 1 : text.size();
-    if (!op && !m_queue.empty() && !m_queue.back().op) {
+    // Consecutive appends coalesce, but not into an item the UI thread is taking apart
+    // (its taken part would stay in memory and move with every growth) nor past a bound.
+    if (!op && !m_queue.empty() && !m_queue.back().op && m_queue.back().taken == 0 &&
+        m_queue.back().text.size() < kCoalesceLimit) {
         QueuedWrite& back = m_queue.back();
         // Runs join the queue at the place their text takes in it.
         for (TextRun run : runs) {
