@@ -3,9 +3,11 @@
 
 #include "platform/ui/CTextBoxOpScope.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -117,6 +119,13 @@ void CTextBox::mouseMoveEvent(QMouseEvent* e) {
 
 void CTextBox::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) {
+        if (m_mouseSelecting && HasSelection() &&
+            QGuiApplication::clipboard()->supportsSelection()) {
+            // What the mouse selected is the window system's selection, as in other text boxes.
+            QString text = m_doc.Text(SelStart(), SelEnd());
+            text.replace(u'\r', u'\n');
+            QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+        }
         m_mouseSelecting = false;
         m_autoScroll.stop();
     }
