@@ -116,7 +116,9 @@ public:
     // Characters of queued appends inserted at a time while the queue is carried out in
     // slices, and the time a slice may take.
     static constexpr int kDrainPiece = 32 * 1024;
-    static constexpr int kDrainSliceMs = 15;
+    static constexpr int kDrainSliceMs = 10;
+    // Appends coalesce into one queued item up to this many characters.
+    static constexpr qsizetype kCoalesceLimit = 8 * kDrainPiece;
     // Queued characters beyond which a worker's write waits while the UI thread takes writes;
     // the UI thread taking none for kStallMs lets the backlog grow to kStallLimit.
     static constexpr qsizetype kQueueLimit = 64 * 1024;
@@ -224,6 +226,7 @@ private:
     void Enqueue(const QString& text, bool scroll, std::function<void()> op,
                  const std::vector<TextRun>& runs = {});
     void RunBlocking(const std::function<void()>& f);
+    bool OnDrainEvent(QEvent* e);
     void DrainQueue();
     // Carries out queued writes until the queue is empty or the deadline passed; true when
     // the queue is empty.
