@@ -252,6 +252,119 @@ const char* Limited(bool complete) {
     return complete ? "" : "  (phase limit reached)";
 }
 
+struct Capture {
+    bool run = false;
+    FloodResult flood;
+    double start = 0;
+    double peak = 0;
+    double end = 0;
+    double afterF5 = 0;
+    bench::UnlinkedFiles files;
+    bench::UnlinkedFiles filesAfterF5;
+};
+
+// A long capture in text view, stopped before the resident size takes the machine.
+Capture LongCapture(CMainDlg& dialog, ITextBox& box, int far, const Options& options,
+                    const Fill& lines, Latency& latency) {
+    Capture c;
+    c.run = true;
+    SetView(dialog, false);
+    PressF5(dialog, box);
+    c.start = bench::RssMb();
+    auto lastScan = Clock::now();
+    auto watch = [&] {
+        const double rss = bench::RssMb();
+        c.peak = std::max(c.peak, rss);
+        if (Clock::now() - lastScan > 500ms) {
+            lastScan = Clock::now();
+            const bench::UnlinkedFiles f = bench::HeldUnlinkedFiles();
+            if (f.size >= c.files.size) {
+                c.files = f;
+            }
+        }
+        return rss > options.rssLimitMb;
+    };
+    c.flood = Flood(far, box, static_cast<size_t>(options.gbMb * kMB), 1.0, lines,
+                    std::chrono::seconds(std::max(options.phaseLimitS, 1800)), latency, watch);
+    c.end = bench::RssMb();
+    c.peak = std::max(c.peak, c.end);
+    const bench::UnlinkedFiles atEnd = bench::HeldUnlinkedFiles();
+    if (atEnd.size >= c.files.size) {
+        c.files = atEnd;
+    }
+    std::printf("%-34s %.0f MB of %.0f MB received in %.0f s (%.2f MB/s)%s\n",
+                "long capture, text view", c.flood.bytes / kMB, options.gbMb, c.flood.seconds,
+                c.flood.rate() / kMB,
+                c.flood.stopped ? "  (STOPPED: RSS passed the limit)" : Limited(c.flood.complete));
+    std::printf("%-34s %8.1f MB peak RSS (start %.1f MB, end %.1f MB, limit %.0f MB)\n", "", c.peak,
+                c.start, c.end, options.rssLimitMb);
+    std::printf("%-34s %d unlinked files held, %.1f MB (%.1f MB on disk) at most\n", "",
+                c.files.count, c.files.size / kMB, c.files.onDisk / kMB);
+    std::printf("%-34s UI answer max %.1f ms, p99 %.1f ms (%zu posts)\n", "", latency.Max(),
+                latency.P99(), latency.samples.size());
+    PressF5(dialog, box);
+    c.afterF5 = bench::RssMb();
+    c.filesAfterF5 = bench::HeldUnlinkedFiles();
+    std::printf("%-34s %+8.1f MB RSS against before the capture; %d unlinked files, %.1f MB "
+                "on disk\n",
+                "after F5, long capture", c.afterF5 - c.start, c.filesAfterF5.count,
+                c.filesAfterF5.onDisk / kMB);
+    return c;
+}
+
+// Every extended option on (UTF-8, escape sequences applied, timestamps, lines of 16 in the
+// hex view, the continuous log), a flood in each view again: each 80-byte line shows with
+// a 15-character timestamp; each 16 bytes as a 76-character line and its timestamp.
+void ExtendedFloods(CMainDlg& dialog, ITextBox& box, int far, const Options& options,
+                    const Fill& lines, const Fill& randomBytes, double raw, double textRate,
+                    double hexRate, Latency& latency) {
+    const auto limit = std::chrono::seconds(options.phaseLimitS);
+    // NIVRA_BENCH_OPTIONS picks some of them (utf8,ansi,stamps,lines,log) to find
+    // what costs; unset means all.
+    const QString pick =
+        qEnvironmentVariable("NIVRA_BENCH_OPTIONS", QStringLiteral("utf8,ansi,stamps,lines,log"));
+    ExtendedOptions& x = g_state.Extended;
+    x.Encoding = pick.contains(QLatin1String("utf8")) ? 1 : 0;
+    x.Ansi = pick.contains(QLatin1String("ansi")) ? 2 : 0;
+    x.Timestamps = pick.contains(QLatin1String("stamps"));
+    x.HexLayout = pick.contains(QLatin1String("lines")) ? 1 : 0;
+    const bool logOn = pick.contains(QLatin1String("log"));
+    const QString logDir = qEnvironmentVariable("XDG_CONFIG_HOME");
+    CReceiveLog& log = dialog.Serial().ReceiveLog();
+    if (logOn) {
+        log.Start(logDir + QStringLiteral("/bench.log"), LogKind::Text);
+    }
+    const int stampChars = x.Timestamps ? 15 : 0;
+    SetView(dialog, false);
+    // The numbers before left the receiver inside a line: end it, so every line of the
+    // flood starts with its own timestamp.
+    const std::atomic<bool> never{false};
+    PressF5(dialog, box);
+    WriteAll(far, "\n", 1, never);
+    PumpUntil([&] { return box.GetTextLength() > 0; }, 5s);
+    PressF5(dialog, box);
+    const FloodResult textOn = Flood(far, box, static_cast<size_t>(options.textMb * kMB),
+                                     (80.0 + stampChars) / 80.0, lines, limit, latency);
+    std::printf("%-34s %8.2f MB/s = %.3f of raw, %.3f of the text rate without them%s\n",
+                "text, all options on", textOn.rate() / kMB, textOn.rate() / raw,
+                textOn.rate() / std::max(textRate, 1.0), Limited(textOn.complete));
+    log.Stop();
+    if (logOn) {
+        log.Start(logDir + QStringLiteral("/bench.bin"), LogKind::Raw);
+    }
+    SetView(dialog, true);
+    PressF5(dialog, box);
+    const FloodResult hexOn =
+        Flood(far, box, static_cast<size_t>(options.hexMb * kMB),
+              x.HexLayout ? (76.0 + stampChars) / 16.0 : 3.0, randomBytes, limit, latency);
+    std::printf("%-34s %8.2f MB/s = %.3f of raw, %.3f of the numbers rate without them%s\n",
+                "numbers, all options on", hexOn.rate() / kMB, hexOn.rate() / raw,
+                hexOn.rate() / std::max(hexRate, 1.0), Limited(hexOn.complete));
+    log.Stop();
+    std::printf("%-34s max %.1f ms, p99 %.1f ms (%zu posts)\n", "UI answer, all options on",
+                latency.Max(), latency.P99(), latency.samples.size());
+}
+
 int RunBench(int argc, char** argv) {
     const Options options = ParseOptions(argc, argv);
     QApplication app(argc, argv);
@@ -446,62 +559,9 @@ int RunBench(int argc, char** argv) {
                     p.caughtUp ? "complete" : "STILL BEHIND", p.behindS);
     }
 
-    // A long capture, stopped before the resident size takes the machine.
-    struct {
-        bool run = false;
-        FloodResult flood;
-        double start = 0;
-        double peak = 0;
-        double end = 0;
-        double afterF5 = 0;
-        bench::UnlinkedFiles files;
-        bench::UnlinkedFiles filesAfterF5;
-    } capture;
+    Capture capture;
     if (options.gb) {
-        capture.run = true;
-        SetView(dialog, false);
-        PressF5(dialog, box);
-        capture.start = bench::RssMb();
-        auto lastScan = Clock::now();
-        auto watch = [&] {
-            const double rss = bench::RssMb();
-            capture.peak = std::max(capture.peak, rss);
-            if (Clock::now() - lastScan > 500ms) {
-                lastScan = Clock::now();
-                const bench::UnlinkedFiles f = bench::HeldUnlinkedFiles();
-                if (f.size >= capture.files.size) {
-                    capture.files = f;
-                }
-            }
-            return rss > options.rssLimitMb;
-        };
-        capture.flood =
-            Flood(far, box, static_cast<size_t>(options.gbMb * kMB), 1.0, lines,
-                  std::chrono::seconds(std::max(options.phaseLimitS, 1800)), captureLatency, watch);
-        capture.end = bench::RssMb();
-        capture.peak = std::max(capture.peak, capture.end);
-        const bench::UnlinkedFiles atEnd = bench::HeldUnlinkedFiles();
-        if (atEnd.size >= capture.files.size) {
-            capture.files = atEnd;
-        }
-        std::printf("%-34s %.0f MB of %.0f MB received in %.0f s (%.2f MB/s)%s\n",
-                    "long capture, text view", capture.flood.bytes / kMB, options.gbMb,
-                    capture.flood.seconds, capture.flood.rate() / kMB,
-                    capture.flood.stopped ? "  (STOPPED: RSS passed the limit)"
-                                          : Limited(capture.flood.complete));
-        std::printf("%-34s %8.1f MB peak RSS (start %.1f MB, end %.1f MB, limit %.0f MB)\n", "",
-                    capture.peak, capture.start, capture.end, options.rssLimitMb);
-        std::printf("%-34s %d unlinked files held, %.1f MB (%.1f MB on disk) at most\n", "",
-                    capture.files.count, capture.files.size / kMB, capture.files.onDisk / kMB);
-        std::printf("%-34s UI answer max %.1f ms, p99 %.1f ms (%zu posts)\n", "",
-                    captureLatency.Max(), captureLatency.P99(), captureLatency.samples.size());
-        PressF5(dialog, box);
-        capture.afterF5 = bench::RssMb();
-        capture.filesAfterF5 = bench::HeldUnlinkedFiles();
-        std::printf("%-34s %+8.1f MB RSS against before the capture; %d unlinked files, %.1f MB "
-                    "on disk\n",
-                    "after F5, long capture", capture.afterF5 - capture.start,
-                    capture.filesAfterF5.count, capture.filesAfterF5.onDisk / kMB);
+        capture = LongCapture(dialog, box, far, options, lines, captureLatency);
     }
 
     std::mt19937 formatRandom(2);
@@ -519,56 +579,8 @@ int RunBench(int argc, char** argv) {
     std::printf("%-34s %8.2f MB/s text, %.2f MB/s numbers\n", "formatter alone",
                 FormatterRate(false, formatLines) / kMB, FormatterRate(true, formatBytes) / kMB);
 
-    // Every extended option on (UTF-8, escape sequences applied, timestamps, lines of 16 in the
-    // hex view, the continuous log), a flood in each view again: each 80-byte line shows with
-    // a 15-character timestamp; each 16 bytes as a 76-character line and its timestamp.
-    {
-        // NIVRA_BENCH_OPTIONS picks some of them (utf8,ansi,stamps,lines,log) to find
-        // what costs; unset means all.
-        const QString pick = qEnvironmentVariable("NIVRA_BENCH_OPTIONS",
-                                                  QStringLiteral("utf8,ansi,stamps,lines,log"));
-        ExtendedOptions& x = g_state.Extended;
-        x.Encoding = pick.contains(QLatin1String("utf8")) ? 1 : 0;
-        x.Ansi = pick.contains(QLatin1String("ansi")) ? 2 : 0;
-        x.Timestamps = pick.contains(QLatin1String("stamps"));
-        x.HexLayout = pick.contains(QLatin1String("lines")) ? 1 : 0;
-        const bool logOn = pick.contains(QLatin1String("log"));
-        const QString logDir = qEnvironmentVariable("XDG_CONFIG_HOME");
-        CReceiveLog& log = dialog.Serial().ReceiveLog();
-        if (logOn) {
-            log.Start(logDir + QStringLiteral("/bench.log"), LogKind::Text);
-        }
-        const int stampChars = x.Timestamps ? 15 : 0;
-        SetView(dialog, false);
-        // The numbers before left the receiver inside a line: end it, so every line of the
-        // flood starts with its own timestamp.
-        const std::atomic<bool> never{false};
-        PressF5(dialog, box);
-        WriteAll(far, "\n", 1, never);
-        PumpUntil([&] { return box.GetTextLength() > 0; }, 5s);
-        PressF5(dialog, box);
-        const FloodResult textOn = Flood(far, box, static_cast<size_t>(options.textMb * kMB),
-                                         (80.0 + stampChars) / 80.0, lines, limit, optionsLatency);
-        std::printf("%-34s %8.2f MB/s = %.3f of raw, %.3f of the text rate without them%s\n",
-                    "text, all options on", textOn.rate() / kMB, textOn.rate() / raw,
-                    textOn.rate() / std::max(bench::Median(textRates), 1.0),
-                    Limited(textOn.complete));
-        log.Stop();
-        if (logOn) {
-            log.Start(logDir + QStringLiteral("/bench.bin"), LogKind::Raw);
-        }
-        SetView(dialog, true);
-        PressF5(dialog, box);
-        const FloodResult hexOn = Flood(far, box, static_cast<size_t>(options.hexMb * kMB),
-                                        x.HexLayout ? (76.0 + stampChars) / 16.0 : 3.0, randomBytes,
-                                        limit, optionsLatency);
-        std::printf("%-34s %8.2f MB/s = %.3f of raw, %.3f of the numbers rate without them%s\n",
-                    "numbers, all options on", hexOn.rate() / kMB, hexOn.rate() / raw,
-                    hexOn.rate() / std::max(bench::Median(hexRates), 1.0), Limited(hexOn.complete));
-        log.Stop();
-        std::printf("%-34s max %.1f ms, p99 %.1f ms (%zu posts)\n", "UI answer, all options on",
-                    optionsLatency.Max(), optionsLatency.P99(), optionsLatency.samples.size());
-    }
+    ExtendedFloods(dialog, box, far, options, lines, randomBytes, raw, bench::Median(textRates),
+                   bench::Median(hexRates), optionsLatency);
 
     std::printf("\nsummary                                   text view    hex view     target\n");
     std::printf("receive + display / raw drain           %9.3f   %9.3f     >= 0.5\n", textRatio,
