@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char kGbkName[] = "GBK";
@@ -16,6 +18,12 @@ constexpr char kGbkName[] = "GBK";
 QString CCodePage::GbkToUnicode(QByteArrayView bytes) {
     if (bytes.isEmpty()) {
         return {};
+    }
+    // GBK keeps ASCII as it is; most received text is ASCII, and opening a converter costs
+    // more than the decoding of a read.
+    if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return QString::fromLatin1(bytes);
     }
     QStringDecoder decoder(kGbkName);
     QString text = decoder(bytes);
