@@ -116,7 +116,7 @@ public:
     // Characters of queued appends inserted at a time while the queue is carried out in
     // slices, and the time a slice may take.
     static constexpr int kDrainPiece = 32 * 1024;
-    static constexpr int kDrainSliceMs = 10;
+    static constexpr int kDrainSliceMs = 5;
     // Appends coalesce into one queued item up to this many characters.
     static constexpr qsizetype kCoalesceLimit = 8 * kDrainPiece;
     // Queued characters beyond which a worker's write waits while the UI thread takes writes;
