@@ -189,10 +189,15 @@ qsizetype CTextDoc::Append(QStringView text, const std::vector<StyledSpan>& runs
             piece = piece.sliced(1); // the LF of a CR LF split between two runs
         }
         if (!piece.isEmpty()) {
-            const QString norm = CTextStore::Normalise(piece);
-            m_store.Append(norm, style);
-            appended += norm;
             afterCr = text[end - 1] == u'\r';
+            if (piece.contains(u'\n')) {
+                const QString norm = CTextStore::Normalise(piece);
+                m_store.Append(norm, style);
+                appended += norm;
+            } else {
+                m_store.Append(piece, style);
+                appended += piece;
+            }
         }
         at = end;
     };

@@ -112,10 +112,9 @@ const std::int32_t* CCharAdvances::LatinAdvances() {
     return m_latinAdvances.data();
 }
 
-std::vector<qsizetype> CLineWrapper::LatinBreaks(QStringView text) const {
+bool CLineWrapper::LatinBreaks(QStringView text, std::vector<qsizetype>& breaks) const {
     // Without ideographs and tabs a line may start only after a space, and a width does not
-    // depend on the pen.
-    std::vector<qsizetype> breaks;
+    // depend on the pen. False at the first character outside that.
     const std::int32_t* adv = m_advances.LatinAdvances();
     const QChar* t = text.data();
     const qsizetype n = text.size();
@@ -128,7 +127,11 @@ std::vector<qsizetype> CLineWrapper::LatinBreaks(QStringView text) const {
         qsizetype i = segStart;
         std::int64_t word = 0;
         while (i < n && t[i].unicode() != u' ') {
-            word += adv[t[i].unicode()];
+            const char16_t c = t[i].unicode();
+            if (c > 0xFF || c == u'\t') {
+                return false;
+            }
+            word += adv[c];
             ++i;
         }
         const qsizetype wordEnd = i;
@@ -163,7 +166,7 @@ std::vector<qsizetype> CLineWrapper::LatinBreaks(QStringView text) const {
         hasContent = hasContent || wordEnd > segStart;
         segStart = i;
     }
-    return breaks;
+    return true;
 }
 
 std::vector<qsizetype> CLineWrapper::Breaks(QStringView text) const {
@@ -172,10 +175,10 @@ std::vector<qsizetype> CLineWrapper::Breaks(QStringView text) const {
     if (n == 0) {
         return breaks;
     }
-    if (std::all_of(text.begin(), text.end(),
-                    [](QChar c) { return c.unicode() < 256 && c.unicode() != u'\t'; })) {
-        return LatinBreaks(text);
+    if (LatinBreaks(text, breaks)) {
+        return breaks;
     }
+    breaks.clear();
     const QChar* t = text.data();
     // Where a line may start: after white space, and around ideographs except before closing
     // and after opening punctuation. One rule for counting and painting.

@@ -65,7 +65,7 @@ public:
     }
 
 private:
-    std::vector<qsizetype> LatinBreaks(QStringView text) const;
+    bool LatinBreaks(QStringView text, std::vector<qsizetype>& breaks) const;
 
     CCharAdvances& m_advances;
     std::int32_t m_width;

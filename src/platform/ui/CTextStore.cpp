@@ -98,7 +98,32 @@ void CTextStore::Reindex(std::size_t from) {
 void CTextStore::AppendTo(Chunk& chunk, QStringView text) {
     Load(chunk);
     chunk.spillOffset = -1;
-    if (!chunk.wide && !Latin1(text)) {
+    const QChar* t = text.data();
+    const qsizetype n = text.size();
+    if (!chunk.wide) {
+        // Narrowed, its breaks found and checked for Latin-1 in one pass.
+        const qsizetype old = chunk.narrow.size();
+        chunk.narrow.resize(old + n);
+        char* out = chunk.narrow.data() + old;
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c > 0xFF) {
+                break;
+            }
+            if (c == u'\r') {
+                chunk.breaks.push_back(static_cast<std::uint32_t>(chunk.length + i));
+            }
+            out[i] = static_cast<char>(c);
+        }
+        if (i == n) {
+            chunk.length += n;
+            return;
+        }
+        // A wider character: the chunk turns to UTF-16 and takes the rest as it is.
+        chunk.narrow.truncate(old + i);
+        chunk.length += i;
+        text = text.sliced(i);
         Widen(chunk);
     }
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -106,11 +131,7 @@ void CTextStore::AppendTo(Chunk& chunk, QStringView text) {
             chunk.breaks.push_back(static_cast<std::uint32_t>(chunk.length + i));
         }
     }
-    if (chunk.wide) {
-        chunk.wideText.append(text);
-    } else {
-        chunk.narrow.append(text.toLatin1());
-    }
+    chunk.wideText.append(text);
     chunk.length += text.size();
 }
 
