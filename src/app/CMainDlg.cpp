@@ -24,7 +24,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QIcon>
-#include <QTextDocument>
 #include <QThread>
 
 namespace {
