@@ -212,9 +212,7 @@ void CTextBox::SetSel(int start, int end) {
 }
 
 TextRange CTextBox::GetSel() {
-    return OnUi([&] {
-        return TextRange{static_cast<int>(SelStart()), static_cast<int>(SelEnd())};
-    });
+    return OnUi([&] { return TextRange{Saturated(SelStart()), Saturated(SelEnd())}; });
 }
 
 void CTextBox::ReplaceSel(const QString& text, bool undoable) {
@@ -285,7 +283,7 @@ void CTextBox::Paste() {
 // ---- text ----
 
 int CTextBox::GetTextLength() {
-    return OnUi([&] { return static_cast<int>(m_doc.Length()); });
+    return OnUi([&] { return Saturated(m_doc.Length()); });
 }
 
 QString CTextBox::GetText() {

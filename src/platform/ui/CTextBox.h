@@ -12,6 +12,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <climits>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -175,6 +177,12 @@ protected:
 
 private:
     friend class CTextBoxOpScope;
+
+    // The interface counts in int; a capture past its range answers with the largest value
+    // instead of a wrapped, negative one.
+    static int Saturated(qsizetype value) {
+        return static_cast<int>(std::clamp<qsizetype>(value, 0, INT_MAX));
+    }
 
     // Runs f on the UI thread after the queued appends, waiting for it from other threads.
     template <class F> auto OnUi(F&& f) -> std::invoke_result_t<F&> {

@@ -66,8 +66,8 @@ void CTextBox::mousePressEvent(QMouseEvent* e) {
             --under;
         }
         if (const std::optional<DocRange> link = LinkAt(under)) {
-            Q_EMIT LinkClicked(m_doc.Text(link->start, link->end), static_cast<int>(link->start),
-                               static_cast<int>(link->end));
+            Q_EMIT LinkClicked(m_doc.Text(link->start, link->end), Saturated(link->start),
+                               Saturated(link->end));
         }
     }
     m_mouseSelecting = true;

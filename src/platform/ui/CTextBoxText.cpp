@@ -37,7 +37,7 @@ void CTextBox::FinishLines() {
 int CTextBox::GetLineCount() {
     return OnUi([&] {
         FinishLines();
-        return static_cast<int>(m_doc.LineCount());
+        return Saturated(m_doc.LineCount());
     });
 }
 
@@ -48,7 +48,7 @@ int CTextBox::LineIndex(int line) {
         if (l < 0 || l >= m_doc.LineCount()) {
             return -1;
         }
-        return static_cast<int>(m_doc.LineStart(l));
+        return Saturated(m_doc.LineStart(l));
     });
 }
 
@@ -58,7 +58,7 @@ int CTextBox::LineLength(int charIndex) {
         const qsizetype pos =
             charIndex < 0 ? m_caret : std::min<qsizetype>(charIndex, m_doc.Length());
         const qsizetype line = m_doc.LineOf(pos);
-        return static_cast<int>(m_doc.LineEnd(line) - m_doc.LineStart(line));
+        return Saturated(m_doc.LineEnd(line) - m_doc.LineStart(line));
     });
 }
 
@@ -78,7 +78,7 @@ int CTextBox::LineFromChar(int charIndex) {
         FinishLines();
         const qsizetype pos =
             charIndex < 0 ? SelStart() : std::min<qsizetype>(charIndex, m_doc.Length());
-        return static_cast<int>(m_doc.LineOf(pos));
+        return Saturated(m_doc.LineOf(pos));
     });
 }
 

@@ -130,7 +130,7 @@ void CTextBox::SyncScrollBar(bool keepBottom) {
     m_syncingBar = true;
     bar->setPageStep(full);
     bar->setRange(0, static_cast<int>(std::min<qsizetype>(maxTop, INT_MAX)));
-    bar->setValue(static_cast<int>(top));
+    bar->setValue(Saturated(top));
     m_syncingBar = false;
     if (top != TopLine()) {
         m_topPos = m_doc.LineStart(top);
@@ -147,7 +147,7 @@ void CTextBox::ScrollToLine(qsizetype line, bool repaint) {
     const qsizetype top = std::clamp<qsizetype>(line, 0, maxTop);
     m_syncingBar = true;
     bar->setRange(0, static_cast<int>(std::min<qsizetype>(maxTop, INT_MAX)));
-    bar->setValue(static_cast<int>(top));
+    bar->setValue(Saturated(top));
     m_syncingBar = false;
     m_topPos = m_doc.LineStart(top);
     m_atBottom = top >= maxTop;
