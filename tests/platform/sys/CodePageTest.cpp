@@ -57,6 +57,18 @@ TEST(CodePage, DecodesGbkAsCodePage936) {
     }
 }
 
+// ASCII input takes a shorter path than the converter; both give the same characters.
+TEST(CodePage, AsciiAloneDecodesAsWithinGbkText) {
+    QByteArray ascii;
+    for (int b = 0; b < 0x80; ++b) {
+        ascii.append(static_cast<char>(b));
+    }
+    const QString alone = CCodePage::GbkToUnicode(ascii);
+    EXPECT_EQ(alone.size(), 0x80);
+    EXPECT_EQ(CCodePage::GbkToUnicode(ascii + Bytes({0xC4, 0xE3})), alone + QChar(0x4F60));
+    EXPECT_EQ(CCodePage::GbkToUnicode(Bytes({0xC4, 0xE3}) + ascii), QChar(0x4F60) + alone);
+}
+
 TEST(CodePage, CallsAreIndependent) {
     // A lead byte at the end of one call must not pair with the first byte of the next.
     EXPECT_EQ(CCodePage::GbkToUnicode(Bytes({0x41, 0xC4})), Units({u'A', 0xFFFD}));
