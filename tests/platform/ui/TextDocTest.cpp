@@ -2,6 +2,8 @@
 // through appends, edits and re-flows; styles, geometry and undo.
 #include "platform/ui/CTextDoc.h"
 
+#include "support/TextSamples.h"
+
 #include <QDeadlineTimer>
 #include <gtest/gtest.h>
 
@@ -9,13 +11,8 @@
 
 namespace {
 
-QFont BoxFont() {
-    QFont font;
-    font.setFamilies({"DejaVu Sans Mono", "WenQuanYi Micro Hei Mono"});
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPointSizeF(9.5);
-    return font;
-}
+using samples::BoxFont;
+const auto Hex = samples::RandomHex;
 
 // Display-line starts of the whole text, each paragraph wrapped in one piece.
 std::vector<qsizetype> Reference(CTextDoc& doc) {
@@ -46,16 +43,6 @@ void ExpectLines(CTextDoc& doc) {
     for (std::size_t i = 0; i < ref.size(); ++i) {
         ASSERT_EQ(doc.LineStart(static_cast<qsizetype>(i)), ref[i]) << "line " << i;
     }
-}
-
-QString Hex(int chars, unsigned seed) {
-    std::mt19937 rng(seed);
-    QString out;
-    while (out.size() < chars) {
-        out += QString::asprintf("%02X ", static_cast<unsigned>(rng() & 0xFF));
-    }
-    out.truncate(chars);
-    return out;
 }
 
 QString Words(int chars, unsigned seed) {

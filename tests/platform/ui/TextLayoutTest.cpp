@@ -1,21 +1,18 @@
 // Wrapping by cached advances against Qt's own layout of the same text, face and width.
 #include "platform/ui/CTextLayout.h"
 
+#include "support/TextSamples.h"
 #include <QFontMetricsF>
 #include <QTextLayout>
+
 #include <gtest/gtest.h>
 
 #include <random>
 
 namespace {
 
-QFont BoxFont() {
-    QFont font;
-    font.setFamilies({"Lucida Console", "DejaVu Sans Mono", "WenQuanYi Micro Hei Mono"});
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPointSizeF(9.5);
-    return font;
-}
+using samples::BoxFont;
+const auto Hex = samples::RandomHex;
 
 std::vector<qsizetype> QtBreaks(const QString& text, const QFont& font, qreal width) {
     QTextLayout layout(text, font);
@@ -32,16 +29,6 @@ std::vector<qsizetype> QtBreaks(const QString& text, const QFont& font, qreal wi
     }
     layout.endLayout();
     return breaks;
-}
-
-QString Hex(int chars, unsigned seed) {
-    std::mt19937 rng(seed);
-    QString out;
-    while (out.size() < chars) {
-        out += QString::asprintf("%02X ", static_cast<unsigned>(rng() & 0xFF));
-    }
-    out.truncate(chars);
-    return out;
 }
 
 QString Mixed(int chars, unsigned seed) {
