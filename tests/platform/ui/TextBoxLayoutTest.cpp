@@ -166,19 +166,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-struct CountCase {
-    const char* name;
-    int chars;
-    int width;
-    bool hex;
-};
-
-class TextBoxSplitCounts : public ::testing::TestWithParam<CountCase> {};
+class TextBoxSplitCounts : public ::testing::TestWithParam<Case> {};
 
 // Appends keep the display-line counts as they go, in uneven pieces; the counts must be the
 // ones a fresh layout gives, and the scroll range built from them a plain widget's.
 TEST_P(TextBoxSplitCounts, MatchFreshLayout) {
-    const CountCase& tc = GetParam();
+    const Case& tc = GetParam();
     const QString text = tc.hex ? HexText(tc.chars, 5) : MixedText(tc.chars, 9);
 
     CTextBox box;
@@ -221,11 +214,11 @@ TEST_P(TextBoxSplitCounts, MatchFreshLayout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, TextBoxSplitCounts,
-                         ::testing::Values(CountCase{"hexNarrow", 30000, 97, true},
-                                           CountCase{"hexDialog", 90000, 420, true},
-                                           CountCase{"hexOdd", 45001, 433, true},
-                                           CountCase{"mixed", 40000, 350, false},
-                                           CountCase{"mixedNarrow", 20000, 120, false}),
+                         ::testing::Values(Case{"hexNarrow", 30000, 97, true},
+                                           Case{"hexDialog", 90000, 420, true},
+                                           Case{"hexOdd", 45001, 433, true},
+                                           Case{"mixed", 40000, 350, false},
+                                           Case{"mixedNarrow", 20000, 120, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
