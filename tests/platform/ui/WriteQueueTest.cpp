@@ -152,8 +152,7 @@ TEST(WriteQueue, WriterWaitsForRoomAndCloseReleasesIt) {
         }
         done = true;
     });
-    ASSERT_TRUE(WaitUntil([&] { return queue.QueuedChars() >= CWriteQueue::kStallLimit; },
-                          30000));
+    ASSERT_TRUE(WaitUntil([&] { return queue.QueuedChars() >= CWriteQueue::kStallLimit; }, 30000));
     EXPECT_FALSE(done.load());
     EXPECT_LT(queue.QueuedChars(), CWriteQueue::kStallLimit + piece.size());
 
@@ -175,8 +174,7 @@ TEST(WriteQueue, WriterWaitsForRoomAndCloseReleasesIt) {
             queue.Append(piece, false);
         }
     });
-    ASSERT_TRUE(WaitUntil([&] { return queue.QueuedChars() >= CWriteQueue::kQueueLimit; },
-                          30000));
+    ASSERT_TRUE(WaitUntil([&] { return queue.QueuedChars() >= CWriteQueue::kQueueLimit; }, 30000));
     queue.Close();
     blocked.join();
     const qsizetype left = queue.QueuedChars();
