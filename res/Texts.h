@@ -929,4 +929,27 @@ inline constexpr char16_t kConnectTimedOut[] = u"连接网络串口失败: 连�
 inline constexpr char16_t kConnectBadAddress[] = u"连接网络串口失败: 地址无效\n";
 inline constexpr char16_t kListenFailed[] = u"打开网络串口失败: 无法在此地址监听\n";
 // ---- end network ports ----
+// ---- file transfers and line commands ----
+inline constexpr char16_t kTransferSendWord[] = u"发送";
+inline constexpr char16_t kTransferReceiveWord[] = u"接收";
+inline constexpr char16_t kMenuTransfer[] = u"文件传输(lrzsz)";
+inline constexpr char16_t kTransferSendItem[] = u"%1 发送文件...";
+inline constexpr char16_t kTransferReceiveItem[] = u"%1 接收文件...";
+inline constexpr char16_t kTransferCancelItem[] = u"取消传输";
+inline constexpr char16_t kTransferFolderItem[] = u"接收文件夹...";
+inline constexpr char16_t kTransferFolderNow[] = u"接收到: %1";
+inline constexpr char16_t kTransferSendTitle[] = u"选择要用%1发送的文件";
+inline constexpr char16_t kTransferFolderTitle[] = u"选择接收文件夹";
+inline constexpr char16_t kTransferSaveTitle[] = u"XMODEM接收保存为";
+inline constexpr char16_t kTransferNotInstalled[] =
+    u">>>找不到%1,无法传输文件:请安装lrzsz软件包(sudo apt-get install lrzsz)<<<\n";
+inline constexpr char16_t kTransferPortClosed[] = u">>>串口未打开,无法传输文件<<<\n";
+inline constexpr char16_t kTransferSending[] = u"\n>>>%1发送: %2<<<\n";
+inline constexpr char16_t kTransferReceiving[] = u"\n>>>%1接收到: %2<<<\n";
+inline constexpr char16_t kTransferGotFile[] = u">>>收到文件: %1 (%2B)<<<\n";
+inline constexpr char16_t kTransferDone[] = u">>>%1传输完成<<<\n";
+inline constexpr char16_t kTransferCancelled[] = u">>>%1传输已取消<<<\n";
+inline constexpr char16_t kTransferNoAnswer[] = u">>>%1对方%2秒无应答,传输已取消<<<\n";
+inline constexpr char16_t kTransferFailed[] = u">>>%1传输失败%2<<<\n";
+// ---- end file transfers and line commands ----
 } // namespace texts
