@@ -40,7 +40,8 @@ protected:
                          probe::Scaled(10000));
     }
     QPoint RowPoint(int row, int x = 6) const {
-        const QRect first = m_box->PositionRect(m_box->LineIndex(m_box->verticalScrollBar()->value()));
+        const QRect first =
+            m_box->PositionRect(m_box->LineIndex(m_box->verticalScrollBar()->value()));
         return QPoint(x, first.top() + row * first.height() + first.height() / 2);
     }
 
