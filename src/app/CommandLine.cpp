@@ -1,17 +1,11 @@
 #include "app/CommandLine.h"
 
+#include "utils/VisibleControls.h"
+
 namespace {
 
 bool IsUsablePortName(const QString& name) {
-    if (name.isEmpty()) {
-        return false;
-    }
-    for (QChar c : name) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
-            return false;
-        }
-    }
-    return true;
+    return !name.isEmpty() && !HasHiddenControl(name);
 }
 
 std::optional<std::uint32_t> ParseBaud(const QString& text) {
@@ -90,7 +84,7 @@ CommandLineRequest ParseCommandLine(const QStringList& args) {
                 return Failure(
                     QStringLiteral("nivra: bad rate for --baud: \"%1\" (a whole number from 1 "
                                    "to %2)")
-                        .arg(value.left(40))
+                        .arg(ShowControls(value.left(40)))
                         .arg(kMaxCommandLineBaud));
             }
             request.baud = baud;
@@ -112,7 +106,9 @@ QString HelpText() {
         "files.\n"
         "\n"
         "Options:\n"
-        "  --port NAME   select the port NAME (ttyUSB0, or an absolute path) and keep it\n"
+        "  --port NAME   select the port NAME (ttyUSB0, or an absolute path) and keep it;\n"
+        "                a device path or link (/dev/ttyUSB0, /dev/serial/by-id/...) selects\n"
+        "                the listed port it leads to\n"
         "  --baud RATE   select the baud rate RATE (1 to 2147483647) and keep it\n"
         "  --open        open the selected port at start-up\n"
         "  --version     print the version and exit\n"

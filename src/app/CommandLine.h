@@ -24,8 +24,9 @@ struct CommandLineRequest {
 
 // Reads --port NAME, --baud RATE (also --port=NAME, --baud=RATE), --open, --help/-h and
 // --version/-v. The first of --help and --version wins over everything else. A missing or bad
-// value is an Error (a port name that is empty or holds control characters; a rate that is
-// not a whole number from 1 to kMaxCommandLineBaud). A repeated option takes its last value.
+// value is an Error (a port name that is empty or holds control, format or bidi characters;
+// a rate that is not a whole number from 1 to kMaxCommandLineBaud). A repeated option takes its
+// last value. An error line shows the controls of a value escaped ("\x1b", "\u202e").
 CommandLineRequest ParseCommandLine(const QStringList& args);
 QString VersionText();
 QString HelpText();

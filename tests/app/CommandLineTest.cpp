@@ -62,6 +62,11 @@ TEST(CommandLine, BadValuesAreOneLineErrors) {
         {"--port"},
         {"--port", ""},
         {"--port", "a\nb"},
+        {"--port", "tty\xc2\x9b"
+                   "2J"}, // a C1 control
+        {"--port", "tty\xe2\x80\xae"
+                   "BSU"}, // a bidi override
+        {"--port", "a\x1b]0;t\x07"},
         {"--port="},
     };
     for (const auto& args : bad) {
@@ -72,6 +77,12 @@ TEST(CommandLine, BadValuesAreOneLineErrors) {
         EXPECT_FALSE(r.port || r.baud);
     }
     EXPECT_EQ(kUsageExitCode, 64);
+
+    // A value is echoed with its controls escaped, never as a sequence for the terminal.
+    const CommandLineRequest echoed = Parse({"--baud", "9\x1b]0;owned\x07\xe2\x80\xae"});
+    EXPECT_TRUE(echoed.error.contains(QStringLiteral("9\\x1b]0;owned\\x07\\u202e")))
+        << echoed.error.toStdString();
+    EXPECT_FALSE(echoed.error.contains(QChar(0x1b)));
 }
 
 namespace {
@@ -102,35 +113,42 @@ TEST(CommandLine, TheProgramRefusesABadValueAndStoresNothing) {
     EXPECT_FALSE(QFile::exists(config.filePath(QStringLiteral("nivra/settings.reg"))));
 }
 
+// The listed name, and the device node behind it as a user would type it (/dev/pts/N here,
+// /dev/ttyUSB0 on a board), both select and store the listed port.
 TEST(CommandLine, TheProgramSelectsStoresAndOpensThePort) {
     VirtualPortDir ports;
     PtyPair pair(ports.Path());
     ASSERT_TRUE(pair.IsRunning());
-    QTemporaryDir config;
-    QProcess program;
-    program.setProcessEnvironment(ProgramEnvironment(config.path(), ports.Path()));
-    program.start(QStringLiteral(NIVRA_BINARY),
-                  {QStringLiteral("--port"), pair.PortPath(), QStringLiteral("--baud"),
-                   QStringLiteral("9600"), QStringLiteral("--open")});
-    ASSERT_TRUE(program.waitForStarted(20000));
-    // Open: the program holds the line's lock, and what the far end sends is read.
-    const QByteArray path = QFile::encodeName(pair.PortPath());
-    const auto locked = [&] {
-        const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) {
-            return false;
-        }
-        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-        ::close(fd);
-        return held;
-    };
-    EXPECT_TRUE(WaitUntil(locked, 20000));
-    const QByteArray stored = [&] {
-        QFile f(config.filePath(QStringLiteral("nivra/settings.reg")));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
-    EXPECT_TRUE(stored.contains("\"Selected_BaudRate\"=dword:000007d7")) << stored.toStdString();
-    EXPECT_TRUE(stored.contains(path)) << stored.toStdString();
-    program.kill();
-    program.waitForFinished(10000);
+    for (const QString& argument : {pair.PortPath(), pair.PortTarget()}) {
+        SCOPED_TRACE(argument.toStdString());
+        QTemporaryDir config;
+        QProcess program;
+        program.setProcessEnvironment(ProgramEnvironment(config.path(), ports.Path()));
+        program.start(QStringLiteral(NIVRA_BINARY),
+                      {QStringLiteral("--port"), argument, QStringLiteral("--baud"),
+                       QStringLiteral("9600"), QStringLiteral("--open")});
+        ASSERT_TRUE(program.waitForStarted(20000));
+        // Open: the program holds the line's lock, and what the far end sends is read.
+        const QByteArray path = QFile::encodeName(pair.PortPath());
+        const auto locked = [&] {
+            const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) {
+                return false;
+            }
+            const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            ::close(fd);
+            return held;
+        };
+        EXPECT_TRUE(WaitUntil(locked, 20000));
+        const QByteArray stored = [&] {
+            QFile f(config.filePath(QStringLiteral("nivra/settings.reg")));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        EXPECT_TRUE(stored.contains("\"Selected_BaudRate\"=dword:000007d7"))
+            << stored.toStdString();
+        EXPECT_TRUE(stored.contains("\"SelectedPortFileName\"=\"" + path + "\""))
+            << stored.toStdString();
+        program.kill();
+        program.waitForFinished(10000);
+    }
 }

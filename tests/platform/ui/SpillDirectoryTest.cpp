@@ -38,7 +38,8 @@ protected:
     // The directories holding this process's open scratch files.
     static QStringList ScratchPlaces() {
         QStringList places;
-        for (const QFileInfo& fd : QDir("/proc/self/fd").entryInfoList(QDir::Files | QDir::System)) {
+        for (const QFileInfo& fd :
+             QDir("/proc/self/fd").entryInfoList(QDir::Files | QDir::System)) {
             const QString target = fd.symLinkTarget();
             if (target.contains("(deleted)")) {
                 places << QFileInfo(target.section(' ', 0, 0)).path();
@@ -105,8 +106,8 @@ TEST_F(SpillPlace, ReadOnlyCacheDirectoryFallsBackToTempDir) {
     if (geteuid() == 0) {
         // Root writes into any mode; a read-only bind mount in this process's own namespace.
         if (mount(own.constData(), own.constData(), nullptr, MS_BIND, nullptr) != 0 ||
-            mount(nullptr, own.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
-                  nullptr) != 0) {
+            mount(nullptr, own.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) !=
+                0) {
             GTEST_SKIP() << "no read-only bind mount can be made here";
         }
     } else {
