@@ -27,13 +27,13 @@ TEST(PortArgument, DevicePathsAndLinksSelectTheListedPort) {
         QString selected;
     };
     const Case cases[] = {
-        {"ttyUSB0", "ttyUSB0"},                 // a listed name as it is
-        {pair.PortPath(), pair.PortPath()},     // the listed virtual port
-        {pair.PortTarget(), pair.PortPath()},   // its device node
-        {idLink, pair.PortPath()},              // a by-id link to the device
-        {linkToLink, pair.PortPath()},          // a link to the listed link
-        {"/dev/ttyUSB0", "ttyUSB0"},            // the listed node, even unplugged
-        {"/dev/ttyACM3", "ttyACM3"},            // not present: the name it will be listed under
+        {"ttyUSB0", "ttyUSB0"},               // a listed name as it is
+        {pair.PortPath(), pair.PortPath()},   // the listed virtual port
+        {pair.PortTarget(), pair.PortPath()}, // its device node
+        {idLink, pair.PortPath()},            // a by-id link to the device
+        {linkToLink, pair.PortPath()},        // a link to the listed link
+        {"/dev/ttyUSB0", "ttyUSB0"},          // the listed node, even unplugged
+        {"/dev/ttyACM3", "ttyACM3"},          // not present: the name it will be listed under
         {"/dev/serial/by-id/usb-absent", "/dev/serial/by-id/usb-absent"},
         {"/tmp/no-such-port", "/tmp/no-such-port"},
         {"ttyS9", "ttyS9"},

@@ -15,7 +15,7 @@ TEST(VisibleControls, OutsideTextBecomesOnePrintableLine) {
         {u"\U0001F600"_qs, u"\U0001F600"_qs},
         {"a\x1b[31mb", "a\\x1b[31mb"},
         {"x\ny\rz\t\x7f", "x\\x0ay\\x0dz\\x09\\x7f"},
-        {u"\u009b2J"_qs, "\\x9b2J"},                    // C1 CSI
+        {u"\u009b2J"_qs, "\\x9b2J"},                     // C1 CSI
         {u"evil\u202etxt.exe"_qs, "evil\\u202etxt.exe"}, // bidi override
         {u"a\u2066b\u200dc\u2028"_qs, "a\\u2066b\\u200dc\\u2028"},
         {QString(QChar(0xD800)) + "x", "\\ud800x"}, // a lone surrogate
