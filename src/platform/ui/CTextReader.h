@@ -54,8 +54,8 @@ private:
         qsizetype length = 0; // characters of the part
         qsizetype offset = 0; // of its first character within its chunk
         bool wide = false;
-        QByteArray narrow; // resident Latin-1 chunk (shared)
-        QString wideText;  // resident UTF-16 chunk (shared)
+        QByteArray narrow;             // resident Latin-1 chunk (shared)
+        QString wideText;              // resident UTF-16 chunk (shared)
         std::int64_t spillOffset = -1; // spilled: where its chunk lies in the scratch file
     };
 

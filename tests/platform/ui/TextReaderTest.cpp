@@ -10,8 +10,8 @@
 namespace {
 
 QString RandomText(std::mt19937& rng, int chars) {
-    static const QString pieces[] = {"ab", "\r", u"中文"_qs, "x y ", u"\U0001F600"_qs, u"é"_qs,
-                                     "0123456789"};
+    static const QString pieces[] = {"ab",    "\r",        u"中文"_qs, "x y ", u"\U0001F600"_qs,
+                                     u"é"_qs, "0123456789"};
     QString out;
     while (out.size() < chars) {
         out += pieces[rng() % std::size(pieces)];
