@@ -43,8 +43,8 @@ private:
 
     std::shared_ptr<const CTextPattern> m_pattern;
     std::shared_ptr<Job> m_job;
-    std::vector<TextMatch> m_matches; // decided
-    std::vector<TextMatch> m_pending; // at the end of the text, still open
+    std::vector<TextMatch> m_matches;   // decided
+    std::vector<TextMatch> m_pending;   // at the end of the text, still open
     std::optional<CMatchStream> m_live; // after the worker: fed on the UI thread
     bool m_caughtUp = false;
 };
