@@ -1,9 +1,9 @@
 #include "serial/CSerialController.h"
 
-#include "app/ExtendedMenu.h"
 #include "core/AppState.h"
 #include "core/ControlIds.h"
 #include "core/IDialogHost.h"
+#include "core/OptionTable.h"
 #include "core/UiThread.h"
 #include "display/AppendToBox.h"
 #include "persist/ExtendedSettings.h"
@@ -16,14 +16,17 @@
 #include "serial/CustomBaudRate.h"
 #include "serial/ModemLinesText.h"
 #include "serial/OpenFailure.h"
+#include "serial/PortArgument.h"
 #include "serial/PortSettingTables.h"
 #include "serial/ReceiveThread.h"
+#include "serial/StatusLine.h"
 
 #include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
 
 #include <cstring>
+#include <utility>
 
 CSerialController::CSerialController(IDialogHost& host, IPrompts& prompts, AppState& state,
                                      CSerialPort& port)
@@ -45,6 +48,7 @@ void CSerialController::RunCommand(CommandHandler handler, int notifyCode, int i
     case H::SelectPort:
         OnSelectPort(id);
         return;
+    case H::ExtendedOption:
     case H::ExtendedConnection:
         ExtendedConnectionCommand(id);
         return;
@@ -90,6 +94,11 @@ void CSerialController::OnOpenClose() {
     RunOnThreadOf(*this, [this] {
         const int i = m_port.FindPort(m_state.SelectedPortFileName);
         if (i < 0) {
+            if (!m_state.PortOpen) {
+                // Said once per attempt, like every other open that fails.
+                AppendFormatToBox(m_host.Box(ids::IDC_RECV),
+                                  PortNotPresentLine(m_state.SelectedPortFileName));
+            }
             return;
         }
         if (m_state.PortOpen) {
@@ -307,7 +316,9 @@ void CSerialController::RefreshStatusLine() {
     if (i >= 0) {
         input.portText = m_port.GetFriendlyName(i);
     } else {
-        input.portText = VanishedPortText(m_state.SelectedPortFileName);
+        input.portText = IsNoPortChosen(m_state.SelectedPortFileName)
+                             ? NoPortChosenText()
+                             : VanishedPortText(m_state.SelectedPortFileName);
         m_state.PortOpen = false;
         StopWorkers();
         // A port found gone is closed too, so a later open really reopens it.
@@ -410,6 +421,7 @@ void CSerialController::ExtendedConnectionCommand(int id) {
     case ExtendedEffect::Stored:
         SaveExtendedCommand(id, m_state);
         return;
+    case ExtendedEffect::AskNumber:
     case ExtendedEffect::None:
         return;
     }
@@ -521,10 +533,15 @@ void CSerialController::OnTimerTick() {
     }
 }
 
-void CSerialController::ApplyCommandLine(const std::optional<QString>& port,
-                                         const std::optional<std::uint32_t>& baud, bool open) {
+void CSerialController::ApplyCommandLine(const CommandLineRequest& request) {
+    const std::optional<QString>& port = request.port;
+    const std::optional<std::uint32_t>& baud = request.baud;
     if (port) {
-        m_state.SelectedPortFileName = *port;
+        std::vector<QString> listed;
+        for (int i = 0; i < m_port.GetPortCount(); ++i) {
+            listed.push_back(m_port.GetPortName(i));
+        }
+        m_state.SelectedPortFileName = ResolvePortArgument(*port, listed);
         m_reconnect.OnUserChange();
         SaveSetting(SaveItem::SelectedPortFileName, m_state, QString(), QString());
     }
@@ -543,11 +560,25 @@ void CSerialController::ApplyCommandLine(const std::optional<QString>& port,
         m_state.Selected_BaudRate = id;
         SaveSetting(SaveItem::BaudRate, m_state, QString(), QString());
     }
-    if (port || baud) {
+    const std::pair<const std::optional<int>&, int AppState::*> settings[] = {
+        {request.dataBitsId, &AppState::Selected_DataBits},
+        {request.parityId, &AppState::Selected_Parity},
+        {request.stopBitsId, &AppState::Selected_StopBits},
+        {request.flowId, &AppState::Selected_FlowControl},
+    };
+    bool changed = port || baud;
+    for (const auto& [id, field] : settings) {
+        if (id) {
+            m_state.*field = *id;
+            SaveField(field, m_state);
+            changed = true;
+        }
+    }
+    if (changed) {
         ReopenPort();
         m_host.RefreshDialog();
     }
-    if (open && !m_state.PortOpen) {
+    if (request.open && !m_state.PortOpen) {
         OnOpenClose();
     }
 }
