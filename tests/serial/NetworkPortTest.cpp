@@ -88,9 +88,10 @@ bool WaitHangUp(CSerialPort& port) {
 
 bool WaitConnected(CSerialPort& port) {
     return Eventually([&] {
-        port.WaitForInput(20); // moves the connection on, as the receive thread does
-        return port.Net().State() == Link::Connected || port.IsHungUp();
-    }) && port.Net().State() == Link::Connected;
+               port.WaitForInput(20); // moves the connection on, as the receive thread does
+               return port.Net().State() == Link::Connected || port.IsHungUp();
+           }) &&
+           port.Net().State() == Link::Connected;
 }
 
 // Writes everything, as a file send does, piece by piece.
@@ -108,8 +109,8 @@ bool WriteAll(CSerialPort& port, const QByteArray& bytes) {
 }
 
 int OpenRawFd(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
         termios t{};
         tcgetattr(fd, &t);
@@ -196,8 +197,9 @@ TEST_F(Rfc2217, LineSettingsReachTheServedDevice) {
             t = ReadLineTermios(device);
             return t && t->speed == c.baud && t->twoStop == (c.stopCode == 2) &&
                    t->odd == (c.parityCode == 1 || c.parityCode == 3) &&
-                   (c.parityCode == 0 || t->stick == (c.parityCode >= 3)) && t->rtsCts == (c.flowMode == 1) &&
-                   t->xonXoff == (c.flowMode == 3) && port.Net().ServerAnswer(1) == c.baud &&
+                   (c.parityCode == 0 || t->stick == (c.parityCode >= 3)) &&
+                   t->rtsCts == (c.flowMode == 1) && t->xonXoff == (c.flowMode == 3) &&
+                   port.Net().ServerAnswer(1) == c.baud &&
                    port.Net().ServerAnswer(2) == c.dataBits &&
                    port.Net().ServerAnswer(3) == c.parityCode + 1 &&
                    port.Net().ServerAnswer(4) == (c.stopCode == 2 ? 2 : 1);
@@ -206,9 +208,8 @@ TEST_F(Rfc2217, LineSettingsReachTheServedDevice) {
         EXPECT_TRUE(reached) << "device: speed " << t->speed << " cstopb " << t->twoStop
                              << " parodd " << t->odd << " cmspar " << t->stick << " crtscts "
                              << t->rtsCts << " ixon " << t->xonXoff << "; server: rate "
-                             << port.Net().ServerAnswer(1) << " size "
-                             << port.Net().ServerAnswer(2) << " parity "
-                             << port.Net().ServerAnswer(3) << " stop "
+                             << port.Net().ServerAnswer(1) << " size " << port.Net().ServerAnswer(2)
+                             << " parity " << port.Net().ServerAnswer(3) << " stop "
                              << port.Net().ServerAnswer(4);
     }
 }
@@ -301,8 +302,8 @@ TEST(NetworkPort, AServerThatNeverAnswersTimesOut) {
 
     CSerialPort port;
     const auto started = Clock::now();
-    ASSERT_TRUE(port.Open(QStringLiteral("tcp://127.0.0.1:%1").arg(ntohs(address.sin_port)),
-                          115200, 8, 0, 0, 0));
+    ASSERT_TRUE(port.Open(QStringLiteral("tcp://127.0.0.1:%1").arg(ntohs(address.sin_port)), 115200,
+                          8, 0, 0, 0));
     EXPECT_LT(Clock::now() - started, 1s) << "Open waited on the network";
     EXPECT_TRUE(WaitHangUp(port));
     EXPECT_EQ(port.Net().ConnectError(), CTermiosPort::OpenError::TimedOut);

@@ -20,7 +20,8 @@ using Codec = CTelnetCodec;
 constexpr std::size_t kWriteStep = 16 * 1024;
 
 int RemainingMs(Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
@@ -436,15 +437,14 @@ int CNetPort::Write(const void* bytes, std::size_t count, int timeoutMs,
                 if (m_codec) {
                     Codec::EncodeData(data + stepStart, stepEnd - stepStart, encoded);
                 } else {
-                    encoded = QByteArray::fromRawData(reinterpret_cast<const char*>(data) +
-                                                          stepStart,
-                                                      static_cast<qsizetype>(stepEnd - stepStart));
+                    encoded =
+                        QByteArray::fromRawData(reinterpret_cast<const char*>(data) + stepStart,
+                                                static_cast<qsizetype>(stepEnd - stepStart));
                 }
             }
-            const ssize_t put =
-                ::send(m_sock.load(), encoded.constData() + encodedSent,
-                       static_cast<std::size_t>(encoded.size() - encodedSent),
-                       MSG_DONTWAIT | MSG_NOSIGNAL);
+            const ssize_t put = ::send(m_sock.load(), encoded.constData() + encodedSent,
+                                       static_cast<std::size_t>(encoded.size() - encodedSent),
+                                       MSG_DONTWAIT | MSG_NOSIGNAL);
             if (put > 0) {
                 encodedSent += put;
                 continue;
@@ -533,7 +533,8 @@ int CNetPort::WaitReadable(int timeoutMs) {
         if (up && ControlPending()) {
             events |= POLLOUT;
         }
-        pollfd fds[3] = {{InputDescriptor(), events, 0}, {m_cancelFd, POLLIN, 0}, {m_closeFd, POLLIN, 0}};
+        pollfd fds[3] = {
+            {InputDescriptor(), events, 0}, {m_cancelFd, POLLIN, 0}, {m_closeFd, POLLIN, 0}};
         const int ready = ::poll(fds, 3, wait);
         if (ready < 0) {
             if (errno == EINTR) {
@@ -634,8 +635,8 @@ bool CNetPort::SetBreak(bool on) {
     if (!use || !m_codec || m_sock.load() < 0) {
         return false;
     }
-    QueueControl(Codec::SetByte(Codec::ComCommand::SetControl,
-                                on ? Codec::kBreakOn : Codec::kBreakOff));
+    QueueControl(
+        Codec::SetByte(Codec::ComCommand::SetControl, on ? Codec::kBreakOn : Codec::kBreakOff));
     return true;
 }
 

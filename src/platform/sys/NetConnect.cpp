@@ -49,8 +49,8 @@ int Rank(Error error) {
 }
 
 int RemainingMs(CConnectJob::Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - CConnectJob::Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - CConnectJob::Clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
@@ -199,8 +199,8 @@ int ListenOn(const QString& host, std::uint16_t port, IPortDevice::OpenError& er
             error = IPortDevice::OpenError::None;
             break;
         }
-        error = errno == EADDRINUSE  ? IPortDevice::OpenError::Busy
-                : errno == EACCES    ? IPortDevice::OpenError::Denied
+        error = errno == EADDRINUSE      ? IPortDevice::OpenError::Busy
+                : errno == EACCES        ? IPortDevice::OpenError::Denied
                 : errno == EADDRNOTAVAIL ? IPortDevice::OpenError::Unreachable
                                          : IPortDevice::OpenError::Failed;
         ::close(s);

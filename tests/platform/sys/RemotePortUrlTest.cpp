@@ -35,10 +35,10 @@ TEST(RemotePortUrl, ParsesTheThreeKinds) {
 }
 
 TEST(RemotePortUrl, RefusesWhatIsNotAnAddress) {
-    for (const char* text : {"", "ttyUSB0", "/dev/ttyS0", "udp://h:1", "tcp://", "tcp://h",
-                             "tcp://h:", "tcp://h:0", "tcp://h:65536", "tcp://h:12a",
-                             "tcp://h:1/x", "tcp://:1", "rfc2217://:1", "tcp://a b:1",
-                             "tcp://::1:1", "tcp://[]:1", "tcp://[::1]1", "tcp://h\n:1"}) {
+    for (const char* text :
+         {"", "ttyUSB0", "/dev/ttyS0", "udp://h:1", "tcp://", "tcp://h", "tcp://h:", "tcp://h:0",
+          "tcp://h:65536", "tcp://h:12a", "tcp://h:1/x", "tcp://:1", "rfc2217://:1", "tcp://a b:1",
+          "tcp://::1:1", "tcp://[]:1", "tcp://[::1]1", "tcp://h\n:1"}) {
         EXPECT_FALSE(ParseRemotePortUrl(QString::fromLatin1(text)).has_value()) << text;
     }
     EXPECT_FALSE(IsRemotePortName("ttyUSB0"));

@@ -22,9 +22,8 @@ QByteArray Decode(Codec& codec, const QByteArray& input, qsizetype piece = 1 << 
     for (qsizetype at = 0; at < input.size(); at += piece) {
         const QByteArray part = input.mid(at, piece);
         std::vector<unsigned char> out(static_cast<std::size_t>(part.size()) + 1);
-        const std::size_t n =
-            codec.Decode(reinterpret_cast<const unsigned char*>(part.constData()),
-                         static_cast<std::size_t>(part.size()), out.data());
+        const std::size_t n = codec.Decode(reinterpret_cast<const unsigned char*>(part.constData()),
+                                           static_cast<std::size_t>(part.size()), out.data());
         data.append(reinterpret_cast<const char*>(out.data()), static_cast<qsizetype>(n));
     }
     return data;
@@ -59,8 +58,7 @@ TEST(TelnetCodec, RequestsAreTheRfc2217Bytes) {
     EXPECT_EQ(Codec::SetByte(Codec::ComCommand::PurgeData, 3),
               Bytes({0xFF, 0xFA, 0x2C, 0x0C, 0x03, 0xFF, 0xF0}));
     Codec codec;
-    EXPECT_EQ(codec.Greeting(),
-              Bytes({0xFF, 0xFB, 0x00, 0xFF, 0xFD, 0x00, 0xFF, 0xFB, 0x2C}));
+    EXPECT_EQ(codec.Greeting(), Bytes({0xFF, 0xFB, 0x00, 0xFF, 0xFD, 0x00, 0xFF, 0xFB, 0x2C}));
 }
 
 TEST(TelnetCodec, AnswersOptionsOnceAndRefusesTheRest) {
@@ -72,18 +70,15 @@ TEST(TelnetCodec, AnswersOptionsOnceAndRefusesTheRest) {
     const Case cases[] = {
         // ser2net's opening, after our greeting: it offers SGA and ECHO (refused), agrees
         // to BINARY both ways and to COM-PORT-OPTION (our requests: no second answer).
-        {"ser2net opening",
-         Bytes({0xFF, 0xFB, 0x03, 0xFF, 0xFD, 0x03, 0xFF, 0xFB, 0x01, 0xFF, 0xFE, 0x01, 0xFF,
-                0xFD, 0x00, 0xFF, 0xFB, 0x00, 0xFF, 0xFD, 0x2C}),
+        {"ser2net opening", Bytes({0xFF, 0xFB, 0x03, 0xFF, 0xFD, 0x03, 0xFF, 0xFB, 0x01, 0xFF, 0xFE,
+                                   0x01, 0xFF, 0xFD, 0x00, 0xFF, 0xFB, 0x00, 0xFF, 0xFD, 0x2C}),
          Bytes({0xFF, 0xFE, 0x03, 0xFF, 0xFC, 0x03, 0xFF, 0xFE, 0x01})},
         {"asked again while on: no answer", Bytes({0xFF, 0xFD, 0x00, 0xFF, 0xFD, 0x00}), {}},
         {"an unknown option refused each time it is asked",
-         Bytes({0xFF, 0xFD, 0x18, 0xFF, 0xFD, 0x18}),
-         Bytes({0xFF, 0xFC, 0x18, 0xFF, 0xFC, 0x18})},
+         Bytes({0xFF, 0xFD, 0x18, 0xFF, 0xFD, 0x18}), Bytes({0xFF, 0xFC, 0x18, 0xFF, 0xFC, 0x18})},
         {"switching BINARY off is acknowledged", Bytes({0xFF, 0xFE, 0x00}),
          Bytes({0xFF, 0xFC, 0x00})},
-        {"commands without options pass silently", Bytes({0xFF, 0xF1, 0xFF, 0xF9, 0xFF, 0xF0}),
-         {}},
+        {"commands without options pass silently", Bytes({0xFF, 0xF1, 0xFF, 0xF9, 0xFF, 0xF0}), {}},
     };
     Codec codec;
     codec.Greeting();
