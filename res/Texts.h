@@ -920,4 +920,13 @@ inline constexpr char16_t kExtHelpText[] =
     u"9.DTR/RTS置位:未被流控占用时手动控制,状态栏显示CTS/DSR/DCD/RI;\n"
     u"10.命令行: nivra [--port 端口] [--baud 波特率] [--open]。\n";
 // ---- end extended options ----
+// ---- network ports ----
+// A network port's failed connection (one line, as for a local open).
+inline constexpr char16_t kConnectRefused[] = u"连接网络串口失败: 对方拒绝连接\n";
+inline constexpr char16_t kConnectUnreachable[] = u"连接网络串口失败: 网络或主机不可达\n";
+inline constexpr char16_t kConnectUnknownHost[] = u"连接网络串口失败: 找不到主机\n";
+inline constexpr char16_t kConnectTimedOut[] = u"连接网络串口失败: 连接超时\n";
+inline constexpr char16_t kConnectBadAddress[] = u"连接网络串口失败: 地址无效\n";
+inline constexpr char16_t kListenFailed[] = u"打开网络串口失败: 无法在此地址监听\n";
+// ---- end network ports ----
 } // namespace texts

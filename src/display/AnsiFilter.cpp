@@ -97,6 +97,12 @@ void CAnsiFilter::Abandon(StyledText& out, AnsiMode mode) {
     m_state = State::Ground;
 }
 
+void CAnsiFilter::Restart() {
+    m_held.resize(0); // keeps the capacity for the next sequence
+    m_held.append(QChar(kEsc));
+    m_state = State::Escape;
+}
+
 void CAnsiFilter::Finish(AnsiMode mode) {
     // A complete CSI ... m without private markers or intermediates is SGR.
     if (mode == AnsiMode::Apply && m_state == State::Control && m_held.size() >= 3 &&
@@ -250,6 +256,11 @@ StyledText CAnsiFilter::Filter(QStringView text, AnsiMode mode) {
                 ++i;
                 plainStart = i;
                 continue;
+            } else if (c == kEsc) {
+                Restart();
+                ++i;
+                plainStart = i;
+                continue;
             } else {
                 // Not a sequence: show what was held, then look at c afresh.
                 Abandon(out, mode);
@@ -265,6 +276,12 @@ StyledText CAnsiFilter::Filter(QStringView text, AnsiMode mode) {
             if (InRange(c, 0x40, 0x7E) || (!isControl && InRange(c, 0x30, 0x7E))) {
                 m_held.append(QChar(c));
                 Finish(mode);
+                ++i;
+                plainStart = i;
+                continue;
+            }
+            if (c == kEsc) {
+                Restart();
                 ++i;
                 plainStart = i;
                 continue;
@@ -287,6 +304,14 @@ StyledText CAnsiFilter::Filter(QStringView text, AnsiMode mode) {
                 plainStart = i;
                 continue;
             }
+            if (c == u'\r' || c == u'\n') {
+                // A line break ends the string too (a board reset inside a title sequence
+                // must not hide its boot log); the break itself is text.
+                m_held.resize(0);
+                m_state = State::Ground;
+                plainStart = i;
+                continue;
+            }
             if (m_held.size() >= kMaxStringSequence) {
                 Abandon(out, mode);
                 plainStart = i;
@@ -306,12 +331,15 @@ StyledText CAnsiFilter::Filter(QStringView text, AnsiMode mode) {
                 plainStart = i;
                 continue;
             }
-            // An escape that does not end the string starts a new sequence: the string so
-            // far is shown and the escape is looked at again.
-            m_held.chop(1);
-            Abandon(out, mode);
-            m_held.append(QChar(kEsc));
-            m_state = State::Escape;
+            if (c == u'\r' || c == u'\n') {
+                m_held.resize(0);
+                m_state = State::Ground;
+                plainStart = i;
+                continue;
+            }
+            // An escape that does not end the string cuts it short: the string is dropped
+            // and the escape starts a new sequence, whose next character is c.
+            Restart();
             plainStart = i;
             continue;
         }

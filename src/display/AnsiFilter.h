@@ -43,9 +43,11 @@ struct StyledText {
 void AddRun(std::vector<StyleRun>& runs, qsizetype start, qsizetype length, const TextStyle& style);
 
 // Filters the decoded text of one receive thread read by read. A sequence cut by a read is
-// held until the next one. A sequence that turns out ill-formed (a character no sequence
-// allows, an escape inside it, or longer than a sequence can sensibly be) is shown as received
-// and filtering goes on after it, so no text is lost and the held part stays bounded.
+// held until the next one. A sequence cut short by a new escape is dropped and the new one
+// starts, as terminals do; a string sequence (OSC, DCS, ...) also ends at a line break, which
+// stays in the text. A sequence that turns out ill-formed (a character no sequence allows, or
+// longer than a sequence can sensibly be) is shown as received and filtering goes on after it,
+// so no text is lost and the held part stays bounded.
 class CAnsiFilter {
 public:
     // Longest control sequence held; real ones are a few characters.
@@ -65,6 +67,7 @@ private:
 
     void Emit(StyledText& out, QStringView text, AnsiMode mode);
     void Abandon(StyledText& out, AnsiMode mode);
+    void Restart();
     void Finish(AnsiMode mode);
     void ApplySgr(QStringView params);
 

@@ -146,9 +146,9 @@ bool CSerialPort::Open(const QString& portName, std::uint32_t baudRate, std::uin
         m_handle = Handle::Closed;
         return false;
     }
-    if (portName.isEmpty() || !m_port.Open(path.constData(), settings)) {
+    if (portName.isEmpty() || !Device().Open(path.constData(), settings)) {
         m_lastOpenError =
-            portName.isEmpty() ? CTermiosPort::OpenError::NotFound : m_port.LastOpenError();
+            portName.isEmpty() ? CTermiosPort::OpenError::NotFound : Device().LastOpenError();
         m_handle = Handle::Closed;
         return false;
     }
@@ -163,7 +163,7 @@ bool CSerialPort::Close() {
         return false;
     }
     m_open.store(false);
-    m_port.Close();
+    Device().Close();
     m_handle = Handle::Closed;
     return true;
 }
@@ -173,7 +173,7 @@ int CSerialPort::Read(void* buffer, int size) {
         return 0;
     }
     std::memset(buffer, 0, static_cast<std::size_t>(size));
-    int got = m_port.Read(buffer, static_cast<std::size_t>(size));
+    int got = Device().Read(buffer, static_cast<std::size_t>(size));
     return got > 0 ? got : 0;
 }
 
@@ -181,15 +181,15 @@ int CSerialPort::WaitForInput(int timeoutMs) {
     if (!m_open.load()) {
         return -1;
     }
-    return m_port.WaitReadable(timeoutMs);
+    return Device().WaitReadable(timeoutMs);
 }
 
 void CSerialPort::CancelWaits() {
-    m_port.CancelWaits();
+    Device().CancelWaits();
 }
 
 bool CSerialPort::IsHungUp() const {
-    return m_open.load() && m_port.IsHungUp();
+    return m_open.load() && Device().IsHungUp();
 }
 
 int CSerialPort::Write(const void* bytes, int count, const std::atomic<bool>* keepGoing) {
@@ -198,7 +198,7 @@ int CSerialPort::Write(const void* bytes, int count, const std::atomic<bool>* ke
 }
 
 void CSerialPort::WakeWrites() {
-    m_port.WakeWrite();
+    Device().WakeWrite();
 }
 
 int CSerialPort::WriteLocked(const void* bytes, int count, const std::atomic<bool>* keepGoing) {
@@ -206,7 +206,8 @@ int CSerialPort::WriteLocked(const void* bytes, int count, const std::atomic<boo
         m_lastWritten = 0;
         return 0;
     }
-    int written = m_port.Write(bytes, static_cast<std::size_t>(count), kWriteTimeoutMs, keepGoing);
+    int written =
+        Device().Write(bytes, static_cast<std::size_t>(count), kWriteTimeoutMs, keepGoing);
     m_lastWritten = written > 0 ? written : 0;
     return m_lastWritten;
 }

@@ -17,6 +17,8 @@
 // The serial session and the list of ports present. One object, g_serialPort, for the life
 // of the process. Construction lists the ports and needs no Qt application object.
 //
+// The line itself is an IPortDevice chosen at open.
+//
 // Threads:
 // - UI thread: Open, Close, Enumerate and every list operation (the list is never read by
 //   a worker).
@@ -89,11 +91,19 @@ public:
 
     // The modem lines the driver reports; nothing when closed or the device has none (a
     // pty). Any thread.
-    std::optional<CTermiosPort::ModemLines> ReadModemLines() { return m_port.ReadModemLines(); }
+    std::optional<CTermiosPort::ModemLines> ReadModemLines() { return Device().ReadModemLines(); }
     // Raises or drops DTR or RTS on the open port; false when closed or the device has none.
     bool SetModemLine(CTermiosPort::ModemLine line, bool on) {
-        return m_port.SetModemLine(line, on);
+        return Device().SetModemLine(line, on);
     }
+    // Starts or ends a break on the open port; false when closed or the device cannot.
+    bool SetBreak(bool on) { return Device().SetBreak(on); }
+    // Discards what waits on the way in and out where the device can (a serving host's
+    // buffers); false otherwise. Any thread.
+    bool Purge() { return Device().Purge(); }
+    // A descriptor that polls readable when Read may have something (see IPortDevice); -1
+    // when not open. The receive thread.
+    int InputDescriptor() const { return Device().InputDescriptor(); }
 
     // Rebuilds the port list, sorted by UTF-16 code units; returns the count.
     int Enumerate();
@@ -116,7 +126,11 @@ private:
 
     int WriteLocked(const void* bytes, int count, const std::atomic<bool>* keepGoing);
 
-    CTermiosPort m_port;
+    IPortDevice& Device() const { return *m_device.load(); }
+
+    CTermiosPort m_termios;
+    // The device of the current (or last) open; chosen by Open while nothing is open.
+    std::atomic<IPortDevice*> m_device{&m_termios};
     std::vector<QString> m_friendlyNames;
     std::vector<QString> m_portNames;
     int m_portCount = 0;

@@ -43,6 +43,14 @@ QString OpenFailureLine(const OpenAttempt& attempt, const std::optional<DeviceHo
         return Text(texts::kOpenFailedMissing);
     case Error::Unsupported:
         return UnsupportedLine(attempt);
+    case Error::Refused:
+        return Text(texts::kConnectRefused);
+    case Error::Unreachable:
+        return Text(texts::kConnectUnreachable);
+    case Error::UnknownHost:
+        return Text(texts::kConnectUnknownHost);
+    case Error::TimedOut:
+        return Text(texts::kConnectTimedOut);
     case Error::None:
     case Error::Failed:
         break;

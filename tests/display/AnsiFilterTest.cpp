@@ -55,8 +55,16 @@ TEST(AnsiFilter, RemovesAndShowsAsTheModeSays) {
         // Ill-formed sequences are shown as they came and filtering goes on after them.
         {"control inside a sequence", {E("~[3\n1mx")}, E("~[3\n1mx")},
         {"not a sequence", {E("~\x01q")}, E("~\x01q")},
-        {"nested escape", {E("~[1~[32mg")}, E("~[1g")},
-        {"escape inside osc", {E("~]0;ab~[31mr")}, E("~]0;abr")},
+        // A sequence cut short by a new escape is dropped and the new one runs.
+        {"nested escape", {E("~[1~[32mg")}, "g"},
+        {"escape inside osc", {E("~]0;ab~[31mr")}, "r"},
+        {"osc cut by a colour", {E("A~]0;title~[31mRED")}, "ARED"},
+        {"escape after escape", {E("~~[1mb~(~7c")}, "bc"},
+        {"escape cut across reads", {E("~]0;ab~"), E("[1"), E("~[0mx")}, "x"},
+        // A line break ends a string sequence; the lines after it are shown.
+        {"osc cut by a reset", {E("~]0;tit\r\nU-Boot 2024\r\n")}, "\r\nU-Boot 2024\r\n"},
+        {"dcs cut by LF across reads", {E("~Pq#0;"), "2\nboot"}, "\nboot"},
+        {"string escape then break", {E("~]0;t~"), "\rok"}, "\rok"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FilterAll(c.pieces, AnsiMode::Remove).text, c.removed) << c.name;
@@ -98,8 +106,8 @@ TEST(AnsiFilter, AppliesSgrColoursBoldAndReset) {
 
 TEST(AnsiFilter, HostileSequencesStayBoundedAndLoseNothing) {
     // A megabyte-long OSC, a control sequence that never ends, and a thousand nested
-    // escapes: what is held never passes the bounds and every character of what was not a
-    // well-formed sequence comes out.
+    // escapes: what is held never passes the bounds, every character of what was not a
+    // well-formed sequence comes out, and each escape cut short by the next one is dropped.
     CAnsiFilter filter;
     qsizetype shown = 0;
     const QString longOsc = E("~]0;") + QString(1 << 20, QChar(u'a'));
@@ -123,7 +131,7 @@ TEST(AnsiFilter, HostileSequencesStayBoundedAndLoseNothing) {
     }
     many += QStringLiteral("0mq");
     const StyledText b = nested.Filter(many, AnsiMode::Remove);
-    EXPECT_EQ(b.text, QString(many).replace(E("~[0m"), QString()));
+    EXPECT_EQ(b.text, QStringLiteral("q"));
     EXPECT_EQ(nested.HeldSize(), 0);
 }
 

@@ -444,3 +444,16 @@ bool CTermiosPort::SetModemLine(ModemLine line, bool on) {
     int bits = line == ModemLine::Dtr ? TIOCM_DTR : TIOCM_RTS;
     return ioctl(use.Fd(), on ? TIOCMBIS : TIOCMBIC, &bits) == 0;
 }
+
+bool CTermiosPort::SetBreak(bool on) {
+    CUse use(*this);
+    if (use.Fd() < 0) {
+        return false;
+    }
+    return ioctl(use.Fd(), on ? TIOCSBRK : TIOCCBRK) == 0;
+}
+
+bool CTermiosPort::ChangeSettings(const Settings& settings) {
+    (void)settings;
+    return false;
+}

@@ -1,15 +1,10 @@
 #include "platform/ui/CSpillFile.h"
-
-#include <QDir>
-#include <QStandardPaths>
+#include "platform/ui/SpillDirectory.h"
 
 #include <sodium.h>
 
 #include <cerrno>
 #include <fcntl.h>
-#include <linux/magic.h>
-#include <sys/stat.h>
-#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -23,28 +18,6 @@ constexpr std::int64_t kBlock = 64;
 // Left free on the disk: a tenth of the free space, at most this much.
 constexpr std::int64_t kMaxMargin = std::int64_t{256} << 20;
 
-bool RamBacked(const QByteArray& dir) {
-    struct statfs fs {};
-    if (statfs(dir.constData(), &fs) != 0) {
-        return true; // unknown: do not use it
-    }
-    return fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC;
-}
-
-int OpenPrivate(const QByteArray& dir) {
-    int fd = open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC | O_EXCL, 0600);
-    if (fd >= 0) {
-        return fd;
-    }
-    QByteArray name = dir + "/nivra-spill-XXXXXX";
-    fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd >= 0) {
-        fchmod(fd, 0600);
-        unlink(name.constData());
-    }
-    return fd;
-}
-
 } // namespace
 
 CSpillFile::CSpillFile() = default;
@@ -56,26 +29,6 @@ CSpillFile::~CSpillFile() {
     sodium_memzero(m_key, sizeof m_key);
 }
 
-QString CSpillFile::Directory() {
-    const QByteArray forced = qgetenv("NIVRA_SPILL_DIR");
-    if (!forced.isEmpty()) {
-        return QString::fromLocal8Bit(forced);
-    }
-    QString cache = QString::fromLocal8Bit(qgetenv("XDG_CACHE_HOME"));
-    if (cache.isEmpty() || !QDir::isAbsolutePath(cache)) {
-        cache = QDir::homePath() + QStringLiteral("/.cache");
-    }
-    const QString own = cache + QStringLiteral("/nivra");
-    if (QDir().mkpath(own)) {
-        QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (!RamBacked(QFile::encodeName(own))) {
-            return own;
-        }
-    }
-    const QString temp = QDir::tempPath();
-    return RamBacked(QFile::encodeName(temp)) ? QString() : temp;
-}
-
 bool CSpillFile::Open() {
     if (m_opened) {
         return m_fd >= 0;
@@ -84,12 +37,7 @@ bool CSpillFile::Open() {
     if (sodium_init() < 0) {
         return false;
     }
-    const QString dir = Directory();
-    if (dir.isEmpty()) {
-        return false;
-    }
-    const QByteArray path = QFile::encodeName(dir);
-    m_fd = OpenPrivate(path);
+    m_fd = OpenSpillScratchFile();
     if (m_fd < 0) {
         return false;
     }

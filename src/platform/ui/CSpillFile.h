@@ -5,21 +5,16 @@
 
 #include <cstdint>
 
-// A private scratch file for text the box keeps off the heap: created without a name
-// (O_TMPFILE, else 0600 and unlinked at once) on a disk-backed file system, written
-// encrypted with a key that exists only in this process. Appends only; Reset gives the disk
-// back. A write that fails (full disk, the cap) leaves the file as it was and turns spilling
-// off, so the caller keeps the text in memory.
+// A private scratch file for text the box keeps off the heap: nameless, in the directory
+// OpenSpillScratchFile picks, written encrypted with a key that exists only in this process.
+// Appends only; Reset gives the disk back. A write that fails (full disk, the cap) leaves the file
+// as it was and turns spilling off, so the caller keeps the text in memory.
 class CSpillFile {
 public:
     CSpillFile();
     ~CSpillFile();
     CSpillFile(const CSpillFile&) = delete;
     CSpillFile& operator=(const CSpillFile&) = delete;
-
-    // The directory used: $NIVRA_SPILL_DIR when set (any file system, for tests), else
-    // $XDG_CACHE_HOME/nivra (~/.cache/nivra), else the temp dir; never a RAM-backed one.
-    static QString Directory();
 
     // Stores the bytes; returns their offset, or -1 when nothing was stored.
     std::int64_t Write(const QByteArray& bytes);

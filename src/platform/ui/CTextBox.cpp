@@ -78,13 +78,10 @@ CTextBox::CTextBox(const TextBoxOptions& options, QWidget* parent)
         m_atBottom = value >= verticalScrollBar()->maximum();
         viewport()->update();
     });
-    m_drainClock.start();
 }
 
 CTextBox::~CTextBox() {
-    std::lock_guard lock(m_queueMutex);
-    m_closing = true;
-    m_queueSpace.notify_all();
+    m_queue.Close();
 }
 
 bool CTextBox::event(QEvent* e) {

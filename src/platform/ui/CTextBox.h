@@ -3,6 +3,7 @@
 #include "platform/model/ITextBox.h"
 #include "platform/ui/CGlyphCache.h"
 #include "platform/ui/CTextDoc.h"
+#include "platform/ui/CWriteQueue.h"
 #include "platform/ui/Highlights.h"
 
 #include <QAbstractScrollArea>
@@ -15,11 +16,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -39,14 +37,14 @@ struct TextBoxOptions {
 // width.
 //
 // Every ITextBox operation and every setter below may be called from any thread. From
-// another thread, an ITextBox operation that returns nothing goes into a queue and returns at
-// once; consecutive appends coalesce. While the UI thread keeps taking writes, a writer
-// more than kQueueLimit characters ahead waits (a flood runs at the pace the box shows text);
-// while it takes none (a stall), writers go on up to kStallLimit, seconds of the fastest real
-// line, and do not wait while the box catches up afterwards. The UI thread carries the queue out in
-// slices of a few milliseconds per event-loop turn. Every other call waits on the UI thread, which
-// first carries out what is queued, so the order of all writes is the order of the calls. The box
-// must outlive every thread that calls it.
+// another thread, an ITextBox operation that returns nothing goes into a queue (CWriteQueue)
+// and returns at once; consecutive appends coalesce. While the UI thread keeps taking writes, a
+// writer more than kQueueLimit characters ahead waits (a flood runs at the pace the box shows
+// text); while it takes none (a stall), writers go on up to kStallLimit, seconds of the fastest
+// real line, and do not wait while the box catches up afterwards. The UI thread carries the queue
+// out in slices of a few milliseconds per event-loop turn. Every other call waits on the UI thread,
+// which first carries out what is queued, so the order of all writes is the order of the calls. The
+// box must outlive every thread that calls it.
 //
 // Appends follow the stream only while the view is at the bottom and no selection is held:
 // scrolled up or holding a selection, arriving text leaves view, caret and selection alone.
@@ -118,15 +116,11 @@ public:
 
     // Characters of queued appends inserted at a time while the queue is carried out in
     // slices, and the time a slice may take.
-    static constexpr int kDrainPiece = 32 * 1024;
+    static constexpr qsizetype kDrainPiece = CWriteQueue::kDrainPiece;
     static constexpr int kDrainSliceMs = 5;
-    // Appends coalesce into one queued item up to this many characters.
-    static constexpr qsizetype kCoalesceLimit = 8 * kDrainPiece;
-    // Queued characters beyond which a worker's write waits while the UI thread takes writes;
-    // the UI thread taking none for kStallMs lets the backlog grow to kStallLimit.
-    static constexpr qsizetype kQueueLimit = 64 * 1024;
-    static constexpr qsizetype kStallLimit = 2 * 1024 * 1024;
-    static constexpr int kStallMs = 100;
+    // The queue's bounds (CWriteQueue).
+    static constexpr qsizetype kQueueLimit = CWriteQueue::kQueueLimit;
+    static constexpr qsizetype kStallLimit = CWriteQueue::kStallLimit;
     // Emptying a box holding more characters than this (select all, replace with nothing)
     // cannot be undone: the text's memory goes back at once instead of into the history.
     static constexpr qsizetype kLargestUndoableClear = qsizetype{4} << 20;
@@ -228,24 +222,15 @@ private:
         }
         Enqueue(QString(), false, std::function<void()>(std::forward<F>(f)));
     }
-    struct QueuedWrite {
-        QString text;        // an append, when op is empty
-        qsizetype taken = 0; // characters of text already carried out
-        bool scroll = false;
-        std::function<void()> op;
-        std::vector<TextRun> runs; // positions within text, in order
-        std::size_t runsTaken = 0; // runs wholly carried out
-    };
     void Enqueue(const QString& text, bool scroll, std::function<void()> op,
                  const std::vector<TextRun>& runs = {});
     void RunBlocking(const std::function<void()>& f);
+    void PostDrain();
     bool OnDrainEvent(QEvent* e);
     void DrainQueue();
     // Carries out queued writes until the queue is empty or the deadline passed; true when
     // the queue is empty.
     bool DrainUntil(qint64 deadlineMs);
-    // The runs of front's characters [from, to), positions from `from`.
-    static std::vector<TextRun> TakeRuns(QueuedWrite& front, qsizetype from, qsizetype to);
     void AppendNow(QStringView text, bool scrollToBottom, const std::vector<TextRun>& runs = {});
 
     // Editing (CTextBoxEdit.cpp).
@@ -353,14 +338,5 @@ private:
 
     InputFilter m_inputFilter;
 
-    std::mutex m_queueMutex;
-    std::deque<QueuedWrite> m_queue;
-    qsizetype m_queuedChars = 0;
-    qsizetype m_queueAllowance = kQueueLimit;
-    qint64 m_queuedUnits = 0;   // characters of appends and one per other write, ever queued
-    qint64 m_takenUnits = 0;    // of those, taken by the UI thread
-    QElapsedTimer m_drainClock; // since the UI thread last took writes
-    std::condition_variable m_queueSpace;
-    bool m_drainPosted = false;
-    bool m_closing = false;
+    CWriteQueue m_queue{[this] { PostDrain(); }};
 };
