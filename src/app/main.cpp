@@ -49,7 +49,7 @@ int main(int argc, char* argv[]) {
             return 0;
         }
         // After the stored settings: the command line's choices win and are stored.
-        dialog.Serial().ApplyCommandLine(request.port, request.baud, request.open);
+        dialog.Serial().ApplyCommandLine(request);
         dialog.show();
         result = QApplication::exec();
     }

@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <utility>
 
 CSerialController::CSerialController(IDialogHost& host, IPrompts& prompts, AppState& state,
                                      CSerialPort& port)
@@ -521,8 +522,9 @@ void CSerialController::OnTimerTick() {
     }
 }
 
-void CSerialController::ApplyCommandLine(const std::optional<QString>& port,
-                                         const std::optional<std::uint32_t>& baud, bool open) {
+void CSerialController::ApplyCommandLine(const CommandLineRequest& request) {
+    const std::optional<QString>& port = request.port;
+    const std::optional<std::uint32_t>& baud = request.baud;
     if (port) {
         m_state.SelectedPortFileName = *port;
         m_reconnect.OnUserChange();
@@ -543,11 +545,25 @@ void CSerialController::ApplyCommandLine(const std::optional<QString>& port,
         m_state.Selected_BaudRate = id;
         SaveSetting(SaveItem::BaudRate, m_state, QString(), QString());
     }
-    if (port || baud) {
+    const std::pair<const std::optional<int>&, int AppState::*> settings[] = {
+        {request.dataBitsId, &AppState::Selected_DataBits},
+        {request.parityId, &AppState::Selected_Parity},
+        {request.stopBitsId, &AppState::Selected_StopBits},
+        {request.flowId, &AppState::Selected_FlowControl},
+    };
+    bool changed = port || baud;
+    for (const auto& [id, field] : settings) {
+        if (id) {
+            m_state.*field = *id;
+            SaveField(field, m_state);
+            changed = true;
+        }
+    }
+    if (changed) {
         ReopenPort();
         m_host.RefreshDialog();
     }
-    if (open && !m_state.PortOpen) {
+    if (request.open && !m_state.PortOpen) {
         OnOpenClose();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CommandLine.h"
 #include "core/CommandMap.h"
 #include "display/CReceiveLog.h"
 #include "platform/sys/CTermiosPort.h"
@@ -60,10 +61,9 @@ public:
     // follows modem lines that changed.
     void OnTimerTick();
     // The command line's choices, applied as the menus would apply them: the port selected
-    // and stored, the rate selected (a rate no row has as the custom rate) and stored, then
-    // the port opened when asked.
-    void ApplyCommandLine(const std::optional<QString>& port,
-                          const std::optional<std::uint32_t>& baud, bool open);
+    // and stored, the rate selected (a rate no row has as the custom rate) and stored, the
+    // other line settings selected and stored, then the port opened when asked.
+    void ApplyCommandLine(const CommandLineRequest& request);
     CReceiveLog& ReceiveLog() { return m_log; }
 
 private:

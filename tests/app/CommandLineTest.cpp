@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "serial/PortSettingTables.h"
 
 #include "support/PtyPair.h"
 #include "support/QtPrint.h"
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -63,15 +65,80 @@ TEST(CommandLine, BadValuesAreOneLineErrors) {
         {"--port", ""},
         {"--port", "a\nb"},
         {"--port="},
+        {"--data-bits", "4"},
+        {"--data-bits", "9"},
+        {"--data-bits="},
+        {"--parity", "None"},
+        {"--parity", "n"},
+        {"--stop-bits", "3"},
+        {"--stop-bits", "1,5"},
+        {"--flow", "dsr"},
+        {"--flow", "cts"},
+        {"--flow"},
+        // Unknown options and typos, also after good ones.
+        {"--baudrate", "9600"},
+        {"-b", "9600"},
+        {"--baud=9600", "--bogus"},
+        {"--databits=8"},
+        {"--open", "-x"},
+        {"--Port", "ttyUSB0"},
     };
     for (const auto& args : bad) {
         const CommandLineRequest r = Parse(args);
         EXPECT_EQ(r.action, CommandLineAction::Error) << *args.begin();
         EXPECT_FALSE(r.error.isEmpty());
         EXPECT_FALSE(r.error.contains(u'\n'));
-        EXPECT_FALSE(r.port || r.baud);
+        EXPECT_FALSE(r.port || r.baud || r.dataBitsId || r.parityId || r.stopBitsId || r.flowId);
     }
     EXPECT_EQ(kUsageExitCode, 64);
+    // The line names what it refuses.
+    EXPECT_TRUE(Parse({"--baudrate=9600"}).error.contains(QStringLiteral("--baudrate")));
+    EXPECT_FALSE(Parse({"--baudrate=9600"}).error.contains(QStringLiteral("9600")));
+    EXPECT_TRUE(Parse({"-b"}).error.contains(QStringLiteral("-b")));
+    EXPECT_TRUE(Parse({"--parity", "x"}).error.contains(QStringLiteral("--parity")));
+}
+
+TEST(CommandLine, ReadsTheLineSettingsAsTheirMenuRows) {
+    struct Case {
+        const char* option;
+        const char* value;
+        std::span<const PortSettingEntry> table;
+        int rowValue; // the value of the row it selects
+    };
+    const Case cases[] = {
+        {"--data-bits", "5", kDataBitsTable, 5},     {"--data-bits", "6", kDataBitsTable, 6},
+        {"--data-bits", "7", kDataBitsTable, 7},     {"--data-bits", "8", kDataBitsTable, 8},
+        {"--parity", "none", kParityTable, 0},       {"--parity", "odd", kParityTable, 1},
+        {"--parity", "even", kParityTable, 2},       {"--parity", "mark", kParityTable, 3},
+        {"--parity", "space", kParityTable, 4},      {"--stop-bits", "1", kStopBitsTable, 0},
+        {"--stop-bits", "1.5", kStopBitsTable, 1},   {"--stop-bits", "2", kStopBitsTable, 2},
+        {"--flow", "none", kFlowControlTable, 0},    {"--flow", "rtscts", kFlowControlTable, 1},
+        {"--flow", "xonxoff", kFlowControlTable, 3},
+    };
+    for (const Case& c : cases) {
+        for (const CommandLineRequest& r :
+             {Parse({c.option, c.value}),
+              Parse({(std::string(c.option) + "=" + c.value).c_str()})}) {
+            ASSERT_EQ(r.action, CommandLineAction::Run) << c.option << " " << c.value;
+            const std::optional<int> id = std::string(c.option) == "--data-bits"   ? r.dataBitsId
+                                          : std::string(c.option) == "--parity"    ? r.parityId
+                                          : std::string(c.option) == "--stop-bits" ? r.stopBitsId
+                                                                                   : r.flowId;
+            ASSERT_TRUE(id) << c.option << " " << c.value;
+            const PortSettingEntry* row = FindPortSetting(c.table, *id);
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(row->Value, c.rowValue) << c.option << " " << c.value;
+        }
+    }
+    // Qt's own options pass to the toolkit, "--" ends the options, plain words are ignored.
+    const CommandLineRequest qt = Parse({"-platform", "offscreen", "-style=Fusion", "-reverse",
+                                         "--baud", "300", "word", "--", "--bogus", "-b"});
+    EXPECT_EQ(qt.action, CommandLineAction::Run) << qt.error.toStdString();
+    EXPECT_EQ(qt.baud, std::optional<std::uint32_t>(300));
+    EXPECT_EQ(Parse({"-"}).action, CommandLineAction::Run);
+    for (const char* option : {"--data-bits", "--parity", "--stop-bits", "--flow"}) {
+        EXPECT_TRUE(HelpText().contains(QLatin1String(option))) << option;
+    }
 }
 
 namespace {
@@ -102,6 +169,29 @@ TEST(CommandLine, TheProgramRefusesABadValueAndStoresNothing) {
     EXPECT_FALSE(QFile::exists(config.filePath(QStringLiteral("nivra/settings.reg"))));
 }
 
+TEST(CommandLine, TheProgramRefusesEveryBadValueAndUnknownOption) {
+    const QStringList bad[] = {
+        {"--data-bits", "4"}, {"--parity", "odd", "--stop-bits", "3"},
+        {"--flow", "dsr"},    {"--port", "x", "--baudrate", "9600"},
+        {"-b", "9600"},       {"--open", "--flow=rtscts", "--bogus=1"},
+        {"--data-bits"},      {"--baud", "0"},
+    };
+    for (const QStringList& args : bad) {
+        QTemporaryDir config;
+        QProcess program;
+        program.setProcessEnvironment(ProgramEnvironment(config.path(), config.path()));
+        program.start(QStringLiteral(NIVRA_BINARY), args);
+        ASSERT_TRUE(program.waitForFinished(20000)) << args.join(' ').toStdString();
+        EXPECT_EQ(program.exitCode(), kUsageExitCode) << args.join(' ').toStdString();
+        const QByteArray err = program.readAllStandardError();
+        EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+        EXPECT_TRUE(err.startsWith("nivra: ")) << err.toStdString();
+        EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+        EXPECT_FALSE(QFile::exists(config.filePath(QStringLiteral("nivra"))))
+            << args.join(' ').toStdString();
+    }
+}
+
 TEST(CommandLine, TheProgramSelectsStoresAndOpensThePort) {
     VirtualPortDir ports;
     PtyPair pair(ports.Path());
@@ -111,7 +201,10 @@ TEST(CommandLine, TheProgramSelectsStoresAndOpensThePort) {
     program.setProcessEnvironment(ProgramEnvironment(config.path(), ports.Path()));
     program.start(QStringLiteral(NIVRA_BINARY),
                   {QStringLiteral("--port"), pair.PortPath(), QStringLiteral("--baud"),
-                   QStringLiteral("9600"), QStringLiteral("--open")});
+                   QStringLiteral("9600"), QStringLiteral("--data-bits=7"),
+                   QStringLiteral("--parity"), QStringLiteral("even"),
+                   QStringLiteral("--stop-bits"), QStringLiteral("2"), QStringLiteral("--flow"),
+                   QStringLiteral("rtscts"), QStringLiteral("--open")});
     ASSERT_TRUE(program.waitForStarted(20000));
     // Open: the program holds the line's lock, and what the far end sends is read.
     const QByteArray path = QFile::encodeName(pair.PortPath());
@@ -131,6 +224,24 @@ TEST(CommandLine, TheProgramSelectsStoresAndOpensThePort) {
     }();
     EXPECT_TRUE(stored.contains("\"Selected_BaudRate\"=dword:000007d7")) << stored.toStdString();
     EXPECT_TRUE(stored.contains(path)) << stored.toStdString();
+    for (const char* value :
+         {"\"Selected_DataBits\"=dword:000007e5", "\"Selected_Parity\"=dword:000007fa",
+          "\"Selected_StopBits\"=dword:000007f0", "\"Selected_FlowControl\"=dword:00000803"}) {
+        EXPECT_TRUE(stored.contains(value)) << value << "\n" << stored.toStdString();
+    }
+    // The line as the program set it up (a pty keeps CS8 without parity whatever it is told,
+    // so of these only the stop bits and the flow show). Only root may open a line held with
+    // TIOCEXCL.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        termios tio{};
+        ASSERT_EQ(::tcgetattr(fd, &tio), 0);
+        ::close(fd);
+        EXPECT_TRUE(tio.c_cflag & CSTOPB);
+        EXPECT_TRUE(tio.c_cflag & CRTSCTS);
+    } else {
+        EXPECT_EQ(errno, EBUSY);
+    }
     program.kill();
     program.waitForFinished(10000);
 }
