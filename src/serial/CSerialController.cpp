@@ -16,6 +16,7 @@
 #include "serial/CustomBaudRate.h"
 #include "serial/ModemLinesText.h"
 #include "serial/OpenFailure.h"
+#include "serial/PortArgument.h"
 #include "serial/PortSettingTables.h"
 #include "serial/ReceiveThread.h"
 
@@ -526,7 +527,11 @@ void CSerialController::ApplyCommandLine(const CommandLineRequest& request) {
     const std::optional<QString>& port = request.port;
     const std::optional<std::uint32_t>& baud = request.baud;
     if (port) {
-        m_state.SelectedPortFileName = *port;
+        std::vector<QString> listed;
+        for (int i = 0; i < m_port.GetPortCount(); ++i) {
+            listed.push_back(m_port.GetPortName(i));
+        }
+        m_state.SelectedPortFileName = ResolvePortArgument(*port, listed);
         m_reconnect.OnUserChange();
         SaveSetting(SaveItem::SelectedPortFileName, m_state, QString(), QString());
     }

@@ -77,6 +77,9 @@ public:
     QString Text(qsizetype from, qsizetype to) const;
     QString Text() const { return Text(0, Length()); }
     QChar At(qsizetype pos) const;
+    // A reader of [from, to) to walk piece by piece on any thread (CTextReader): spilled text
+    // stays on disk.
+    CTextReader Read(qsizetype from, qsizetype to) const { return m_store.Read(from, to); }
     // Replaces [from, to) with text (breaks normalised: CR LF, CR and LF each one CR) in one
     // style. Returns the length inserted after normalisation.
     qsizetype Replace(qsizetype from, qsizetype to, QStringView text, std::uint16_t style,
@@ -147,6 +150,7 @@ public:
     }
     std::int64_t ResidentBytes() const;
     std::int64_t SpilledBytes() const { return m_store.SpilledBytes(); }
+    std::size_t ResidentChunks() const { return m_store.ResidentChunks(); }
     bool SpillStopped() const { return m_store.SpillStopped(); }
 
 private:
