@@ -324,10 +324,10 @@ void ExtendedFloods(CMainDlg& dialog, ITextBox& box, int far, const Options& opt
     const QString pick =
         qEnvironmentVariable("NIVRA_BENCH_OPTIONS", QStringLiteral("utf8,ansi,stamps,lines,log"));
     ExtendedOptions& x = g_state.Extended;
-    x.Encoding = pick.contains(QLatin1String("utf8")) ? 1 : 0;
-    x.Ansi = pick.contains(QLatin1String("ansi")) ? 2 : 0;
+    x.Encoding = pick.contains(QLatin1String("utf8")) ? TextEncoding::Utf8 : TextEncoding::Gbk;
+    x.Ansi = pick.contains(QLatin1String("ansi")) ? AnsiMode::Apply : AnsiMode::Show;
     x.Timestamps = pick.contains(QLatin1String("stamps"));
-    x.HexLayout = pick.contains(QLatin1String("lines")) ? 1 : 0;
+    x.HexLayout = pick.contains(QLatin1String("lines")) ? HexLayout::Lines16 : HexLayout::Stream;
     const bool logOn = pick.contains(QLatin1String("log"));
     const QString logDir = qEnvironmentVariable("XDG_CONFIG_HOME");
     CReceiveLog& log = dialog.Serial().ReceiveLog();
@@ -356,7 +356,8 @@ void ExtendedFloods(CMainDlg& dialog, ITextBox& box, int far, const Options& opt
     PressF5(dialog, box);
     const FloodResult hexOn =
         Flood(far, box, static_cast<size_t>(options.hexMb * kMB),
-              x.HexLayout ? (76.0 + stampChars) / 16.0 : 3.0, randomBytes, limit, latency);
+              x.HexLayout == HexLayout::Lines16 ? (76.0 + stampChars) / 16.0 : 3.0, randomBytes,
+              limit, latency);
     std::printf("%-34s %8.2f MB/s = %.3f of raw, %.3f of the numbers rate without them%s\n",
                 "numbers, all options on", hexOn.rate() / kMB, hexOn.rate() / raw,
                 hexOn.rate() / std::max(hexRate, 1.0), Limited(hexOn.complete));

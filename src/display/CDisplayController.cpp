@@ -1,9 +1,9 @@
 #include "display/CDisplayController.h"
 
-#include "app/ExtendedMenu.h"
 #include "core/AppState.h"
 #include "core/ControlIds.h"
 #include "core/IDialogHost.h"
+#include "core/OptionTable.h"
 #include "display/Fonts.h"
 #include "persist/ExtendedSettings.h"
 #include "platform/ui/CClipboard.h"
@@ -82,7 +82,7 @@ void CDisplayController::RunCommand(CommandHandler handler, int notifyCode, int 
         return;
     case H::ExtendedOption:
         // The receive thread and the senders read the options as they go; the store follows.
-        if (ApplyExtendedCommand(id, m_state) != ExtendedEffect::None) {
+        if (ApplyExtendedCommand(id, m_state) == ExtendedEffect::Stored) {
             SaveExtendedCommand(id, m_state);
         }
         return;

@@ -1,9 +1,9 @@
 #include "serial/CSerialController.h"
 
-#include "app/ExtendedMenu.h"
 #include "core/AppState.h"
 #include "core/ControlIds.h"
 #include "core/IDialogHost.h"
+#include "core/OptionTable.h"
 #include "core/UiThread.h"
 #include "display/AppendToBox.h"
 #include "persist/ExtendedSettings.h"
@@ -47,6 +47,7 @@ void CSerialController::RunCommand(CommandHandler handler, int notifyCode, int i
     case H::SelectPort:
         OnSelectPort(id);
         return;
+    case H::ExtendedOption:
     case H::ExtendedConnection:
         ExtendedConnectionCommand(id);
         return;
@@ -412,6 +413,7 @@ void CSerialController::ExtendedConnectionCommand(int id) {
     case ExtendedEffect::Stored:
         SaveExtendedCommand(id, m_state);
         return;
+    case ExtendedEffect::AskNumber:
     case ExtendedEffect::None:
         return;
     }

@@ -24,10 +24,10 @@ constexpr std::chrono::milliseconds kClosedPause{20};
 
 ReceiveOptions OptionsNow(const ExtendedOptions& x) {
     ReceiveOptions options;
-    options.encoding = static_cast<TextEncoding>(x.Encoding.load());
-    options.ansi = static_cast<AnsiMode>(x.Ansi.load());
+    options.encoding = x.Encoding.load();
+    options.ansi = x.Ansi.load();
     options.timestamps = x.Timestamps.load();
-    options.hexLayout = static_cast<HexLayout>(x.HexLayout.load());
+    options.hexLayout = x.HexLayout.load();
     return options;
 }
 
