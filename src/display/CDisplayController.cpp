@@ -39,11 +39,6 @@ bool MiddleButtonHeld() {
     return Input().IsButtonDown(InputButton::Middle);
 }
 
-void EmptyBox(ITextBox& box) {
-    box.SetSel(0, -1);
-    box.ReplaceSel(QString(), true);
-}
-
 } // namespace
 
 CDisplayController::CDisplayController(IDialogHost& host, IPrompts& prompts, AppState& state)
@@ -250,7 +245,7 @@ void CDisplayController::ClearRecvCommand() {
 
 void CDisplayController::Empty(int controlId) {
     m_host.OnBoxEmptying(controlId);
-    EmptyBox(m_host.Box(controlId));
+    m_host.Box(controlId).Empty(true);
 }
 
 void CDisplayController::CopyOrCut(bool cut) {
@@ -264,7 +259,8 @@ void CDisplayController::CopyOrCut(bool cut) {
     m_state.ContextSelEnd = sel.end;
     m_state.ContextSelEmpty = sel.start == sel.end;
     const bool whole = m_state.ContextSelEmpty || MiddleButtonHeld();
-    const QString text = whole ? box.GetText() : box.GetTextRange(sel.start, sel.end);
+    QString text = whole ? box.GetText() : box.GetTextRange(sel.start, sel.end);
+    text.replace(u'\r', u'\n'); // LF line ends, as the box's own copy puts them
     PutTextOnClipboard(text);
     if (cut) {
         if (whole) {

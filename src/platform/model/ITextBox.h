@@ -80,4 +80,10 @@ public:
     virtual void Scroll(ScrollAction action) = 0;
     virtual void Paste() = 0;
     virtual void Clear() = 0; // deletes the selection
+    // Empties the box in one operation, whatever else arrives meanwhile: the text's memory
+    // (and any scratch disk) goes back. undoable: one undo step, where the box keeps one.
+    virtual void Empty(bool undoable) {
+        SetSel(0, -1);
+        ReplaceSel(QString(), undoable);
+    }
 };

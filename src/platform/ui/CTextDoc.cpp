@@ -241,6 +241,22 @@ void CTextDoc::Clear() {
     ClearUndo();
 }
 
+void CTextDoc::Empty(bool undoable) {
+    const qsizetype length = Length();
+    if (!undoable || m_undoLimit == 0 || length > kMaxUndoChars || length == 0) {
+        Clear();
+        return;
+    }
+    Step step;
+    step.removed = m_store.Text(0, length);
+    step.removedSpans = Spans(0, length);
+    step.insertedStyle = StyleAt(0);
+    std::deque<Step> undo = std::move(m_undo);
+    Clear();
+    m_undo = std::move(undo);
+    Record(std::move(step));
+}
+
 std::vector<StyledSpan> CTextDoc::Spans(qsizetype from, qsizetype to) const {
     std::vector<StyledSpan> spans;
     from = std::clamp<qsizetype>(from, 0, Length());

@@ -89,6 +89,9 @@ public:
     qsizetype Append(QStringView text, const std::vector<StyledSpan>& runs, std::uint16_t fallback);
     // Everything gone, memory and scratch disk given back, undo history cleared.
     void Clear();
+    // Everything gone, memory and scratch disk given back as Clear does; undoable keeps one
+    // undo step restoring the text (within the undo bounds), else the history is cleared.
+    void Empty(bool undoable);
 
     // Spans covering [from, to), clipped to it, in order.
     std::vector<StyledSpan> Spans(qsizetype from, qsizetype to) const;

@@ -5,6 +5,8 @@
 #include "support/TextSamples.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -255,6 +257,40 @@ TEST_F(TextDocTest, ClearGivesMemoryBack) {
     EXPECT_EQ(doc.Length(), 0);
     EXPECT_EQ(doc.LineCount(), 1);
     EXPECT_LT(doc.ResidentBytes(), empty + 4096);
+}
+
+// Emptying resets the whole model, the scratch file included, even where one undo step
+// keeps the text; that step brings back the text and its styles.
+TEST_F(TextDocTest, EmptyingGivesScratchAndMemoryBackAndUndoesWhole) {
+    QTemporaryDir spill;
+    ASSERT_TRUE(spill.isValid());
+    qputenv("NIVRA_SPILL_DIR", QFile::encodeName(spill.path()));
+    const std::int64_t empty = doc.ResidentBytes();
+    const std::uint16_t red = doc.StyleIndex(RunStyle{.text = 0xFF});
+    for (const bool undoable : {false, true}) {
+        SCOPED_TRACE(undoable);
+        const QString hex = Hex(1000000, 3);
+        doc.Append(hex, {StyledSpan{10, 20, red}}, 0);
+        const QString before = doc.Text();
+        doc.SpillFar(doc.Length() - 5000, doc.Length(), 64 * 1024);
+        ASSERT_GT(doc.SpilledBytes(), 0);
+        doc.Empty(undoable);
+        EXPECT_EQ(doc.Length(), 0);
+        EXPECT_EQ(doc.LineCount(), 1);
+        EXPECT_EQ(doc.SpilledBytes(), 0) << "the scratch file starts afresh";
+        EXPECT_EQ(doc.CanUndo(), undoable);
+        if (!undoable) {
+            EXPECT_LT(doc.ResidentBytes(), empty + 4096);
+            continue;
+        }
+        ASSERT_TRUE(doc.Undo());
+        EXPECT_EQ(doc.Text(), before);
+        EXPECT_EQ(doc.StyleAt(15), red);
+        EXPECT_EQ(doc.StyleAt(25), 0);
+        ExpectLines(doc);
+        doc.Clear();
+    }
+    qunsetenv("NIVRA_SPILL_DIR");
 }
 
 } // namespace
