@@ -1,6 +1,8 @@
 // What the box shows: font and metrics, wrapping width, scrolling and painting.
 #include "platform/ui/CTextBox.h"
 
+#include "platform/ui/QtColour.h"
+
 #include <QDeadlineTimer>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -20,10 +22,6 @@ COLORREF MarkColour(HighlightKind kind) {
 }
 
 constexpr int kReflowSliceMs = 10;
-
-QColor ToQColor(COLORREF c) {
-    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
-}
 
 char32_t CodeAt(const QString& text, qsizetype i, int& units) {
     const QChar c = text[i];
