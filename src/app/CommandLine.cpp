@@ -1,19 +1,13 @@
 #include "app/CommandLine.h"
 
+#include "utils/VisibleControls.h"
+
 #include <array>
 
 namespace {
 
 bool IsUsablePortName(const QString& name) {
-    if (name.isEmpty()) {
-        return false;
-    }
-    for (QChar c : name) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
-            return false;
-        }
-    }
-    return true;
+    return !name.isEmpty() && !HasHiddenControl(name);
 }
 
 std::optional<std::uint32_t> ParseBaud(const QString& text) {
@@ -129,14 +123,9 @@ CommandLineRequest Failure(const QString& error) {
     return request;
 }
 
+// A value from the command line as one printable line: its controls escaped.
 QString Shown(const QString& text) {
-    QString shown = text.left(40);
-    for (QChar& c : shown) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
-            c = u'?';
-        }
-    }
-    return shown;
+    return ShowControls(QStringView(text).left(40));
 }
 
 QString BadWord(const QString& option, const QString& value, const QString& words) {
@@ -262,7 +251,9 @@ QString HelpText() {
         "files.\n"
         "\n"
         "Options:\n"
-        "  --port NAME      select the port NAME (ttyUSB0, or an absolute path) and keep it\n"
+        "  --port NAME      select the port NAME (ttyUSB0, or an absolute path) and keep it;\n"
+        "                   a device path or link (/dev/ttyUSB0, /dev/serial/by-id/...)\n"
+        "                   selects the listed port it leads to\n"
         "  --baud RATE      select the baud rate RATE (1 to 2147483647) and keep it\n"
         "  --data-bits N    select N data bits (5, 6, 7 or 8) and keep it\n"
         "  --parity P       select the parity none, odd, even, mark or space and keep it\n"

@@ -1,9 +1,9 @@
 #include "display/CDisplayController.h"
 
-#include "app/ExtendedMenu.h"
 #include "core/AppState.h"
 #include "core/ControlIds.h"
 #include "core/IDialogHost.h"
+#include "core/OptionTable.h"
 #include "display/Fonts.h"
 #include "persist/ExtendedSettings.h"
 #include "platform/ui/CClipboard.h"
@@ -37,11 +37,6 @@ BoxColour BackColourOf(int id) {
 
 bool MiddleButtonHeld() {
     return Input().IsButtonDown(InputButton::Middle);
-}
-
-void EmptyBox(ITextBox& box) {
-    box.SetSel(0, -1);
-    box.ReplaceSel(QString(), true);
 }
 
 } // namespace
@@ -82,7 +77,7 @@ void CDisplayController::RunCommand(CommandHandler handler, int notifyCode, int 
         return;
     case H::ExtendedOption:
         // The receive thread and the senders read the options as they go; the store follows.
-        if (ApplyExtendedCommand(id, m_state) != ExtendedEffect::None) {
+        if (ApplyExtendedCommand(id, m_state) == ExtendedEffect::Stored) {
             SaveExtendedCommand(id, m_state);
         }
         return;
@@ -250,7 +245,7 @@ void CDisplayController::ClearRecvCommand() {
 
 void CDisplayController::Empty(int controlId) {
     m_host.OnBoxEmptying(controlId);
-    EmptyBox(m_host.Box(controlId));
+    m_host.Box(controlId).Empty(true);
 }
 
 void CDisplayController::CopyOrCut(bool cut) {
@@ -264,7 +259,8 @@ void CDisplayController::CopyOrCut(bool cut) {
     m_state.ContextSelEnd = sel.end;
     m_state.ContextSelEmpty = sel.start == sel.end;
     const bool whole = m_state.ContextSelEmpty || MiddleButtonHeld();
-    const QString text = whole ? box.GetText() : box.GetTextRange(sel.start, sel.end);
+    QString text = whole ? box.GetText() : box.GetTextRange(sel.start, sel.end);
+    text.replace(u'\r', u'\n'); // LF line ends, as the box's own copy puts them
     PutTextOnClipboard(text);
     if (cut) {
         if (whole) {

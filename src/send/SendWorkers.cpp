@@ -110,8 +110,8 @@ void TextSendThreadProc(IDialogHost& host, CSerialPort& port, AppState& state) n
     ITextBox& box = host.Box(ids::IDC_TEXT_INPUT);
     const qsizetype total = box.GetTextLength();
     const QString text = NormaliseLineBreaks(box.GetText());
-    const auto encoding = static_cast<TextEncoding>(state.Extended.Encoding.load());
-    const auto ending = static_cast<SendLineEnding>(state.Extended.SendLineEnding.load());
+    const auto encoding = state.Extended.Encoding.load();
+    const auto ending = state.Extended.SendLineEnding.load();
 
     bool again = busy;
     while (again) {
@@ -179,8 +179,8 @@ void SelectionSendThreadProc(IDialogHost& host, CSerialPort& port, AppState& sta
         WriteBytesSingly(port, HexTextToBytes(text), busy);
     } else {
         const QString lines = NormaliseLineBreaks(text);
-        const auto encoding = static_cast<TextEncoding>(state.Extended.Encoding.load());
-        const auto ending = static_cast<SendLineEnding>(state.Extended.SendLineEnding.load());
+        const auto encoding = state.Extended.Encoding.load();
+        const auto ending = state.Extended.SendLineEnding.load();
         for (qsizetype pos = 0; pos < lines.size() && busy;) {
             const qsizetype end = FindLineEnd(lines, pos);
             const QString line = ApplyLineEnding(QStringView(lines).sliced(pos, end - pos), ending,

@@ -64,6 +64,11 @@ TEST(CommandLine, BadValuesAreOneLineErrors) {
         {"--port"},
         {"--port", ""},
         {"--port", "a\nb"},
+        {"--port", "tty\xc2\x9b"
+                   "2J"}, // a C1 control
+        {"--port", "tty\xe2\x80\xae"
+                   "BSU"}, // a bidi override
+        {"--port", "a\x1b]0;t\x07"},
         {"--port="},
         {"--data-bits", "4"},
         {"--data-bits", "9"},
@@ -96,6 +101,12 @@ TEST(CommandLine, BadValuesAreOneLineErrors) {
     EXPECT_FALSE(Parse({"--baudrate=9600"}).error.contains(QStringLiteral("9600")));
     EXPECT_TRUE(Parse({"-b"}).error.contains(QStringLiteral("-b")));
     EXPECT_TRUE(Parse({"--parity", "x"}).error.contains(QStringLiteral("--parity")));
+
+    // A value is echoed with its controls escaped, never as a sequence for the terminal.
+    const CommandLineRequest echoed = Parse({"--baud", "9\x1b]0;owned\x07\xe2\x80\xae"});
+    EXPECT_TRUE(echoed.error.contains(QStringLiteral("9\\x1b]0;owned\\x07\\u202e")))
+        << echoed.error.toStdString();
+    EXPECT_FALSE(echoed.error.contains(QChar(0x1b)));
 }
 
 TEST(CommandLine, ReadsTheLineSettingsAsTheirMenuRows) {
@@ -242,6 +253,35 @@ TEST(CommandLine, TheProgramSelectsStoresAndOpensThePort) {
     } else {
         EXPECT_EQ(errno, EBUSY);
     }
+    program.kill();
+    program.waitForFinished(10000);
+}
+
+// The device node behind the listed port, as a user types it (/dev/pts/N here, /dev/ttyUSB0 on
+// a board), selects and stores the listed port.
+TEST(CommandLine, TheProgramSelectsTheListedPortForItsDevicePath) {
+    VirtualPortDir ports;
+    PtyPair pair(ports.Path());
+    ASSERT_TRUE(pair.IsRunning());
+    ASSERT_FALSE(pair.PortTarget().isEmpty());
+    QTemporaryDir config;
+    QProcess program;
+    program.setProcessEnvironment(ProgramEnvironment(config.path(), ports.Path()));
+    program.start(QStringLiteral(NIVRA_BINARY),
+                  {QStringLiteral("--port"), pair.PortTarget(), QStringLiteral("--open")});
+    ASSERT_TRUE(program.waitForStarted(20000));
+    const QString file = config.filePath(QStringLiteral("nivra/settings.reg"));
+    const QByteArray expected =
+        "\"SelectedPortFileName\"=\"" + QFile::encodeName(pair.PortPath()) + "\"";
+    QByteArray stored;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            QFile f(file);
+            stored = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            return stored.contains("SelectedPortFileName");
+        },
+        20000));
+    EXPECT_TRUE(stored.contains(expected)) << stored.toStdString();
     program.kill();
     program.waitForFinished(10000);
 }

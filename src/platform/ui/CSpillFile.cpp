@@ -87,29 +87,44 @@ std::int64_t CSpillFile::Write(const QByteArray& bytes) {
         done += n;
     }
     const std::int64_t offset = m_size;
-    m_size += padded;
+    m_size.store(offset + padded);
     return offset;
 }
 
 QByteArray CSpillFile::Read(std::int64_t offset, std::int64_t length) const {
-    if (m_fd < 0 || offset < 0 || length <= 0 || offset % kBlock != 0 || offset + length > m_size) {
-        return {};
+    QByteArray out;
+    ReadInto(offset, length, out);
+    return out;
+}
+
+bool CSpillFile::ReadInto(std::int64_t offset, std::int64_t length, QByteArray& out) const {
+    out.resize(0);
+    if (m_fd < 0 || offset < 0 || length <= 0 || offset + length > m_size.load()) {
+        return false;
     }
-    QByteArray out(static_cast<qsizetype>(length), Qt::Uninitialized);
+    // The key stream goes by blocks: read from the block the offset falls in.
+    const std::int64_t skip = offset % kBlock;
+    const std::int64_t from = offset - skip;
+    const std::int64_t total = skip + length;
+    out.resize(static_cast<qsizetype>(total));
     std::int64_t done = 0;
-    while (done < length) {
+    while (done < total) {
         const ssize_t n =
-            pread(m_fd, out.data() + done, static_cast<size_t>(length - done), offset + done);
+            pread(m_fd, out.data() + done, static_cast<size_t>(total - done), from + done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
-            return {};
+            out.resize(0);
+            return false;
         }
         done += n;
     }
-    Crypt(reinterpret_cast<unsigned char*>(out.data()), length, offset);
-    return out;
+    Crypt(reinterpret_cast<unsigned char*>(out.data()), total, from);
+    if (skip > 0) {
+        out.remove(0, static_cast<qsizetype>(skip));
+    }
+    return true;
 }
 
 void CSpillFile::Reset() {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 
 // A private scratch file for text the box keeps off the heap: nameless, in the directory
@@ -20,11 +21,15 @@ public:
     std::int64_t Write(const QByteArray& bytes);
     // Reads back length bytes stored at offset; empty on failure.
     QByteArray Read(std::int64_t offset, std::int64_t length) const;
+    // Reads the length bytes at any offset within what was stored into out (its room is used
+    // again); false, out empty, on failure. Any thread, also while another writes: what was
+    // stored never changes until Reset, which no reader may overlap.
+    bool ReadInto(std::int64_t offset, std::int64_t length, QByteArray& out) const;
     // Truncates the file and frees its blocks.
     void Reset();
 
     bool Usable() const { return m_fd >= 0 && !m_full; }
-    std::int64_t Size() const { return m_size; }
+    std::int64_t Size() const { return m_size.load(); }
     // The most the file may hold: the free space found at open minus a margin.
     std::int64_t Cap() const { return m_cap; }
 
@@ -35,7 +40,7 @@ private:
     int m_fd = -1;
     bool m_opened = false;
     bool m_full = false;
-    std::int64_t m_size = 0;
+    std::atomic<std::int64_t> m_size{0};
     std::int64_t m_cap = 0;
     unsigned char m_key[32] = {};
     unsigned char m_nonce[24] = {};

@@ -1,6 +1,7 @@
 #include "platform/ui/CTextBox.h"
 
 #include "platform/ui/CTextBoxOpScope.h"
+#include "platform/ui/QtColour.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,8 +26,18 @@ const QStringList& DefaultFaces() {
     return faces;
 }
 
-QColor ToQColor(COLORREF c) {
-    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+// The style with what the format sets laid over it.
+RunStyle Overlay(RunStyle style, const CharFormat& format) {
+    if (format.textColour) {
+        style.text = *format.textColour;
+    }
+    if (format.backColour) {
+        style.back = *format.backColour;
+    }
+    if (format.bold) {
+        style.bold = *format.bold;
+    }
+    return style;
 }
 
 } // namespace
@@ -151,7 +162,7 @@ void CTextBox::AppendNow(QStringView text, bool scrollToBottom, const std::vecto
     }
     if (text.isEmpty()) {
         // Nothing to show; the caret and the view still go to the end.
-        if (!m_atBottom || HasSelection()) {
+        if (ViewHeld()) {
             return;
         }
         if (scrollToBottom) {
@@ -160,8 +171,9 @@ void CTextBox::AppendNow(QStringView text, bool scrollToBottom, const std::vecto
         MoveCaret(m_doc.Length(), false);
         return;
     }
-    // Scrolled up or holding a selection, the user reads: the append moves nothing they see.
-    const bool hold = !m_atBottom || HasSelection();
+    // Scrolled up, holding a selection or a pressed button, the user reads: the append moves
+    // nothing they see.
+    const bool hold = ViewHeld();
     const qsizetype oldTop = TopLine();
     const qsizetype firstChanged = m_doc.LineCount() - 1; // the last line may re-wrap
     const qsizetype appended = m_doc.Append(text, spans, m_defaultIndex);
@@ -220,18 +232,40 @@ void CTextBox::ReplaceSel(const QString& text, bool undoable) {
         const bool huge = text.isEmpty() && m_doc.Length() > kLargestUndoableClear;
         if (all && (!undoable || huge)) {
             // Everything replaced, nothing to keep for undo: the memory goes back at once.
-            const qsizetype removed = m_doc.Length();
-            m_doc.Clear();
-            if (removed >= kTrimAfterRemoving) {
-                malloc_trim(0);
-            }
-            m_anchor = m_caret = 0;
-            m_topPos = 0;
-            TextChanged();
+            EmptyNow(false);
         }
         ReplaceSelection(SingleLineCut(text),
                          undoable ? CTextDoc::Edit::Undoable : CTextDoc::Edit::Silent);
         EnsureCaretVisible();
+    });
+}
+
+void CTextBox::EmptyNow(bool undoable) {
+    const qsizetype removed = m_doc.Length();
+    m_doc.Empty(undoable);
+    if (removed >= kTrimAfterRemoving) {
+        malloc_trim(0);
+    }
+    m_anchor = m_caret = 0;
+    m_topPos = 0;
+    m_hOffset = 0;
+    m_goalX = -1;
+    if (removed > 0) {
+        TextChanged();
+    }
+}
+
+void CTextBox::Empty(bool undoable) {
+    // One queued operation: what arrives before it goes, what arrives after it stays, and
+    // the model is reset whole (never an ordinary removal of what was there a moment ago).
+    OnUiLater([=, this] {
+        CTextBoxOpScope scope(*this);
+        // A box the user cannot edit has no use for an undo copy, nor has hours of capture.
+        EmptyNow(undoable && m_undoEnabled && !m_options.readOnly &&
+                 m_doc.Length() <= kLargestUndoableClear);
+        SyncScrollBar(true);
+        ScrollToLine(0);
+        CaretMoved();
     });
 }
 
@@ -299,16 +333,7 @@ QString CTextBox::GetTextRange(int start, int end) {
 // ---- formats, colours, scrolling ----
 
 std::uint16_t CTextBox::StyleFor(const CharFormat& format, RunStyle base) {
-    if (format.textColour) {
-        base.text = *format.textColour;
-    }
-    if (format.backColour) {
-        base.back = *format.backColour;
-    }
-    if (format.bold) {
-        base.bold = *format.bold;
-    }
-    return m_doc.StyleIndex(base);
+    return m_doc.StyleIndex(Overlay(base, format));
 }
 
 void CTextBox::SetCharFormat(const CharFormat& format, FormatScope scope) {
@@ -333,18 +358,7 @@ void CTextBox::SetCharFormat(const CharFormat& format, FormatScope scope) {
         if (!HasSelection() || !(format.textColour || format.backColour || format.bold)) {
             return;
         }
-        m_doc.Restyle(SelStart(), SelEnd(), [format](RunStyle s) {
-            if (format.textColour) {
-                s.text = *format.textColour;
-            }
-            if (format.backColour) {
-                s.back = *format.backColour;
-            }
-            if (format.bold) {
-                s.bold = *format.bold;
-            }
-            return s;
-        });
+        m_doc.Restyle(SelStart(), SelEnd(), [format](RunStyle s) { return Overlay(s, format); });
         viewport()->update();
     });
 }
@@ -456,7 +470,7 @@ void CTextBox::AfterAppend(qsizetype appended) {
         return;
     }
     m_sinceSpillCheck = 0;
-    if (m_doc.ResidentBytes() <= kResidentBudget) {
+    if (m_doc.ResidentBytes() <= m_residentBudget) {
         return;
     }
     const qsizetype top = m_topPos;
@@ -465,5 +479,5 @@ void CTextBox::AfterAppend(qsizetype appended) {
         m_doc.LineStart(std::min<qsizetype>(line + FullLines() + 1, m_doc.LineCount() - 1));
     const qsizetype keepFrom = std::min(top, SelStart());
     const qsizetype keepTo = std::max({m_doc.LineEnd(m_doc.LineOf(bottom)), SelEnd(), m_caret});
-    m_doc.SpillFar(keepFrom, keepTo, kResidentBudget);
+    m_doc.SpillFar(keepFrom, keepTo, m_residentBudget);
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/CGlyphCache.h"
 #include "platform/ui/CTextDoc.h"
 #include "platform/ui/CWriteQueue.h"
+#include "platform/ui/Highlights.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
@@ -45,8 +46,9 @@ struct TextBoxOptions {
 // which first carries out what is queued, so the order of all writes is the order of the calls. The
 // box must outlive every thread that calls it.
 //
-// Appends follow the stream only while the view is at the bottom and no selection is held:
-// scrolled up or holding a selection, arriving text leaves view, caret and selection alone.
+// Appends follow the stream only while the view is at the bottom, no selection is held and
+// the left button is not pressed in the box: otherwise arriving text leaves view, caret and
+// selection alone.
 class CTextBox : public QAbstractScrollArea, public ITextBox {
     Q_OBJECT
 public:
@@ -82,6 +84,7 @@ public:
     void Scroll(ScrollAction action) override;
     void Paste() override;
     void Clear() override;
+    void Empty(bool undoable) override;
 
     // 0 turns undo off, a negative depth keeps every step.
     void SetUndoLimit(int steps);
@@ -112,6 +115,12 @@ public:
     QString toPlainText() const { return m_doc.Text(); }
     void copy();
     bool isReadOnly() const { return m_options.readOnly; }
+    // UI thread: bytes the text holds in memory (undo copies included) and on scratch disk.
+    std::int64_t ResidentBytes() const { return m_doc.ResidentBytes(); }
+    std::int64_t SpilledBytes() const { return m_doc.SpilledBytes(); }
+    // Resident text beyond which far chunks go to the scratch file (kResidentBudget unless
+    // set; tests and benches set less).
+    void SetResidentBudget(std::int64_t bytes) { m_residentBudget = bytes; }
 
     // Characters of queued appends inserted at a time while the queue is carried out in
     // slices, and the time a slice may take.
@@ -120,8 +129,9 @@ public:
     // The queue's bounds (CWriteQueue).
     static constexpr qsizetype kQueueLimit = CWriteQueue::kQueueLimit;
     static constexpr qsizetype kStallLimit = CWriteQueue::kStallLimit;
-    // Emptying a box holding more characters than this (select all, replace with nothing)
-    // cannot be undone: the text's memory goes back at once instead of into the history.
+    // Emptying a box holding more characters than this (Empty, or select all and replace
+    // with nothing) cannot be undone: the text's memory goes back at once instead of into the
+    // history.
     static constexpr qsizetype kLargestUndoableClear = qsizetype{4} << 20;
     // Resident text beyond which far chunks go to the scratch file.
     static constexpr std::int64_t kResidentBudget = 64 * 1024 * 1024;
@@ -135,8 +145,15 @@ public:
     // Empty: no filter.
     using InputFilter = std::function<QString(const QString&)>;
     void SetInputFilter(InputFilter filter);
+    // An input method's pre-edit string is composed but not drawn (where typed text is not
+    // shown either). UI thread.
+    void SetPreeditHidden(bool hidden);
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    // UI thread: what is marked over the text of [from, to) when it is painted (links, find
+    // matches, watch words), in order of start.
+    Highlights HighlightsIn(qsizetype from, qsizetype to) const;
 
 Q_SIGNALS:
     // Signals are emitted on the UI thread.
@@ -246,6 +263,8 @@ private:
     QString SingleLineCut(QStringView text) const;
     // Replaces the selection with text in the default format; the caret after it.
     void ReplaceSelection(QStringView text, CTextDoc::Edit edit);
+    // The model emptied and reset, caret and view at the start.
+    void EmptyNow(bool undoable);
     void RemoveRange(qsizetype from, qsizetype to, CTextDoc::Edit edit);
     void TextChanged(bool repaint = true);
     qsizetype Target(Move move, qsizetype from);
@@ -256,6 +275,9 @@ private:
     bool HasSelection() const { return m_anchor != m_caret; }
     qsizetype SelStart() const { return std::min(m_anchor, m_caret); }
     qsizetype SelEnd() const { return std::max(m_anchor, m_caret); }
+    // Appends leave view, caret and selection alone: scrolled up, a selection held, or the
+    // left button pressed in the box (a drag starting now selects what it passes over).
+    bool ViewHeld() const { return !m_atBottom || HasSelection() || m_mouseSelecting; }
     bool EditKey(QKeyEvent* e);
     bool MoveKey(QKeyEvent* e);
     void InsertFromUser(const QString& text);
@@ -284,15 +306,12 @@ private:
     void ScheduleAppendedView();
     void RestartBlink();
     void Paint(QPainter& p, const QRect& area);
-    void PaintLine(QPainter& p, qsizetype line, QPointF origin, const std::vector<DocRange>& links);
+    void PaintLine(QPainter& p, qsizetype line, QPointF origin, const Highlights& marks);
     const QFont& FaceFont(int face, bool bold);
     void AfterAppend(qsizetype appended);
 
-    // Lines and links (CTextBoxText.cpp).
+    // Lines (CTextBoxText.cpp).
     void FinishLines();
-    // Links touching [from, to), found in the text around it.
-    std::vector<DocRange> LinksIn(qsizetype from, qsizetype to) const;
-    std::optional<DocRange> LinkAt(qsizetype pos) const;
 
     TextBoxOptions m_options;
     CTextDoc m_doc;
@@ -321,6 +340,7 @@ private:
     bool m_caretShown = true;
     QTimer m_blink;
     QString m_preedit;
+    bool m_preeditHidden = false;
     bool m_mouseSelecting = false;
     bool m_wordSelecting = false;
     DocRange m_wordAnchor;
@@ -328,6 +348,7 @@ private:
     QTimer m_autoScroll;
     QTimer m_reflowTimer;
     qsizetype m_sinceSpillCheck = 0;
+    std::int64_t m_residentBudget = kResidentBudget;
     qsizetype m_pendingRows = 0;   // lines the view scrolled since the last repaint request
     qsizetype m_pendingDirty = -1; // first line to repaint, -1: none
     QTimer m_frameTimer;

@@ -77,6 +77,9 @@ public:
     QString Text(qsizetype from, qsizetype to) const;
     QString Text() const { return Text(0, Length()); }
     QChar At(qsizetype pos) const;
+    // A reader of [from, to) to walk piece by piece on any thread (CTextReader): spilled text
+    // stays on disk.
+    CTextReader Read(qsizetype from, qsizetype to) const { return m_store.Read(from, to); }
     // Replaces [from, to) with text (breaks normalised: CR LF, CR and LF each one CR) in one
     // style. Returns the length inserted after normalisation.
     qsizetype Replace(qsizetype from, qsizetype to, QStringView text, std::uint16_t style,
@@ -86,6 +89,9 @@ public:
     qsizetype Append(QStringView text, const std::vector<StyledSpan>& runs, std::uint16_t fallback);
     // Everything gone, memory and scratch disk given back, undo history cleared.
     void Clear();
+    // Everything gone, memory and scratch disk given back as Clear does; undoable keeps one
+    // undo step restoring the text (within the undo bounds), else the history is cleared.
+    void Empty(bool undoable);
 
     // Spans covering [from, to), clipped to it, in order.
     std::vector<StyledSpan> Spans(qsizetype from, qsizetype to) const;
@@ -147,6 +153,7 @@ public:
     }
     std::int64_t ResidentBytes() const;
     std::int64_t SpilledBytes() const { return m_store.SpilledBytes(); }
+    std::size_t ResidentChunks() const { return m_store.ResidentChunks(); }
     bool SpillStopped() const { return m_store.SpillStopped(); }
 
 private:
@@ -162,6 +169,8 @@ private:
     void StartReflow();
     void RawReplace(qsizetype from, qsizetype to, const QString& text, std::uint16_t style);
     void RewrapTail(qsizetype oldLength, const QString& appended);
+    // The last display line whose start and all before it no edit from `from` on can move.
+    qsizetype StableLineBefore(qsizetype from) const;
     void ReflowStep();
     void RewrapRange(qsizetype from, qsizetype to);
     // Calls emit(start) for each display-line start after lineStart, in order, across

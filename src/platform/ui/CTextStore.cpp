@@ -98,6 +98,18 @@ void CTextStore::Reindex(std::size_t from) {
 void CTextStore::AppendTo(Chunk& chunk, QStringView text) {
     Load(chunk);
     chunk.spillOffset = -1;
+    // A reader shares the chunk: the store's copy keeps a whole chunk's room, as before.
+    if (!chunk.wide && !chunk.narrow.isDetached()) {
+        QByteArray own;
+        own.reserve(std::max(m_chunkChars, chunk.length + text.size()));
+        own.append(chunk.narrow);
+        chunk.narrow = std::move(own);
+    } else if (chunk.wide && !chunk.wideText.isDetached()) {
+        QString own;
+        own.reserve(std::max(m_chunkChars, chunk.length + text.size()));
+        own.append(chunk.wideText);
+        chunk.wideText = std::move(own);
+    }
     const QChar* t = text.data();
     const qsizetype n = text.size();
     if (!chunk.wide) {
@@ -276,7 +288,11 @@ void CTextStore::Clear() {
     std::vector<Run>().swap(m_runs);
     m_length = 0;
     if (m_spill) {
-        m_spill->Reset();
+        if (m_spill.use_count() > 1) {
+            m_spill.reset(); // a reader still walks it; it goes when the reader does
+        } else {
+            m_spill->Reset();
+        }
     }
 }
 
@@ -293,6 +309,33 @@ QString CTextStore::Text(qsizetype from, qsizetype to) const {
                          std::min(to, c.start + c.length) - c.start);
     }
     return out;
+}
+
+CTextReader CTextStore::Read(qsizetype from, qsizetype to) const {
+    CTextReader reader;
+    reader.m_from = std::clamp<qsizetype>(from, 0, m_length);
+    reader.m_to = std::clamp<qsizetype>(to, reader.m_from, m_length);
+    reader.m_spill = m_spill;
+    for (std::size_t i = ChunkOf(reader.m_from);
+         i < m_chunks.size() && m_chunks[i].start < reader.m_to; ++i) {
+        const Chunk& c = m_chunks[i];
+        CTextReader::Part part;
+        part.start = std::max(reader.m_from, c.start);
+        part.offset = part.start - c.start;
+        part.length = std::min(reader.m_to, c.start + c.length) - part.start;
+        part.wide = c.wide;
+        if (part.length <= 0) {
+            continue;
+        }
+        if (c.resident) {
+            part.narrow = c.narrow;
+            part.wideText = c.wideText;
+        } else {
+            part.spillOffset = c.spillOffset;
+        }
+        reader.m_parts.push_back(std::move(part));
+    }
+    return reader;
 }
 
 qsizetype CTextStore::ParagraphCount() const {
@@ -393,7 +436,7 @@ void CTextStore::SpillFar(qsizetype keepFrom, qsizetype keepTo, std::int64_t bud
         return;
     }
     if (!m_spill) {
-        m_spill = std::make_unique<CSpillFile>();
+        m_spill = std::make_shared<CSpillFile>();
     }
     for (std::size_t i = 0; i + 1 < m_chunks.size() && resident > budget; ++i) {
         Chunk& c = m_chunks[i];
@@ -416,6 +459,11 @@ void CTextStore::SpillFar(qsizetype keepFrom, qsizetype keepTo, std::int64_t bud
         c.resident = false;
         resident -= freed;
     }
+}
+
+std::size_t CTextStore::ResidentChunks() const {
+    return static_cast<std::size_t>(
+        std::count_if(m_chunks.begin(), m_chunks.end(), [](const Chunk& c) { return c.resident; }));
 }
 
 std::int64_t CTextStore::ResidentBytes() const {

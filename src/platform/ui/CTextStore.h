@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/CSpillFile.h"
+#include "platform/ui/CTextReader.h"
 
 #include <QByteArray>
 #include <QString>
@@ -36,6 +37,9 @@ public:
 
     qsizetype Length() const { return m_length; }
     QString Text(qsizetype from, qsizetype to) const;
+    // A reader of [from, to) (clamped) as it is now, to walk piece by piece on any thread
+    // without making spilled text resident (CTextReader). Cheap: no text is copied.
+    CTextReader Read(qsizetype from, qsizetype to) const;
     qsizetype ParagraphCount() const; // breaks + 1
     qsizetype ParagraphStart(qsizetype paragraph) const;
     qsizetype ParagraphOf(qsizetype pos) const;
@@ -46,9 +50,12 @@ public:
     void SetFormat(qsizetype from, qsizetype to, std::uint16_t format);
 
     // Moves chunks outside [keepFrom, keepTo), except the last, to the scratch file while the
-    // resident text exceeds budget bytes. A chunk read back later is resident again.
+    // resident text exceeds budget bytes. A chunk read back by Text or an edit is resident
+    // again; one walked by a reader is not.
     void SpillFar(qsizetype keepFrom, qsizetype keepTo, std::int64_t budget);
     std::int64_t ResidentBytes() const;
+    // Chunks whose text is in memory.
+    std::size_t ResidentChunks() const;
     std::int64_t SpilledBytes() const { return m_spill ? m_spill->Size() : 0; }
     bool SpillStopped() const { return m_spill && !m_spill->Usable(); }
 
@@ -80,5 +87,7 @@ private:
     qsizetype m_length = 0;
     mutable std::vector<Chunk> m_chunks;
     std::vector<Run> m_runs;
-    mutable std::unique_ptr<CSpillFile> m_spill;
+    // Shared with the readers that walk spilled chunks; a reader outlives Clear with the file
+    // it reads (the store then starts a new one).
+    std::shared_ptr<CSpillFile> m_spill;
 };
