@@ -43,7 +43,7 @@ endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
 # Chinese text is unreadable without a CJK font; xdg-open opens folders and links.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei, xdg-utils, lrzsz")
 # socat makes virtual ports for trying it without hardware; udisks2 ejects drives.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "socat, udisks2")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -924,7 +924,12 @@ inline constexpr char16_t kExtHelpText[] =
     u"7.拔插后自动重新打开串口:打开的串口拔掉再插上时,按原设置重新打开;\n"
     u"8.连续记录到文件:原始数据(.bin)或显示文本(.log),追加写入,标题显示[记录中];\n"
     u"9.DTR/RTS置位:未被流控占用时手动控制,状态栏显示CTS/DSR/DCD/RI;\n"
-    u"10.命令行: nivra [--port 端口] [--baud 波特率] [--open]。\n";
+    u"10.命令行: nivra [--port 端口] [--baud 波特率] [--data-bits 5..8]\n"
+    u"  [--parity none|odd|even|mark|space] [--stop-bits 1|1.5|2]\n"
+    u"  [--flow none|rtscts|xonxoff] [--open];未知选项或错误的值:退出码64,不保存;\n"
+    u"11.发送中断(F8):Break 250毫秒;DTR脉冲(Shift+F8):DTR反转100毫秒后恢复;\n"
+    u"12.文件传输(lrzsz):XMODEM/YMODEM/ZMODEM发送和接收,进度在标题栏,\n"
+    u"  接收的文件存入所选文件夹(已有同名文件时另加编号);需要安装lrzsz软件包。\n";
 // ---- end extended options ----
 // ---- network ports ----
 // A network port's failed connection (one line, as for a local open).
@@ -957,5 +962,12 @@ inline constexpr char16_t kTransferDone[] = u">>>%1传输完成<<<\n";
 inline constexpr char16_t kTransferCancelled[] = u">>>%1传输已取消<<<\n";
 inline constexpr char16_t kTransferNoAnswer[] = u">>>%1对方%2秒无应答,传输已取消<<<\n";
 inline constexpr char16_t kTransferFailed[] = u">>>%1传输失败%2<<<\n";
+inline constexpr char16_t kLineBreakItem[] = u"发送中断(Break 250毫秒)\tF8";
+inline constexpr char16_t kLineDtrPulseItem[] = u"DTR脉冲(100毫秒)\tShift+F8";
+inline constexpr char16_t kLineBreakSent[] = u">>>已发送中断(Break 250毫秒)<<<\n";
+inline constexpr char16_t kLineBreakNone[] = u">>>此端口不能发送中断<<<\n";
+inline constexpr char16_t kLineDtrPulsed[] = u">>>DTR脉冲(100毫秒)<<<\n";
+inline constexpr char16_t kLineDtrNone[] = u">>>此端口没有可控制的DTR线<<<\n";
+inline constexpr char16_t kLinePortClosed[] = u">>>串口未打开<<<\n";
 // ---- end file transfers and line commands ----
 } // namespace texts

@@ -342,6 +342,12 @@ void CMainDlg::RunKeyUpAction(KeyUpAction action) {
     case KeyUpAction::ToggleCursorAuto2LastLine:
         m_display->ToggleOptionCommand(OptionFlag::CursorAuto2LastLine, true);
         return;
+    case KeyUpAction::SendBreak:
+        m_serial->RunCommand(CommandHandler::LineCommand, 0, ids::kCmdSendBreak);
+        return;
+    case KeyUpAction::PulseDtr:
+        m_serial->RunCommand(CommandHandler::LineCommand, 0, ids::kCmdPulseDtr);
+        return;
     }
 }
 

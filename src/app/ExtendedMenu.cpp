@@ -4,6 +4,7 @@
 #include "core/ControlIds.h"
 #include "core/OptionTable.h"
 #include "res/Texts.h"
+#include "serial/TransferPrograms.h"
 
 #include <algorithm>
 
@@ -59,6 +60,36 @@ MenuItem LogPopup(const ExtendedOptions& x) {
     return MenuPopup(T(texts::kExtLog), std::move(log));
 }
 
+MenuItem TransferPopup(const AppState& state) {
+    const bool idle = state.AllSendersReady();
+    MenuTree items;
+    for (int i = 0; i < 3; ++i) {
+        const QString protocol = ProtocolName(static_cast<TransferProtocol>(i));
+        items.push_back(
+            MenuCommand(ids::kTransferSendX + i, T(texts::kTransferSendItem).arg(protocol)));
+        items.back().greyed = !idle;
+    }
+    items.push_back(MenuSeparator());
+    for (int i = 0; i < 3; ++i) {
+        const QString protocol = ProtocolName(static_cast<TransferProtocol>(i));
+        items.push_back(
+            MenuCommand(ids::kTransferReceiveX + i, T(texts::kTransferReceiveItem).arg(protocol)));
+        items.back().greyed = !idle;
+    }
+    items.push_back(MenuSeparator());
+    items.push_back(MenuCommand(ids::kTransferFolder, T(texts::kTransferFolderItem)));
+    const QString folder = state.Extended.TransferFolder();
+    if (!folder.isEmpty()) {
+        items.push_back(
+            MenuCommand(ids::kTransferFolderShown, T(texts::kTransferFolderNow).arg(folder)));
+        items.back().disabled = true;
+    }
+    items.push_back(MenuSeparator());
+    items.push_back(MenuCommand(ids::kTransferCancel, T(texts::kTransferCancelItem)));
+    items.back().greyed = !state.TransferBusy;
+    return MenuPopup(T(texts::kMenuTransfer), std::move(items));
+}
+
 } // namespace
 
 MenuItem BuildExtendedMenu(const AppState& state) {
@@ -85,5 +116,11 @@ MenuItem BuildExtendedMenu(const AppState& state) {
         }
         menu.insert(menu.end(), section.begin(), section.end());
     }
+    // The line commands and the transfers end the menu.
+    menu.push_back(MenuSeparator());
+    menu.push_back(MenuCommand(ids::kCmdSendBreak, T(texts::kLineBreakItem)));
+    menu.push_back(MenuCommand(ids::kCmdPulseDtr, T(texts::kLineDtrPulseItem)));
+    menu.back().greyed = !ModemLineFree(state, false);
+    menu.push_back(TransferPopup(state));
     return MenuPopup(T(texts::kMenuExtended), std::move(menu));
 }

@@ -288,6 +288,8 @@ KeyUpAction CInputGestures::HandleKeyUp(const KeyInput& in, const AppState& stat
         return IsIdle(state, kAll) ? KeyUpAction::ClearAllBoxes : KeyUpAction::None;
     case Qt::Key_F7:
         return KeyUpAction::DriveReport;
+    case Qt::Key_F8:
+        return in.shift ? KeyUpAction::PulseDtr : KeyUpAction::SendBreak;
     case Qt::Key_F9:
         return KeyUpAction::Uninstall;
     case Qt::Key_Q:

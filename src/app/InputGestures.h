@@ -45,6 +45,8 @@ enum class KeyUpAction {
     Uninstall,                 // F9: ask, then uninstall
     ToggleDisableTerminalAll,  // Ctrl+Shift+Q
     ToggleCursorAuto2LastLine, // Ctrl+Shift+W
+    SendBreak,                 // F8: a break of 250 ms on the open port
+    PulseDtr,                  // Shift+F8: DTR inverted for 100 ms
 };
 
 // A key press or release as the filter sees it. The modifiers are the snapshot taken at the

@@ -84,6 +84,9 @@ struct AppState {
     std::atomic<bool> AutoOpenPort1stSend{true};
     std::atomic<bool> FileSendCancelled{false};
     std::atomic<bool> RecvHexView{false};
+    // A file transfer runs (busy; cleared to cancel it) / none exists (ready).
+    std::atomic<bool> TransferBusy{false};
+    std::atomic<bool> TransferReady{true};
     std::atomic<bool> TopMost{true};
     // A text load into the receive box runs: the receive thread keeps what it would show and
     // shows it after the loaded text, which so stays in one piece. RecvShowSeq is odd while
@@ -102,9 +105,9 @@ struct AppState {
     std::uint8_t GetParity() const;
     int GetFlowMode() const;
 
-    // No send worker exists.
+    // No send worker (and no file transfer) exists.
     bool AllSendersReady() const {
-        return TextSendReady && HexSendReady && SelSendReady && FileSendReady;
+        return TextSendReady && HexSendReady && SelSendReady && FileSendReady && TransferReady;
     }
 };
 

@@ -54,6 +54,8 @@ enum class CommandHandler {
     Colour,
     ExtendedOption,     // a row of the option table, run by the row's owner
     ExtendedConnection, // the continuous log
+    LineCommand,        // break and DTR pulse
+    Transfer,           // the lrzsz file transfers
 };
 
 // Which notification codes an entry acts on.

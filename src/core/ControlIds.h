@@ -124,6 +124,17 @@ inline constexpr int kExtRts = 7062;
 inline constexpr int kExtFirst = 7001;
 inline constexpr int kExtLast = 7062;
 
+// Line commands and file transfers (extended menu).
+inline constexpr int kCmdSendBreak = 7150;
+inline constexpr int kCmdPulseDtr = 7151;
+inline constexpr int kTransferSendX = 7160; // X, Y, Z in order
+inline constexpr int kTransferSendZ = 7162;
+inline constexpr int kTransferReceiveX = 7163; // X, Y, Z in order
+inline constexpr int kTransferReceiveZ = 7165;
+inline constexpr int kTransferCancel = 7166;
+inline constexpr int kTransferFolder = 7167;
+inline constexpr int kTransferFolderShown = 7168; // the chosen folder, shown disabled
+
 // The five rich edit boxes of the template.
 constexpr bool IsTextBoxId(int id) {
     return id == IDC_STATUS || id == IDC_RECV || id == IDC_TEXT_INPUT || id == IDC_DELAY ||

@@ -40,7 +40,18 @@ struct ExtendedOptions {
         m_logPath = path;
     }
 
+    // The folder file transfers receive into (empty: not chosen yet).
+    QString TransferFolder() const {
+        std::lock_guard lock(m_mutex);
+        return m_transferFolder;
+    }
+    void SetTransferFolder(const QString& path) {
+        std::lock_guard lock(m_mutex);
+        m_transferFolder = path;
+    }
+
 private:
     mutable std::mutex m_mutex;
     QString m_logPath;
+    QString m_transferFolder;
 };

@@ -15,7 +15,7 @@ using C = BoxColour;
 constexpr std::nullopt_t none = std::nullopt;
 
 // clang-format off
-const std::array<SettingRow, 29> kRows = {{
+const std::array<SettingRow, 30> kRows = {{
     // key        name                     type       default             text       rule           buffer                 save item                option                  colour        field
     {K::Colour, u"recv_back",            T::Dword,  Rgb(255, 255, 255), u"",       R::Colour,     0,                     none,                    none,                   C::RecvBack,  &AppState::recv_back},
     {K::Colour, u"recv_txt",             T::Dword,  Rgb(0, 0, 255),     u"",       R::Colour,     0,                     none,                    none,                   C::RecvText,  &AppState::recv_txt},
@@ -47,6 +47,7 @@ const std::array<SettingRow, 29> kRows = {{
     // The continuous log of the extended options (the options themselves: core/OptionTable).
     {K::Main,   u"RecvLogFile",          T::String, 0,                  u"",       R::Text,       0,                     none,                    none,                   none,         OutsideState::LogPath},
     {K::Main,   u"RecvLogOn",            T::Dword,  0,                  u"",       R::Flag,       0,                     none,                    none,                   none,         &ExtendedOptions::LogOn},
+    {K::Main,   u"TransferFolder",       T::String, 0,                  u"",       R::Text,       0,                     none,                    none,                   none,         OutsideState::TransferFolder},
 }};
 // clang-format on
 
@@ -85,6 +86,8 @@ bool LoadRow(const SettingRow& row, CRegSettingsKey& key, AppState& state, QStri
                             [&](OutsideState n) {
                                 if (n == OutsideState::LogPath) {
                                     state.Extended.SetLogPath(text);
+                                } else if (n == OutsideState::TransferFolder) {
+                                    state.Extended.SetTransferFolder(text);
                                 } else if (n != OutsideState::CustomColours) {
                                     (n == OutsideState::LoadedPath ? path : title) = text;
                                 }
@@ -126,6 +129,9 @@ bool SaveRow(const SettingRow& row, CRegSettingsKey& key, const AppState& state,
                  [&](OutsideState n) {
                      if (n == OutsideState::LogPath) {
                          return key.WriteString(row.name, state.Extended.LogPath());
+                     }
+                     if (n == OutsideState::TransferFolder) {
+                         return key.WriteString(row.name, state.Extended.TransferFolder());
                      }
                      return n != OutsideState::CustomColours &&
                             key.WriteString(row.name, n == OutsideState::LoadedPath ? path : title);

@@ -157,6 +157,9 @@ void SendTerminalChar(char16_t c, IDialogHost& host, CSerialPort& port, AppState
 }
 
 void SendTerminalLine(const QString& line, IDialogHost& host, CSerialPort& port, AppState& state) {
+    if (!state.TransferReady) {
+        return; // a file transfer owns the line
+    }
     QString text = line;
     if (state.ATCmdAddCR &&
         (text.startsWith(QLatin1String("AT")) || text.startsWith(QLatin1String("at")))) {

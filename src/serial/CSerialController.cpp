@@ -30,7 +30,8 @@
 
 CSerialController::CSerialController(IDialogHost& host, IPrompts& prompts, AppState& state,
                                      CSerialPort& port)
-    : m_host(host), m_prompts(prompts), m_state(state), m_port(port) {}
+    : m_host(host), m_prompts(prompts), m_state(state), m_port(port),
+      m_transfer(std::make_unique<CTransferController>(host, prompts, state, port, *this)) {}
 
 void CSerialController::RunCommand(CommandHandler handler, int notifyCode, int id) {
     (void)notifyCode;
@@ -51,6 +52,12 @@ void CSerialController::RunCommand(CommandHandler handler, int notifyCode, int i
     case H::ExtendedOption:
     case H::ExtendedConnection:
         ExtendedConnectionCommand(id);
+        return;
+    case H::LineCommand:
+        LineCommand(id);
+        return;
+    case H::Transfer:
+        m_transfer->OnCommand(id);
         return;
     default:
         return;
@@ -131,15 +138,40 @@ void CSerialController::ReopenPort() {
     }
 }
 
-void CSerialController::StartReceiveThread() {
-    // One receive thread at a time: the old one appends through this thread, so wait for
-    // it to leave its loop while serving its calls.
+void CSerialController::WaitReceiveEnded() {
     while (!m_state.RecvEnded) {
         m_port.CancelWaits();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
         QThread::msleep(1);
     }
+}
+
+void CSerialController::StartReceiveThread() {
+    // One receive thread at a time: the old one appends through this thread, so wait for
+    // it to leave its loop while serving its calls. A file transfer reads the port until it
+    // has ended (StopWorkers cancelled it).
+    WaitReceiveEnded();
+    while (!m_state.TransferReady) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+        QThread::msleep(1);
+    }
     LaunchReceiveThread(m_host, m_port, m_state, &m_log);
+}
+
+void CSerialController::PauseReceive() {
+    m_state.RecvRunning = false;
+    WaitReceiveEnded();
+}
+
+void CSerialController::ResumeReceive(QByteArray pending) {
+    // Queued by the worker just before its last steps, which may call into this thread.
+    while (!m_state.TransferReady) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+        QThread::msleep(1);
+    }
+    if (m_state.PortOpen && m_state.RecvEnded) {
+        LaunchReceiveThread(m_host, m_port, m_state, &m_log, std::move(pending));
+    }
 }
 
 void CSerialController::StopWorkers() {
@@ -149,6 +181,7 @@ void CSerialController::StopWorkers() {
     m_state.TextSendBusy = false;
     m_state.SelSendBusy = false;
     m_state.FileSendBusy = false;
+    m_state.TransferBusy = false;
     m_port.CancelWaits();
     m_port.WakeWrites();
 }
@@ -395,6 +428,50 @@ void CSerialController::TryReconnect() {
     }
 }
 
+void CSerialController::LineCommand(int id) {
+    ITextBox& recv = m_host.Box(ids::IDC_RECV);
+    if (!m_state.PortOpen) {
+        AppendFormatToBox(recv, QString::fromUtf16(texts::kLinePortClosed));
+        return;
+    }
+    // The level goes back on a timer: the UI thread never sleeps through the pulse. A second
+    // press while one runs adds nothing.
+    if (id == ids::kCmdSendBreak) {
+        if (m_breakOn) {
+            return;
+        }
+        if (!m_port.SetBreak(true)) {
+            AppendFormatToBox(recv, QString::fromUtf16(texts::kLineBreakNone));
+            return;
+        }
+        m_breakOn = true;
+        QTimer::singleShot(kBreakMs, this, [this] {
+            m_port.SetBreak(false);
+            m_breakOn = false;
+        });
+        AppendFormatToBox(recv, QString::fromUtf16(texts::kLineBreakSent));
+        return;
+    }
+    // The pulse inverts DTR and restores it: the level the driver reports, else the one
+    // asked for.
+    if (m_dtrPulse) {
+        return;
+    }
+    const std::optional<CTermiosPort::ModemLines> lines = m_port.ReadModemLines();
+    const bool level = lines ? lines->Dtr : m_state.Extended.DtrOn.load();
+    if (!ModemLineFree(m_state, false) ||
+        !m_port.SetModemLine(CTermiosPort::ModemLine::Dtr, !level)) {
+        AppendFormatToBox(recv, QString::fromUtf16(texts::kLineDtrNone));
+        return;
+    }
+    m_dtrPulse = true;
+    QTimer::singleShot(kDtrPulseMs, this, [this, level] {
+        m_port.SetModemLine(CTermiosPort::ModemLine::Dtr, level);
+        m_dtrPulse = false;
+    });
+    AppendFormatToBox(recv, QString::fromUtf16(texts::kLineDtrPulsed));
+}
+
 void CSerialController::ExtendedConnectionCommand(int id) {
     const ExtendedEffect effect = ApplyExtendedCommand(id, m_state);
     switch (effect) {
@@ -522,6 +599,9 @@ void CSerialController::OnTimerTick() {
     // Input lines change without an event: the status line follows them here, only on a
     // device that reports them.
     if (m_state.PortOpen) {
+        if (m_dtrPulse) {
+            return;
+        }
         const std::optional<CTermiosPort::ModemLines> lines = m_port.ReadModemLines();
         const auto same = [](const auto& a, const auto& b) {
             return a.has_value() == b.has_value() && (!a || (a->Cts == b->Cts && a->Dsr == b->Dsr &&

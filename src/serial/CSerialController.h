@@ -4,6 +4,7 @@
 #include "core/CommandMap.h"
 #include "display/CReceiveLog.h"
 #include "platform/sys/CTermiosPort.h"
+#include "serial/CTransferController.h"
 #include "serial/ReconnectWatch.h"
 #include "serial/StatusLine.h"
 
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -65,9 +67,18 @@ public:
     // other line settings selected and stored, then the port opened when asked.
     void ApplyCommandLine(const CommandLineRequest& request);
     CReceiveLog& ReceiveLog() { return m_log; }
+    CTransferController& Transfers() { return *m_transfer; }
+    // A file transfer takes the port: the receive thread leaves (its last read shown), and
+    // later starts again with the bytes the transfer read but did not use, unless the port
+    // closed or another start came first.
+    void PauseReceive();
+    void ResumeReceive(QByteArray pending);
 
 private:
     void ExtendedConnectionCommand(int id);
+    void LineCommand(int id);
+    // Waits, serving the UI thread's calls, until the receive thread has left.
+    void WaitReceiveEnded();
     void StartLog(bool raw);
     void StopLog(bool report);
     void ResumeStoredLog();
@@ -97,4 +108,10 @@ private:
     CReconnectWatch m_reconnect;
     int m_reconnectTries = 0;
     std::optional<CTermiosPort::ModemLines> m_shownModemLines;
+    std::unique_ptr<CTransferController> m_transfer;
+    // A break or a DTR pulse runs (its timer puts the line back).
+    bool m_breakOn = false;
+    bool m_dtrPulse = false;
+    static constexpr int kBreakMs = 250;
+    static constexpr int kDtrPulseMs = 100;
 };

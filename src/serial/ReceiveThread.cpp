@@ -129,8 +129,8 @@ void LogText(CReceiveLog* log, const QString& text) {
 
 } // namespace
 
-void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state,
-                       CReceiveLog* log) noexcept {
+void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state, CReceiveLog* log,
+                       QByteArray pending) noexcept {
     state.RecvEnded = false;
     CReceivePipeline pipeline;
     std::array<char, kReadSize> buffer{};
@@ -139,6 +139,15 @@ void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state,
     HeldChunks held;
     std::int64_t lastByteMs = -kQuietMs;
 
+    if (!pending.isEmpty()) {
+        if (log != nullptr && log->IsOn() && log->Kind() == LogKind::Raw) {
+            log->Append(pending);
+        }
+        const ReceiveChunk chunk = pipeline.Format(pending, state.RecvHexView.load(),
+                                                   OptionsNow(state.Extended), ReceiveClock::Now());
+        LogText(log, chunk.text);
+        Deliver(box, state, held, &chunk);
+    }
     while (state.RecvRunning.load()) {
         if (!held.chunks.empty() && !state.RecvHoldForLoad.load()) {
             Deliver(box, state, held, nullptr);
@@ -214,7 +223,8 @@ void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state,
     state.RecvEnded = true;
 }
 
-bool LaunchReceiveThread(IDialogHost& host, CSerialPort& port, AppState& state, CReceiveLog* log) {
+bool LaunchReceiveThread(IDialogHost& host, CSerialPort& port, AppState& state, CReceiveLog* log,
+                         QByteArray pending) {
     if (!state.RecvEnded.load()) {
         return false;
     }
@@ -223,7 +233,8 @@ bool LaunchReceiveThread(IDialogHost& host, CSerialPort& port, AppState& state, 
     // std::thread reports a failed creation only by throwing; it is the one exception caught
     // here, so the flags can be put back.
     try {
-        std::thread(ReceiveThreadProc, std::ref(host), std::ref(port), std::ref(state), log)
+        std::thread(ReceiveThreadProc, std::ref(host), std::ref(port), std::ref(state), log,
+                    std::move(pending))
             .detach();
     } catch (const std::system_error&) {
         state.RecvRunning = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 class IDialogHost;
 class CReceiveLog;
 class CSerialPort;
@@ -21,12 +23,14 @@ struct AppState;
 //
 // Expects RecvRunning set and RecvEnded cleared by its starter (LaunchReceiveThread does), so a
 // stop issued right after the start is never lost. Any thread; noexcept.
+// pending: bytes read from the port by someone else that the thread takes first, as if it had
+// read them (what a file transfer's program left unread).
 void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state,
-                       CReceiveLog* log = nullptr) noexcept;
+                       CReceiveLog* log = nullptr, QByteArray pending = {}) noexcept;
 
 // Starts ReceiveThreadProc on a detached thread. False, and nothing started, while the previous
 // receive thread has not ended (RecvEnded clear) or when no thread can be created. To stop it:
 // clear RecvRunning, then call port.CancelWaits() so it leaves without waiting out its poll.
 // The log, when given, must outlive the thread. UI thread.
 bool LaunchReceiveThread(IDialogHost& host, CSerialPort& port, AppState& state,
-                         CReceiveLog* log = nullptr);
+                         CReceiveLog* log = nullptr, QByteArray pending = {});

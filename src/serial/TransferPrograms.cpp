@@ -41,8 +41,8 @@ TransferCommand TransferCommandFor(TransferProtocol protocol, TransferDirection 
         return command;
     }
     // Restricted mode (lrzsz's default, asked for anyway): no absolute names, no "..".
-    command.program = protocol == TransferProtocol::Ymodem ? QStringLiteral("rb")
-                                                           : QStringLiteral("rz");
+    command.program =
+        protocol == TransferProtocol::Ymodem ? QStringLiteral("rb") : QStringLiteral("rz");
     command.args = common;
     command.args << QStringLiteral("-E") << QStringLiteral("-R");
     return command;

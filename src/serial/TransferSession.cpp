@@ -109,7 +109,6 @@ void CRelay::PassErrors() {
             return;
         }
         m_progress.Feed(QByteArrayView(m_buffer.data(), n));
-
     }
 }
 
@@ -158,8 +157,8 @@ TransferResult CRelay::Run() {
             m_child.Signal(SIGKILL);
         }
         const int portFd = m_port.InputDescriptor();
-        const bool readPort = !m_outcome && !m_portFailed && portFd >= 0 &&
-                              toChild.size() < kHoldForChild;
+        const bool readPort =
+            !m_outcome && !m_portFailed && portFd >= 0 && toChild.size() < kHoldForChild;
         std::array<pollfd, 4> fds{};
         nfds_t count = 0;
         fds[count++] = {m_child.OutputFd(), POLLIN, 0};
@@ -203,8 +202,8 @@ TransferResult CRelay::Run() {
     Report();
     const QByteArray unread = m_child.TakeUnreadInput() + toChild;
     m_result.message = m_progress.LastMessage();
-    m_result.outcome = m_outcome.value_or(*exitCode == 0 ? TransferOutcome::Done
-                                                         : TransferOutcome::Failed);
+    m_result.outcome =
+        m_outcome.value_or(*exitCode == 0 ? TransferOutcome::Done : TransferOutcome::Failed);
     if (m_result.outcome == TransferOutcome::Done) {
         m_result.unread = unread; // what came after the transfer: the receive box's
     } else if (!m_portFailed && m_port.IsOpen()) {

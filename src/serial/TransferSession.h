@@ -33,7 +33,7 @@ enum class TransferOutcome {
 struct TransferResult {
     TransferOutcome outcome = TransferOutcome::Failed;
     QString program;
-    QString message;      // the program's last message that was no progress report
+    QString message; // the program's last message that was no progress report
     // After a success: bytes from the far side the program never read, in order.
     QByteArray unread;
     // Otherwise: what the far side still sent of the transfer, dropped until its line was

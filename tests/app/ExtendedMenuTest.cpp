@@ -68,6 +68,21 @@ TEST(ExtendedMenu, ShowsEveryOptionWithItsDefaultChecked) {
                                                       S(u"  -"),
                                                       S(u"  7061 DTR置位"),
                                                       S(u"  7062 RTS置位"),
+                                                      S(u"  -"),
+                                                      S(u"  7150 发送中断(Break 250毫秒)\tF8"),
+                                                      S(u"  7151 DTR脉冲(100毫秒)\tShift+F8"),
+                                                      S(u"  > 文件传输(lrzsz)"),
+                                                      S(u"    7160 XMODEM 发送文件..."),
+                                                      S(u"    7161 YMODEM 发送文件..."),
+                                                      S(u"    7162 ZMODEM 发送文件..."),
+                                                      S(u"    -"),
+                                                      S(u"    7163 XMODEM 接收文件..."),
+                                                      S(u"    7164 YMODEM 接收文件..."),
+                                                      S(u"    7165 ZMODEM 接收文件..."),
+                                                      S(u"    -"),
+                                                      S(u"    7167 接收文件夹..."),
+                                                      S(u"    -"),
+                                                      S(u"    7166 取消传输 [g]"),
                                                   }));
 }
 

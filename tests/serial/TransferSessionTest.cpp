@@ -87,7 +87,7 @@ TEST(TransferSession, AMegabyteGoesByteExactInEachProtocolAndDirection) {
             if (direction == TransferDirection::Send) {
                 source = rig.near.filePath("image.bin");
                 target = rig.far.filePath(protocol == TransferProtocol::Xmodem ? "got.bin"
-                                                                                : "image.bin");
+                                                                               : "image.bin");
                 ASSERT_TRUE(WriteFile(source, data));
                 request.file = source;
                 request.fileSize = static_cast<std::uint64_t>(data.size());
@@ -95,7 +95,7 @@ TEST(TransferSession, AMegabyteGoesByteExactInEachProtocolAndDirection) {
             } else {
                 source = rig.far.filePath("image.bin");
                 target = rig.near.filePath(protocol == TransferProtocol::Xmodem ? "got.bin"
-                                                                                 : "image.bin");
+                                                                                : "image.bin");
                 ASSERT_TRUE(WriteFile(source, data));
                 request.file = target; // XMODEM's target; the others name it themselves
                 request.folder = rig.near.path();
@@ -104,9 +104,8 @@ TEST(TransferSession, AMegabyteGoesByteExactInEachProtocolAndDirection) {
             ASSERT_TRUE(far->Started()) << what;
             std::atomic<bool> running{true};
             TransferProgressInfo last;
-            const TransferResult result =
-                RunTransfer(rig.port, request, running,
-                            [&](const TransferProgressInfo& info) { last = info; });
+            const TransferResult result = RunTransfer(
+                rig.port, request, running, [&](const TransferProgressInfo& info) { last = info; });
             EXPECT_EQ(result.outcome, TransferOutcome::Done)
                 << what << ": " << result.message.toStdString();
             ASSERT_TRUE(WaitUntil([&] { return far->Exit().has_value(); }, 60000)) << what;
@@ -156,8 +155,8 @@ TEST(TransferSession, ACancelEndsBothSidesAndTheLineGoesOn) {
         // The far side took the cancel: it ends, with a failure, long before its own
         // time-outs would end it.
         ASSERT_TRUE(WaitUntil([&] { return far->Exit().has_value(); }, 30000))
-            << (direction == TransferDirection::Send ? "send " : "receive ") << result.toFar
-            << " " << result.fromFar << " " << result.message.toStdString() << "\n"
+            << (direction == TransferDirection::Send ? "send " : "receive ") << result.toFar << " "
+            << result.fromFar << " " << result.message.toStdString() << "\n"
             << ReadFile(rig.far.filePath(".stderr")).right(400).toStdString();
         EXPECT_NE(far->Exit(), std::optional(0));
         // The line is the receive thread's again, with nothing of the transfer in the way
@@ -197,7 +196,8 @@ TEST(TransferSession, AFarEndThatNeverAnswersIsGivenUpAndCancelled) {
         request.idleDeadlineMs = 1500;
         std::atomic<bool> running{true};
         const TransferResult result = RunTransfer(rig.port, request, running, {});
-        EXPECT_EQ(result.outcome, TransferOutcome::NoAnswer) << ProtocolName(protocol).toStdString();
+        EXPECT_EQ(result.outcome, TransferOutcome::NoAnswer)
+            << ProtocolName(protocol).toStdString();
         EXPECT_EQ(result.fromFar, 0u);
         // What reached the far side ends with the protocol's cancel.
         const QByteArray got = rig.pair.ReadFar();

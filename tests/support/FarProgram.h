@@ -26,16 +26,16 @@ public:
     CFarProgram(const QString& farPath, const QString& program, const QStringList& args,
                 const QString& workDir, const QString& errorFile = QString()) {
         const QByteArray far = "FILE:" + QFile::encodeName(farPath) + ",raw,echo=0";
-        const QByteArray exec = "EXEC:" + (QStringList{program} + args).join(' ').toLocal8Bit() +
-                                ",pipes";
-        const QByteArray err = errorFile.isEmpty() ? QByteArray("/dev/null")
-                                                   : QFile::encodeName(errorFile);
+        const QByteArray exec =
+            "EXEC:" + (QStringList{program} + args).join(' ').toLocal8Bit() + ",pipes";
+        const QByteArray err =
+            errorFile.isEmpty() ? QByteArray("/dev/null") : QFile::encodeName(errorFile);
         const QByteArray dir = QFile::encodeName(workDir);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, err.constData(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, err.constData(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
         posix_spawn_file_actions_addchdir_np(&actions, dir.constData());
         std::vector<QByteArray> storage{"socat", far, exec};
         std::vector<char*> argv;
@@ -43,8 +43,8 @@ public:
             argv.push_back(a.data());
         }
         argv.push_back(nullptr);
-        if (posix_spawnp(&m_pid, storage[0].constData(), &actions, nullptr, argv.data(),
-                         environ) != 0) {
+        if (posix_spawnp(&m_pid, storage[0].constData(), &actions, nullptr, argv.data(), environ) !=
+            0) {
             m_pid = -1;
         }
         posix_spawn_file_actions_destroy(&actions);

@@ -53,6 +53,14 @@ std::optional<QString> ScriptedPrompts::SaveFile(const FileDialogRequest& reques
     return NextFile();
 }
 
+std::optional<QString> ScriptedPrompts::ChooseFolder(const FileDialogRequest& request) {
+    Asked a;
+    a.kind = Kind::Folder;
+    a.file = request;
+    asked.push_back(a);
+    return NextFile();
+}
+
 std::optional<COLORREF> ScriptedPrompts::ChooseColour(COLORREF initial, CustomColours& custom) {
     Asked a;
     a.kind = Kind::Colour;

@@ -9,7 +9,7 @@
 // user closing the box would: No, Cancel, or nothing chosen.
 class ScriptedPrompts final : public IPrompts {
 public:
-    enum class Kind { Message, OpenFile, SaveFile, Colour };
+    enum class Kind { Message, OpenFile, SaveFile, Colour, Folder };
 
     struct Asked {
         Kind kind = Kind::Message;
@@ -23,7 +23,7 @@ public:
     };
 
     std::deque<PromptResult> messageAnswers;
-    std::deque<QString> fileAnswers; // shared by open and save; "" cancels
+    std::deque<QString> fileAnswers; // shared by open, save and folder; "" cancels
     struct ColourAnswer {
         std::optional<COLORREF> colour;
         std::optional<CustomColours> customOut; // written back on success when set
@@ -35,6 +35,7 @@ public:
                             PromptButtons buttons) override;
     std::optional<QString> OpenFile(const FileDialogRequest& request) override;
     std::optional<QString> SaveFile(const FileDialogRequest& request) override;
+    std::optional<QString> ChooseFolder(const FileDialogRequest& request) override;
     std::optional<COLORREF> ChooseColour(COLORREF initial, CustomColours& custom) override;
 
 private:

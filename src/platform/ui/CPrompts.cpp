@@ -146,6 +146,14 @@ std::optional<QString> CPrompts::SaveFile(const FileDialogRequest& request) {
     return RunFileDialog(dialog);
 }
 
+std::optional<QString> CPrompts::ChooseFolder(const FileDialogRequest& request) {
+    QFileDialog dialog(m_owner, request.title.isEmpty() ? m_texts.openFileTitle : request.title);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    PrepareFileDialog(dialog, request);
+    return RunFileDialog(dialog);
+}
+
 std::optional<COLORREF> CPrompts::ChooseColour(COLORREF initial, CustomColours& custom) {
     for (int i = 0; i < static_cast<int>(custom.size()); ++i) {
         QColorDialog::setCustomColor(i, ToQColor(custom[static_cast<std::size_t>(i)]));

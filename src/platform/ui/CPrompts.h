@@ -28,6 +28,7 @@ public:
                             PromptButtons buttons) override;
     std::optional<QString> OpenFile(const FileDialogRequest& request) override;
     std::optional<QString> SaveFile(const FileDialogRequest& request) override;
+    std::optional<QString> ChooseFolder(const FileDialogRequest& request) override;
     std::optional<COLORREF> ChooseColour(COLORREF initial, CustomColours& custom) override;
 
 private:

@@ -39,6 +39,11 @@ public:
     virtual std::optional<QString> OpenFile(const FileDialogRequest& request) = 0;
     // The chosen target name; nullopt when cancelled.
     virtual std::optional<QString> SaveFile(const FileDialogRequest& request) = 0;
+    // The chosen existing folder; nullopt when cancelled (or where no chooser exists).
+    virtual std::optional<QString> ChooseFolder(const FileDialogRequest& request) {
+        (void)request;
+        return std::nullopt;
+    }
     // The chosen colour; nullopt when cancelled. `custom` is shown and, on success, updated
     // with the user's custom colours; it is left unchanged when cancelled.
     virtual std::optional<COLORREF> ChooseColour(COLORREF initial, CustomColours& custom) = 0;
