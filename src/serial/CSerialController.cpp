@@ -19,6 +19,7 @@
 #include "serial/PortArgument.h"
 #include "serial/PortSettingTables.h"
 #include "serial/ReceiveThread.h"
+#include "serial/StatusLine.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -93,6 +94,11 @@ void CSerialController::OnOpenClose() {
     RunOnThreadOf(*this, [this] {
         const int i = m_port.FindPort(m_state.SelectedPortFileName);
         if (i < 0) {
+            if (!m_state.PortOpen) {
+                // Said once per attempt, like every other open that fails.
+                AppendFormatToBox(m_host.Box(ids::IDC_RECV),
+                                  PortNotPresentLine(m_state.SelectedPortFileName));
+            }
             return;
         }
         if (m_state.PortOpen) {
@@ -310,7 +316,9 @@ void CSerialController::RefreshStatusLine() {
     if (i >= 0) {
         input.portText = m_port.GetFriendlyName(i);
     } else {
-        input.portText = VanishedPortText(m_state.SelectedPortFileName);
+        input.portText = IsNoPortChosen(m_state.SelectedPortFileName)
+                             ? NoPortChosenText()
+                             : VanishedPortText(m_state.SelectedPortFileName);
         m_state.PortOpen = false;
         StopWorkers();
         // A port found gone is closed too, so a later open really reopens it.

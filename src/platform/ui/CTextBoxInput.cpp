@@ -271,19 +271,8 @@ void CTextBox::contextMenuEvent(QContextMenuEvent* e) {
 // ---- drops ----
 
 void CTextBox::dragEnterEvent(QDragEnterEvent* e) {
-    if (!LocalFiles(e->mimeData()).isEmpty()) {
-        if (m_options.acceptFileDrops) {
-            e->acceptProposedAction();
-        } else {
-            e->ignore();
-        }
-        return;
-    }
-    if (e->mimeData() && e->mimeData()->hasText() && !m_options.readOnly) {
-        e->acceptProposedAction();
-        return;
-    }
-    e->ignore();
+    // An entering drag is answered as it is while it moves (QDragEnterEvent is a move).
+    dragMoveEvent(e);
 }
 
 void CTextBox::dragMoveEvent(QDragMoveEvent* e) {
