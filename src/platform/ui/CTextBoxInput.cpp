@@ -203,11 +203,22 @@ void CTextBox::inputMethodEvent(QInputMethodEvent* e) {
         SetSelection(from, to);
         ReplaceSelection(commit, CTextDoc::Edit::Typing);
     }
-    m_preedit = e->preeditString(); // shown at the caret, never part of the text
+    // Shown at the caret, never part of the text.
+    m_preedit = m_preeditHidden ? QString() : e->preeditString();
     EnsureCaretVisible();
     CaretMoved();
     viewport()->update();
     e->accept();
+}
+
+void CTextBox::SetPreeditHidden(bool hidden) {
+    if (hidden != m_preeditHidden) {
+        m_preeditHidden = hidden;
+        if (hidden && !m_preedit.isEmpty()) {
+            m_preedit.clear();
+            viewport()->update();
+        }
+    }
 }
 
 QVariant CTextBox::inputMethodQuery(Qt::InputMethodQuery query) const {
