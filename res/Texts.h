@@ -951,4 +951,9 @@ inline constexpr char16_t kRemoteRawLine[] = u" ◇线路设置由对端决定";
 inline constexpr char16_t kRemoteReconnected[] = u">>>[%1]已重新连接,按原设置打开<<<\n";
 inline constexpr char16_t kRemoteOverrun[] = u">>>[%1]服务器发来的协商数据超长,已截断<<<\n";
 // ---- end network ports ----
+// ---- receive box ----
+// Shown at the bottom of the receive box while a selection or a scroll holds its view during a
+// stream; a click on it returns to the end.
+inline constexpr char16_t kFollowPaused[] = u"已暂停跟随 ↓";
+// ---- end receive box ----
 } // namespace texts

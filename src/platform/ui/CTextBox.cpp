@@ -71,6 +71,8 @@ CTextBox::CTextBox(const TextBoxOptions& options, QWidget* parent)
     m_reflowTimer.setInterval(0);
     connect(&m_reflowTimer, &QTimer::timeout, this, &CTextBox::ReflowSlice);
     m_frameTimer.setSingleShot(true);
+    m_drainTimer.setSingleShot(true);
+    connect(&m_drainTimer, &QTimer::timeout, this, &CTextBox::DrainTurn);
     connect(&m_frameTimer, &QTimer::timeout, this, &CTextBox::FlushAppendedView);
     m_frameClock.start();
     m_autoScroll.setInterval(50);
@@ -180,6 +182,7 @@ void CTextBox::AppendNow(QStringView text, bool scrollToBottom, const std::vecto
     TextChanged(false);
     AfterAppend(appended);
     // The scroll bar and the pixels follow once per frame (FlushAppendedView).
+    NoteHeldArrival(hold);
     if (hold) {
         NoteAppended(oldTop, firstChanged);
         return;
@@ -250,6 +253,7 @@ void CTextBox::EmptyNow(bool undoable) {
     m_topPos = 0;
     m_hOffset = 0;
     m_goalX = -1;
+    NoteHeldArrival(false);
     if (removed > 0) {
         TextChanged();
     }

@@ -138,6 +138,9 @@ public:
     // A stream is shown a frame at a time, at most this often; one that moves more than a
     // screen a frame is past reading and is shown half as often.
     static constexpr int kStreamFrameMs = 50;
+    // A turn that took fewer characters than this was a slow stream's: the next one waits
+    // for its frame.
+    static constexpr qsizetype kFrameDrainBelow = 32 * 1024;
     static constexpr int kFastStreamFrameMs = 100;
 
     // Text the user pastes, drops or commits through an input method passes this filter
@@ -145,6 +148,13 @@ public:
     // Empty: no filter.
     using InputFilter = std::function<QString(const QString&)>;
     void SetInputFilter(InputFilter filter);
+    // While the view holds (scrolled up, a selection, a pressed button) and text arrives,
+    // this mark shows at the bottom of the box; a click on it returns to the end of the text
+    // and the box follows again. Empty (the default): no mark. UI thread.
+    void SetHeldMark(const QString& text);
+    bool HeldMarkShown() const;
+    // The mark's rectangle in viewport coordinates (empty while it is not shown).
+    QRect HeldMarkRect() const;
     // An input method's pre-edit string is composed but not drawn (where typed text is not
     // shown either). UI thread.
     void SetPreeditHidden(bool hidden);
@@ -239,6 +249,7 @@ private:
     void RunBlocking(const std::function<void()>& f);
     void PostDrain();
     bool OnDrainEvent(QEvent* e);
+    void DrainTurn();
     void DrainQueue();
     // Carries out queued writes until the queue is empty or the deadline passed; true when
     // the queue is empty.
@@ -306,6 +317,10 @@ private:
     void ScheduleAppendedView();
     void RestartBlink();
     void Paint(QPainter& p, const QRect& area);
+    void PaintHeldMark(QPainter& p);
+    // Text arrived while the view held: the mark shows (or goes) where it changed.
+    void NoteHeldArrival(bool arrived);
+    void FollowAgain();
     void PaintLine(QPainter& p, qsizetype line, QPointF origin, const Highlights& marks);
     const QFont& FaceFont(int face, bool bold);
     void AfterAppend(qsizetype appended);
@@ -341,6 +356,8 @@ private:
     QTimer m_blink;
     QString m_preedit;
     bool m_preeditHidden = false;
+    QString m_heldMark;
+    bool m_heldArrived = false; // text arrived since the view began to hold
     bool m_mouseSelecting = false;
     bool m_wordSelecting = false;
     DocRange m_wordAnchor;
@@ -352,8 +369,11 @@ private:
     qsizetype m_pendingRows = 0;   // lines the view scrolled since the last repaint request
     qsizetype m_pendingDirty = -1; // first line to repaint, -1: none
     QTimer m_frameTimer;
-    QElapsedTimer m_frameClock; // since the view last showed appended text
-    bool m_fastStream = false;  // the last frame moved by more than a screen
+    QTimer m_drainTimer;          // a slow stream's next turn, at its frame
+    qsizetype m_drainedChars = 0; // appended by the last turn
+    QElapsedTimer m_turnClock;    // since the last turn
+    QElapsedTimer m_frameClock;   // since the view last showed appended text
+    bool m_fastStream = false;    // the last frame moved by more than a screen
 
     InputFilter m_inputFilter;
 
