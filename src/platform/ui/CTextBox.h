@@ -4,6 +4,7 @@
 #include "platform/ui/CGlyphCache.h"
 #include "platform/ui/CTextDoc.h"
 #include "platform/ui/CWriteQueue.h"
+#include "platform/ui/Highlights.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
@@ -144,8 +145,15 @@ public:
     // Empty: no filter.
     using InputFilter = std::function<QString(const QString&)>;
     void SetInputFilter(InputFilter filter);
+    // An input method's pre-edit string is composed but not drawn (where typed text is not
+    // shown either). UI thread.
+    void SetPreeditHidden(bool hidden);
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    // UI thread: what is marked over the text of [from, to) when it is painted (links, find
+    // matches, watch words), in order of start.
+    Highlights HighlightsIn(qsizetype from, qsizetype to) const;
 
 Q_SIGNALS:
     // Signals are emitted on the UI thread.
@@ -298,15 +306,12 @@ private:
     void ScheduleAppendedView();
     void RestartBlink();
     void Paint(QPainter& p, const QRect& area);
-    void PaintLine(QPainter& p, qsizetype line, QPointF origin, const std::vector<DocRange>& links);
+    void PaintLine(QPainter& p, qsizetype line, QPointF origin, const Highlights& marks);
     const QFont& FaceFont(int face, bool bold);
     void AfterAppend(qsizetype appended);
 
-    // Lines and links (CTextBoxText.cpp).
+    // Lines (CTextBoxText.cpp).
     void FinishLines();
-    // Links touching [from, to), found in the text around it.
-    std::vector<DocRange> LinksIn(qsizetype from, qsizetype to) const;
-    std::optional<DocRange> LinkAt(qsizetype pos) const;
 
     TextBoxOptions m_options;
     CTextDoc m_doc;
@@ -335,6 +340,7 @@ private:
     bool m_caretShown = true;
     QTimer m_blink;
     QString m_preedit;
+    bool m_preeditHidden = false;
     bool m_mouseSelecting = false;
     bool m_wordSelecting = false;
     DocRange m_wordAnchor;

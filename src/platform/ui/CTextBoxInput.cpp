@@ -1,4 +1,5 @@
 // Mouse, input methods, drops and focus.
+#include "platform/ui/CLinkFinder.h"
 #include "platform/ui/CTextBox.h"
 
 #include "platform/ui/CTextBoxOpScope.h"
@@ -65,7 +66,7 @@ void CTextBox::mousePressEvent(QMouseEvent* e) {
         if (pos > m_doc.LineStart(line) && m_doc.XOf(line, pos) / 64.0 > x) {
             --under;
         }
-        if (const std::optional<DocRange> link = LinkAt(under)) {
+        if (const std::optional<DocRange> link = LinkFinder::LinkAt(m_doc, under)) {
             Q_EMIT LinkClicked(m_doc.Text(link->start, link->end), Saturated(link->start),
                                Saturated(link->end));
         }
@@ -80,7 +81,7 @@ void CTextBox::mousePressEvent(QMouseEvent* e) {
 void CTextBox::mouseMoveEvent(QMouseEvent* e) {
     const QPointF at = e->position();
     if (m_options.detectLinks && e->buttons() == Qt::NoButton) {
-        const bool overLink = LinkAt(PosAtPoint(at)).has_value();
+        const bool overLink = LinkFinder::LinkAt(m_doc, PosAtPoint(at)).has_value();
         viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
     }
     if (m_mouseSelecting && !(e->buttons() & Qt::LeftButton)) {
@@ -203,11 +204,22 @@ void CTextBox::inputMethodEvent(QInputMethodEvent* e) {
         SetSelection(from, to);
         ReplaceSelection(commit, CTextDoc::Edit::Typing);
     }
-    m_preedit = e->preeditString(); // shown at the caret, never part of the text
+    // Shown at the caret, never part of the text.
+    m_preedit = m_preeditHidden ? QString() : e->preeditString();
     EnsureCaretVisible();
     CaretMoved();
     viewport()->update();
     e->accept();
+}
+
+void CTextBox::SetPreeditHidden(bool hidden) {
+    if (hidden != m_preeditHidden) {
+        m_preeditHidden = hidden;
+        if (hidden && !m_preedit.isEmpty()) {
+            m_preedit.clear();
+            viewport()->update();
+        }
+    }
 }
 
 QVariant CTextBox::inputMethodQuery(Qt::InputMethodQuery query) const {
@@ -271,19 +283,8 @@ void CTextBox::contextMenuEvent(QContextMenuEvent* e) {
 // ---- drops ----
 
 void CTextBox::dragEnterEvent(QDragEnterEvent* e) {
-    if (!LocalFiles(e->mimeData()).isEmpty()) {
-        if (m_options.acceptFileDrops) {
-            e->acceptProposedAction();
-        } else {
-            e->ignore();
-        }
-        return;
-    }
-    if (e->mimeData() && e->mimeData()->hasText() && !m_options.readOnly) {
-        e->acceptProposedAction();
-        return;
-    }
-    e->ignore();
+    // An entering drag is answered as it is while it moves (QDragEnterEvent is a move).
+    dragMoveEvent(e);
 }
 
 void CTextBox::dragMoveEvent(QDragMoveEvent* e) {

@@ -169,6 +169,8 @@ private:
     void StartReflow();
     void RawReplace(qsizetype from, qsizetype to, const QString& text, std::uint16_t style);
     void RewrapTail(qsizetype oldLength, const QString& appended);
+    // The last display line whose start and all before it no edit from `from` on can move.
+    qsizetype StableLineBefore(qsizetype from) const;
     void ReflowStep();
     void RewrapRange(qsizetype from, qsizetype to);
     // Calls emit(start) for each display-line start after lineStart, in order, across

@@ -41,6 +41,7 @@ std::vector<qsizetype> Reference(CTextDoc& doc) {
 
 void ExpectLines(CTextDoc& doc) {
     const std::vector<qsizetype> ref = Reference(doc);
+
     ASSERT_EQ(doc.LineCount(), static_cast<qsizetype>(ref.size()));
     for (std::size_t i = 0; i < ref.size(); ++i) {
         ASSERT_EQ(doc.LineStart(static_cast<qsizetype>(i)), ref[i]) << "line " << i;
@@ -247,6 +248,46 @@ TEST_F(TextDocTest, UndoRedoOfTypingEditsAndSilentWrites) {
     EXPECT_TRUE(doc.Undo());
     EXPECT_FALSE(doc.Undo()) << "limit";
     ExpectLines(doc);
+}
+
+// A break forced by a line-start rule (。 may not begin a line) moves when the text before it
+// changes, even from an edit that starts on an earlier paragraph.
+TEST_F(TextDocTest, AnEditMovesABreakForcedByALineStartRule) {
+    doc.SetWrapWidth(21 * 64);
+    doc.Replace(0, 0, u"e中。。\f\r\n\t\r\rc。"_qs, 0, CTextDoc::Edit::Silent);
+    ASSERT_NO_FATAL_FAILURE(ExpectLines(doc));
+    doc.Replace(2, 11, u"popppppp\r\r\r\r"_qs, 0, CTextDoc::Edit::Undoable);
+    ASSERT_NO_FATAL_FAILURE(ExpectLines(doc));
+    ASSERT_TRUE(doc.Undo());
+    ASSERT_NO_FATAL_FAILURE(ExpectLines(doc));
+}
+
+// The same at random: short texts of glued punctuation, ideographs, words and blanks at
+// narrow widths, edited anywhere.
+TEST_F(TextDocTest, EditsOfGluedTextKeepTheLines) {
+    const QStringList pieces{u"中"_qs, u"。"_qs, u"（"_qs, u"）"_qs, "e",
+                             "pp",     " ",      "\t",     "\r",     "\f"};
+    std::mt19937 rng(27);
+    const auto random = [&](int count) {
+        QString out;
+        for (int i = 0; i < count; ++i) {
+            out += pieces[rng() % pieces.size()];
+        }
+        return out;
+    };
+    for (int round = 0; round < 4000; ++round) {
+        doc.SetWrapWidth((14 + round % 40) * 64);
+        doc.FinishReflow();
+        if (round % 25 == 0) {
+            doc.Clear();
+            doc.Replace(0, 0, random(40), 0, CTextDoc::Edit::Silent);
+        }
+        const qsizetype from = rng() % (doc.Length() + 1);
+        const qsizetype to = std::min<qsizetype>(doc.Length(), from + rng() % 12);
+        const QString text = random(rng() % 10);
+        doc.Replace(from, to, text, 0, CTextDoc::Edit::Undoable);
+        ASSERT_NO_FATAL_FAILURE(ExpectLines(doc)) << "round " << round;
+    }
 }
 
 TEST_F(TextDocTest, ClearGivesMemoryBack) {
