@@ -929,4 +929,7 @@ inline constexpr char16_t kConnectTimedOut[] = u"连接网络串口失败: 连�
 inline constexpr char16_t kConnectBadAddress[] = u"连接网络串口失败: 地址无效\n";
 inline constexpr char16_t kListenFailed[] = u"打开网络串口失败: 无法在此地址监听\n";
 // ---- end network ports ----
+// A copy larger than the clipboard takes (%1: its characters).
+inline constexpr char16_t kCopyTooLarge[] =
+    u"复制失败: 选中的文本太大 (%1 个字符), 请用“保存文本...”保存\n";
 } // namespace texts

@@ -82,6 +82,10 @@ public:
     void Scroll(ScrollAction action) override;
     void Paste() override;
     void Clear() override;
+    std::int64_t GetTextLength64() override;
+    TextRange64 GetSel64() override;
+    // A reader over the store (CTextReader): spilled text is read from disk, not made resident.
+    std::unique_ptr<ITextSource> ReadText(std::int64_t from, std::int64_t to) override;
 
     // 0 turns undo off, a negative depth keeps every step.
     void SetUndoLimit(int steps);
@@ -110,7 +114,9 @@ public:
     QRect cursorRect() const;
     QRect PositionRect(qsizetype position) const;
     QString toPlainText() const { return m_doc.Text(); }
-    void copy();
+    // False when the selection is longer than the clipboard takes (kClipboardCopyLimit):
+    // nothing is copied and CopyRefused tells.
+    bool copy();
     bool isReadOnly() const { return m_options.readOnly; }
 
     // Characters of queued appends inserted at a time while the queue is carried out in
@@ -125,6 +131,11 @@ public:
     static constexpr qsizetype kLargestUndoableClear = qsizetype{4} << 20;
     // Resident text beyond which far chunks go to the scratch file.
     static constexpr std::int64_t kResidentBudget = 64 * 1024 * 1024;
+    // Another budget, for tests and benchmarks (UI thread).
+    void SetResidentBudget(std::int64_t bytes);
+    // Chunks of text in memory and bytes in the scratch file (UI thread, queue not carried out).
+    std::size_t ResidentChunks() const { return m_doc.ResidentChunks(); }
+    std::int64_t SpilledBytes() const { return m_doc.SpilledBytes(); }
     // A stream is shown a frame at a time, at most this often; one that moves more than a
     // screen a frame is past reading and is shown half as often.
     static constexpr int kStreamFrameMs = 50;
@@ -146,6 +157,8 @@ Q_SIGNALS:
     void FilesDropped(const QStringList& paths);
     // A left press on a link: its text and range [start, end).
     void LinkClicked(const QString& url, int start, int end);
+    // A copy of this many characters was refused as too large for the clipboard.
+    void CopyRefused(qint64 characters);
 
 protected:
     bool event(QEvent* e) override;
@@ -300,6 +313,7 @@ private:
     int m_heightTwips = 190;
     RunStyle m_defaultStyle;
     std::uint16_t m_defaultIndex = 0;
+    std::int64_t m_residentBudget = kResidentBudget;
     std::optional<COLORREF> m_background;
     bool m_undoEnabled = true;
 
