@@ -132,17 +132,20 @@ inline double RawDrainRate(const QString& portPath, const QString& farPath, doub
     return static_cast<double>(got) / seconds;
 }
 
-// The formatter alone on 1024-byte reads: what the receive path costs without the box.
+// The formatter alone on 1024-byte reads: what the receive path costs without the box. The
+// input is made by fill once (1 MB of it, taken in turn), so only the formatter is timed.
 inline double FormatterRate(bool numberMode, const std::function<void(std::vector<char>&)>& fill) {
-    std::vector<char> read(1024);
+    constexpr size_t kRead = 1024;
+    std::vector<char> input(1024 * kRead);
+    fill(input);
     CReceiveFormatter formatter;
     qsizetype chars = 0;
     const auto start = Clock::now();
     size_t bytes = 0;
     while (Clock::now() - start < 1s) {
-        fill(read);
-        chars += formatter.Format(QByteArrayView(read.data(), read.size()), numberMode).text.size();
-        bytes += read.size();
+        const char* read = input.data() + bytes % input.size();
+        chars += formatter.Format(QByteArrayView(read, kRead), numberMode).text.size();
+        bytes += kRead;
     }
     const double seconds = Seconds(Clock::now() - start);
     return chars > 0 ? static_cast<double>(bytes) / seconds : 0;
@@ -151,14 +154,17 @@ inline double FormatterRate(bool numberMode, const std::function<void(std::vecto
 using Fill = std::function<void(std::vector<char>&)>;
 
 // Writes `bytes` from fill to the far end on a thread of its own, as fast as the line takes
-// them or paced at bytesPerSecond; its own CPU time is kept apart from the program's.
+// them or paced at bytesPerSecond in writes of writeSize bytes; its own CPU time is kept
+// apart from the program's.
 class CFeeder {
 public:
-    CFeeder(int fd, size_t bytes, const Fill& fill, double bytesPerSecond = 0) {
+    CFeeder(int fd, size_t bytes, const Fill& fill, double bytesPerSecond = 0,
+            size_t writeSize = 1024) {
         m_thread = std::thread([=, this] {
             const double cpu0 = bench::ThreadCpuS();
-            // About one 10 ms tick of a paced line per write; big writes when flooding.
-            std::vector<char> chunk(bytesPerSecond > 0 ? 1024 : 4000);
+            // Paced: writeSize bytes per write (64 is what a USB adapter hands over at a time,
+            // 1024 about one 10 ms tick of the line); big writes when flooding.
+            std::vector<char> chunk(bytesPerSecond > 0 ? std::max<size_t>(writeSize, 1) : 4000);
             const auto start = Clock::now();
             size_t sent = 0;
             while (sent < bytes && !m_stop.load()) {
@@ -274,15 +280,15 @@ struct PacedResult {
     bool caughtUp = false;
 };
 
-// The line at its real rate for `seconds`; CPU and wall time run until the box shows
-// everything sent.
-inline PacedResult Paced(int far, ITextBox& box, int seconds, double charsPerByte,
-                         const Fill& fill) {
+// The line at its real rate for `seconds`, in writes of writeSize bytes; CPU and wall time run
+// until the box shows everything sent.
+inline PacedResult Paced(int far, ITextBox& box, int seconds, double charsPerByte, const Fill& fill,
+                         size_t writeSize = 1024) {
     PacedResult r;
     const int startLength = box.GetTextLength();
     const double cpu0 = bench::ProcessCpuS();
     const auto start = Clock::now();
-    CFeeder feeder(far, static_cast<size_t>(kLineRate * seconds), fill, kLineRate);
+    CFeeder feeder(far, static_cast<size_t>(kLineRate * seconds), fill, kLineRate, writeSize);
     PumpUntil([&] { return feeder.Done(); }, std::chrono::seconds(seconds + 30));
     feeder.Stop();
     const auto stopped = Clock::now();

@@ -3,14 +3,17 @@
 //
 //   recv_bench [--reps=3] [--text-mb=10] [--hex-mb=4] [--raw-mb=64] [--paced-s=10] [--mb=20]
 //              [--latency-s=5] [--gb] [--gb-mb=1024] [--rss-limit-mb=3072]
-//              [--phase-limit-s=180]
+//              [--phase-limit-s=180] [--paced-only]
 //
 // One run prints, each on a line of its own and again in a closing summary:
 //  - receive + display in text view (80-character lines, --text-mb per flood) and in number
 //    view (random bytes, --hex-mb per flood), medians of --reps floods into an emptied box,
 //    as ratios to the raw drain of the same pty pair (medians of as many drains);
 //  - the program's CPU (process CPU time over wall time) at a paced 92 KB/s (921600 baud
-//    8N1), --paced-s seconds in each view;
+//    8N1), --paced-s seconds in each view, written in 64-byte pieces (as USB adapters hand
+//    them over) and in 1024-byte ones; and how long a lone byte after silence takes to reach
+//    the box (the echo of a keystroke);
+//  - with --paced-only, only these;
 //  - resident growth per MB received while --mb MB arrive in each view, and the resident
 //    size after F5 empties the box, against the size before;
 //  - with --gb: a --gb-mb MB text capture, its peak resident size and the unlinked files the
@@ -33,6 +36,7 @@
 #include "serial/CSerialController.h"
 #include "serial/CSerialPort.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -87,6 +91,7 @@ struct Options {
     double gbMb = 1024;
     double rssLimitMb = 3072;
     int phaseLimitS = 180;
+    bool pacedOnly = false;
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -99,6 +104,8 @@ Options ParseOptions(int argc, char** argv) {
         };
         if (a == "--gb") {
             o.gb = true;
+        } else if (a == "--paced-only") {
+            o.pacedOnly = true;
         } else if (const char* v = value("reps")) {
             o.reps = std::max(1, std::atoi(v));
         } else if (const char* v = value("text-mb")) {
@@ -324,10 +331,10 @@ void ExtendedFloods(CMainDlg& dialog, ITextBox& box, int far, const Options& opt
     const QString pick =
         qEnvironmentVariable("NIVRA_BENCH_OPTIONS", QStringLiteral("utf8,ansi,stamps,lines,log"));
     ExtendedOptions& x = g_state.Extended;
-    x.Encoding = pick.contains(QLatin1String("utf8")) ? 1 : 0;
-    x.Ansi = pick.contains(QLatin1String("ansi")) ? 2 : 0;
+    x.Encoding = pick.contains(QLatin1String("utf8")) ? TextEncoding::Utf8 : TextEncoding::Gbk;
+    x.Ansi = pick.contains(QLatin1String("ansi")) ? AnsiMode::Apply : AnsiMode::Show;
     x.Timestamps = pick.contains(QLatin1String("stamps"));
-    x.HexLayout = pick.contains(QLatin1String("lines")) ? 1 : 0;
+    x.HexLayout = pick.contains(QLatin1String("lines")) ? HexLayout::Lines16 : HexLayout::Stream;
     const bool logOn = pick.contains(QLatin1String("log"));
     const QString logDir = qEnvironmentVariable("XDG_CONFIG_HOME");
     CReceiveLog& log = dialog.Serial().ReceiveLog();
@@ -356,13 +363,116 @@ void ExtendedFloods(CMainDlg& dialog, ITextBox& box, int far, const Options& opt
     PressF5(dialog, box);
     const FloodResult hexOn =
         Flood(far, box, static_cast<size_t>(options.hexMb * kMB),
-              x.HexLayout ? (76.0 + stampChars) / 16.0 : 3.0, randomBytes, limit, latency);
+              x.HexLayout == HexLayout::Lines16 ? (76.0 + stampChars) / 16.0 : 3.0, randomBytes,
+              limit, latency);
     std::printf("%-34s %8.2f MB/s = %.3f of raw, %.3f of the numbers rate without them%s\n",
                 "numbers, all options on", hexOn.rate() / kMB, hexOn.rate() / raw,
                 hexOn.rate() / std::max(hexRate, 1.0), Limited(hexOn.complete));
     log.Stop();
     std::printf("%-34s max %.1f ms, p99 %.1f ms (%zu posts)\n", "UI answer, all options on",
                 latency.Max(), latency.P99(), latency.samples.size());
+}
+
+// The paced line in both views, in 64-byte and in 1024-byte writes.
+void PacedSection(CMainDlg& dialog, ITextBox& box, int far, const Options& options,
+                  const Fill& lines, const Fill& randomBytes, PacedResult (&paced)[2][2]) {
+    for (const size_t writeSize : {size_t{64}, size_t{1024}}) {
+        for (const bool hex : {false, true}) {
+            SetView(dialog, hex);
+            PressF5(dialog, box);
+            PacedResult& p = paced[writeSize == 64 ? 0 : 1][hex ? 1 : 0];
+            p = Paced(far, box, options.pacedS, hex ? 3.0 : 1.0, hex ? randomBytes : lines,
+                      writeSize);
+            std::printf("cpu at 92 KB/s, %zu-byte writes, %s: %.2f %%  (%.1f MB in %.1f s; box %s "
+                        "%.2f s after the line stopped)\n",
+                        writeSize, hex ? "hex" : "text", 100.0 * p.cpuShare, p.sentMb, p.seconds,
+                        p.caughtUp ? "complete" : "STILL BEHIND", p.behindS);
+        }
+    }
+}
+
+struct EchoResult {
+    double median = 0; // write to the box's first paint after it
+    double max = 0;
+    double handover = 0; // write to the receive thread's hand-over to the box, median
+    int samples = 0;
+};
+
+// Counts the paint events of the receive box's viewport.
+class CPaintCounter final : public QObject {
+public:
+    std::atomic<int> paints{0};
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return false;
+    }
+};
+
+// A lone byte after silence, as a keystroke's echo comes back (text view): the time from its
+// write until the receive thread hands it over, and until the box paints after that. The UI
+// thread spins on its own events meanwhile, without asking the box anything.
+EchoResult LoneByteEcho(CMainDlg& dialog, int far, ITextBox& box) {
+    SetView(dialog, false);
+    PressF5(dialog, box);
+    auto* area = dynamic_cast<QAbstractScrollArea*>(&box);
+    CPaintCounter counter;
+    if (area != nullptr) {
+        area->viewport()->installEventFilter(&counter);
+    }
+    std::vector<double> toPaint;
+    std::vector<double> toHandover;
+    const std::atomic<bool> never{false};
+    for (int i = 0; i < 30; ++i) {
+        PumpFor(60ms);
+        const std::uint64_t seq = g_state.RecvShowSeq.load();
+        const int paints = counter.paints.load();
+        const auto start = Clock::now();
+        WriteAll(far, "k", 1, never);
+        double handover = -1;
+        while (Clock::now() - start < 2s) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            if (handover < 0 && g_state.RecvShowSeq.load() >= seq + 2) {
+                handover = Seconds(Clock::now() - start) * 1000;
+            }
+            if (handover >= 0 && counter.paints.load() > paints) {
+                toPaint.push_back(Seconds(Clock::now() - start) * 1000);
+                toHandover.push_back(handover);
+                break;
+            }
+        }
+    }
+    if (area != nullptr) {
+        area->viewport()->removeEventFilter(&counter);
+    }
+    EchoResult r;
+    r.samples = static_cast<int>(toPaint.size());
+    r.median = bench::Median(toPaint);
+    r.max = toPaint.empty() ? 0 : *std::max_element(toPaint.begin(), toPaint.end());
+    r.handover = bench::Median(toHandover);
+    std::printf("%-34s median %.2f ms, max %.2f ms to the box's paint; %.2f ms to the "
+                "hand-over (%d bytes)\n",
+                "lone byte after silence", r.median, r.max, r.handover, r.samples);
+    return r;
+}
+
+// The formatter alone on 1024-byte reads of prepared input.
+void PrintFormatter() {
+    std::mt19937 formatRandom(2);
+    int formatColumn = 0;
+    auto formatLines = [&](std::vector<char>& chunk) {
+        for (char& c : chunk) {
+            c = ++formatColumn % 80 == 0 ? '\n' : 'x';
+        }
+    };
+    auto formatBytes = [&](std::vector<char>& chunk) {
+        for (char& c : chunk) {
+            c = static_cast<char>(formatRandom());
+        }
+    };
+    std::printf("%-34s %8.2f MB/s text, %.2f MB/s numbers\n", "formatter alone",
+                FormatterRate(false, formatLines) / kMB, FormatterRate(true, formatBytes) / kMB);
 }
 
 int RunBench(int argc, char** argv) {
@@ -457,6 +567,18 @@ int RunBench(int argc, char** argv) {
             c = static_cast<char>(random());
         }
     };
+    if (options.pacedOnly) {
+        PacedResult paced[2][2];
+        PacedSection(dialog, box, far, options, lines, randomBytes, paced);
+        LoneByteEcho(dialog, far, box);
+        PrintFormatter();
+        close(far);
+        dialog.Serial().StopWorkers();
+        dialog.WaitForWorkers(5000);
+        dialog.OnOpenClose();
+        dialog.WaitForWorkers(5000);
+        return 0;
+    }
     // Memory: what arriving data keeps resident, and what F5 gives back.
     SetView(dialog, false);
     RssResult textRss;
@@ -546,38 +668,16 @@ int RunBench(int argc, char** argv) {
                 hexLatency.Median(), hexLatency.samples.size(), options.latencyS);
 
     // A real line: 92 KB/s.
-    PacedResult paced[2];
-    for (const bool hex : {false, true}) {
-        SetView(dialog, hex);
-        PressF5(dialog, box);
-        PacedResult& p = paced[hex ? 1 : 0];
-        p = Paced(far, box, options.pacedS, hex ? 3.0 : 1.0, hex ? randomBytes : lines);
-        std::printf("%-34s %8.1f %% of one core (%.1f MB in %.1f s; box %s %.2f s after the "
-                    "line stopped)\n",
-                    hex ? "CPU at 92 KB/s, hex view" : "CPU at 92 KB/s, text view",
-                    100.0 * p.cpuShare, p.sentMb, p.seconds,
-                    p.caughtUp ? "complete" : "STILL BEHIND", p.behindS);
-    }
+    PacedResult paced[2][2]; // [64-byte writes, 1024-byte writes][text, hex]
+    PacedSection(dialog, box, far, options, lines, randomBytes, paced);
+    const EchoResult echo = LoneByteEcho(dialog, far, box);
 
     Capture capture;
     if (options.gb) {
         capture = LongCapture(dialog, box, far, options, lines, captureLatency);
     }
 
-    std::mt19937 formatRandom(2);
-    int formatColumn = 0;
-    auto formatLines = [&](std::vector<char>& chunk) {
-        for (char& c : chunk) {
-            c = ++formatColumn % 80 == 0 ? '\n' : 'x';
-        }
-    };
-    auto formatBytes = [&](std::vector<char>& chunk) {
-        for (char& c : chunk) {
-            c = static_cast<char>(formatRandom());
-        }
-    };
-    std::printf("%-34s %8.2f MB/s text, %.2f MB/s numbers\n", "formatter alone",
-                FormatterRate(false, formatLines) / kMB, FormatterRate(true, formatBytes) / kMB);
+    PrintFormatter();
 
     ExtendedFloods(dialog, box, far, options, lines, randomBytes, raw, bench::Median(textRates),
                    bench::Median(hexRates), optionsLatency);
@@ -585,8 +685,13 @@ int RunBench(int argc, char** argv) {
     std::printf("\nsummary                                   text view    hex view     target\n");
     std::printf("receive + display / raw drain           %9.3f   %9.3f     >= 0.5\n", textRatio,
                 hexRatio);
-    std::printf("CPU at 92 KB/s, %% of one core           %9.1f   %9.1f     <= 5\n",
-                100.0 * paced[0].cpuShare, 100.0 * paced[1].cpuShare);
+    std::printf("CPU at 92 KB/s, 64-byte writes, %%      %9.2f   %9.2f     <= 1.5\n",
+                100.0 * paced[0][0].cpuShare, 100.0 * paced[0][1].cpuShare);
+    std::printf("CPU at 92 KB/s, 1024-byte writes, %%    %9.2f   %9.2f     <= 0.8\n",
+                100.0 * paced[1][0].cpuShare, 100.0 * paced[1][1].cpuShare);
+    std::printf(
+        "lone byte to the box's paint, ms        %9.2f  (max %.2f, hand-over %.2f; %d bytes)\n",
+        echo.median, echo.max, echo.handover, echo.samples);
     std::printf("RSS growth, MB per MB received          %9.2f   %9.2f     <= 1.5 text, <= 3.5 hex"
                 "  (%.0f MB)\n",
                 textRss.perMb(), hexRss.perMb(), options.mb);

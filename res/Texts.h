@@ -116,6 +116,11 @@ inline constexpr char16_t kOpenFailedBusyBy[] = u"打开串口失败: 被其他�
 inline constexpr char16_t kOpenFailedMissing[] = u"打开串口失败: 设备不存在\n";
 inline constexpr char16_t kOpenFailedRefused[] = u"打开串口失败: 设备不接受这些设置\n";
 inline constexpr char16_t kOpenFailedOther[] = u"打开串口失败: 设备出错\n";
+inline constexpr char16_t kNoPortChosen[] =
+    u"尚未选择串口, 请按Alt+C或在右键菜单“串口设定→通讯口”中选择";
+inline constexpr char16_t kOpenFailedNoPort[] =
+    u"打开串口失败: 尚未选择串口 (按Alt+C或在右键菜单“串口设定→通讯口”中选择)\n";
+inline constexpr char16_t kOpenFailedNotPresent[] = u"打开串口失败: 端口%1不存在\n";
 inline constexpr char16_t kUnsupportedStopBits[] =
     u"不支持的设置: %1 位数据位不能用 1.5 位停止位\n";
 inline constexpr char16_t kUnsupportedDataBits[] = u"不支持的设置: 串口没有 %1 位数据位\n";

@@ -286,7 +286,7 @@ bool CMainDlg::WaitForWorkers(int timeoutMs) {
     return true;
 }
 
-void CMainDlg::CloseDialog(int id) {
+void CMainDlg::CloseDialog() {
     if (m_closing) {
         return;
     }
@@ -299,7 +299,7 @@ void CMainDlg::CloseDialog(int id) {
     m_serial->StopWorkers();
     WaitForWorkers(15000);
     DestroyWindow();
-    QCoreApplication::exit(id);
+    QCoreApplication::exit(kExitCodeClosed);
 }
 
 bool CMainDlg::OnCommand(int notifyCode, int id) {
@@ -313,9 +313,10 @@ bool CMainDlg::OnCommand(int notifyCode, int id) {
 
 void CMainDlg::RunCommand(CommandHandler handler, int notifyCode, int id) {
     (void)notifyCode;
+    (void)id;
     switch (handler) {
     case CommandHandler::CloseDialog:
-        CloseDialog(id);
+        CloseDialog();
         return;
     case CommandHandler::ToggleTopMost:
         ToggleTopMost();

@@ -32,8 +32,9 @@ class QWheelEvent;
 // operations, which any thread may call.
 class CMainDlg : public CDialogFrame, public IDialogHost, public ICommandTarget {
 public:
-    // Exit code of the process after a normal close.
-    static constexpr int kExitCodeClosed = 2;
+    // Exit code of the process after a normal close: success, whatever command closed the
+    // dialog, since anything else tells scripts and launchers that the program failed.
+    static constexpr int kExitCodeClosed = 0;
 
     explicit CMainDlg(IPrompts& prompts);
     ~CMainDlg() override;
@@ -61,7 +62,7 @@ public:
 
     void SetStateIcon(bool open);
     void ToggleTopMost();
-    void CloseDialog(int id);
+    void CloseDialog();
 
     // The system menu, rebuilt now, at a screen point; the choice runs from the event loop.
     void ShowSystemMenu(QPoint screenPos);

@@ -29,12 +29,6 @@ bool Held(InputKey key) {
     return Input().IsKeyDown(key);
 }
 
-// Empties a box as the edit commands do: select everything, replace it by nothing, undoable.
-void EmptyBox(ITextBox& box) {
-    box.SetSel(0, -1);
-    box.ReplaceSel(QString(), true);
-}
-
 bool LastLineEmpty(ITextBox& box, int lineCount) {
     return box.LineLength(box.LineIndex(lineCount - 1)) == 0;
 }
@@ -409,7 +403,7 @@ bool CMainDlg::OnMouseButton(const QMouseEvent* event) {
             const int id = ControlAt(p);
             if (EmptiedByMiddleDoubleClick(id)) {
                 OnBoxEmptying(id);
-                EmptyBox(Box(id));
+                Box(id).Empty(true);
             }
         }
         return false;

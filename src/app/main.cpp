@@ -46,7 +46,7 @@ int main(int argc, char* argv[]) {
         // Owned by the window, every prompt opens above it, also while it stays on top.
         prompts.SetOwner(&dialog);
         if (!dialog.Create()) {
-            return 0;
+            return 1;
         }
         // After the stored settings: the command line's choices win and are stored.
         dialog.Serial().ApplyCommandLine(request);

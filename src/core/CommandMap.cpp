@@ -1,6 +1,7 @@
 #include "core/CommandMap.h"
 
 #include "core/ControlIds.h"
+#include "core/OptionTable.h"
 
 #include <iterator>
 
@@ -72,8 +73,8 @@ constexpr CommandEntry kTable[] = {
     {ids::kDelayModeFirst, ids::kDelayModeLast, NC::Any, RB::None, DelayMode, CO::Send},
     {ids::kSlotFirst, ids::kSlotLast, NC::Any, RB::None, Slot, CO::Persist},
     {ids::kColourBackFirst, ids::kColourDefault, NC::Any, RB::None, Colour, CO::Display},
-    {ids::kExtEncodingGbk, ids::kExtSaveUtf8, NC::Any, RB::None, ExtendedOption, CO::Display},
-    {ids::kExtReconnect, ids::kExtRts, NC::Any, RB::None, ExtendedConnection, CO::Serial},
+    // The option table's commands route by their rows (RouteCommand); these are the log's.
+    {ids::kExtLogRaw, ids::kExtLogStop, NC::Any, RB::None, ExtendedConnection, CO::Serial},
 };
 
 bool ConditionHolds(NotifyCondition condition, int code) {
@@ -117,6 +118,9 @@ RouteResult RouteCommand(int id, int notifyCode, int portCount, int driveCount) 
             continue;
         }
         return {true, entry.handler, entry.owner};
+    }
+    if (const OptionRow* row = FindOptionRow(id)) {
+        return {true, ExtendedOption, row->owner};
     }
     return {};
 }

@@ -52,8 +52,8 @@ enum class CommandHandler {
     DelayMode,
     Slot,
     Colour,
-    ExtendedOption,     // the stored receive, send and save options
-    ExtendedConnection, // reconnect, the continuous log and the modem lines
+    ExtendedOption,     // a row of the option table, run by the row's owner
+    ExtendedConnection, // the continuous log
 };
 
 // Which notification codes an entry acts on.
@@ -95,7 +95,8 @@ public:
 
 // Tests the entries in order. An entry whose id matches but whose code condition fails is
 // skipped (the command stays unhandled), except the delay box's, which matches every code
-// and runs its handler on updates only. Bounded ranges end below the count given.
+// and runs its handler on updates only. Bounded ranges end below the count given. The
+// commands of the option table route to ExtendedOption and the row's owner.
 RouteResult RouteCommand(int id, int notifyCode, int portCount, int driveCount);
 
 // Entries in the order they are tested.

@@ -1,27 +1,34 @@
 #pragma once
 
+#include "core/OptionValues.h"
+#include "platform/sys/TextEncoding.h"
+
 #include <QString>
 #include <atomic>
 #include <mutex>
 
-// The options of the extended-options menu. Every default is the program's plain behaviour. The
-// receive and send workers read them (atomics); the UI thread writes them.
+// The options of the extended-options menu. Each has a row in the option table
+// (core/OptionTable.cpp), which gives its default (the program's plain behaviour), its stored
+// name and its menu item; the constructor takes the defaults from there. The receive and
+// send workers read them (atomics); the UI thread writes them.
 struct ExtendedOptions {
-    // TextEncoding: 0 GBK, 1 UTF-8 (receive, text send, selection send, terminal).
-    std::atomic<int> Encoding{0};
-    // AnsiMode: 0 shown as received, 1 removed, 2 applied.
-    std::atomic<int> Ansi{0};
-    std::atomic<bool> Timestamps{false};
-    // HexLayout: 0 the stream of "XX ", 1 lines of 16 with offset and ASCII.
-    std::atomic<int> HexLayout{0};
-    // SendLineEnding: 0 LF, 1 CR, 2 CR LF.
-    std::atomic<int> SendLineEnding{0};
-    std::atomic<bool> SaveTextUtf8{false};
-    std::atomic<bool> Reconnect{false};
+    ExtendedOptions();
+    ExtendedOptions(const ExtendedOptions&) = delete;
+    ExtendedOptions& operator=(const ExtendedOptions&) = delete;
+
+    // Receive, text send, selection send, terminal.
+    std::atomic<TextEncoding> Encoding;
+    std::atomic<AnsiMode> Ansi;
+    std::atomic<bool> Timestamps;
+    std::atomic<::HexLayout> HexLayout;
+    std::atomic<::SendLineEnding> SendLineEnding;
+    std::atomic<bool> SaveTextUtf8;
+    std::atomic<bool> Reconnect;
     // The modem lines asked for while flow control leaves them free.
-    std::atomic<bool> DtrOn{false};
-    std::atomic<bool> RtsOn{false};
+    std::atomic<bool> DtrOn;
+    std::atomic<bool> RtsOn;
     // The continuous log: whether it should run, and into which file (LogKind from the name).
+    // Not a row of the option table: its menu starts and stops a log.
     std::atomic<bool> LogOn{false};
 
     QString LogPath() const {

@@ -1,18 +1,12 @@
 #pragma once
 
+#include "core/OptionValues.h"
 #include "platform/model/Colour.h"
 
 #include <QString>
 #include <QStringView>
 #include <optional>
 #include <vector>
-
-// How escape sequences in received text reach the box.
-enum class AnsiMode {
-    Show,   // as received, escape character and all
-    Remove, // every well-formed sequence left out
-    Apply,  // colours, bold and reset of SGR become format runs; other sequences left out
-};
 
 // A character style set by SGR; unset colours are the box's own.
 struct TextStyle {

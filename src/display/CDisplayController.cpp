@@ -1,10 +1,10 @@
 #include "display/CDisplayController.h"
 
-#include "app/ExtendedMenu.h"
 #include "core/AppState.h"
 #include "core/ControlIds.h"
 #include "core/IDialogHost.h"
 #include "display/AppendToBox.h"
+#include "core/OptionTable.h"
 #include "display/Fonts.h"
 #include "persist/ExtendedSettings.h"
 #include "platform/ui/CClipboard.h"
@@ -38,11 +38,6 @@ BoxColour BackColourOf(int id) {
 
 bool MiddleButtonHeld() {
     return Input().IsButtonDown(InputButton::Middle);
-}
-
-void EmptyBox(ITextBox& box) {
-    box.SetSel(0, -1);
-    box.ReplaceSel(QString(), true);
 }
 
 } // namespace
@@ -83,7 +78,7 @@ void CDisplayController::RunCommand(CommandHandler handler, int notifyCode, int 
         return;
     case H::ExtendedOption:
         // The receive thread and the senders read the options as they go; the store follows.
-        if (ApplyExtendedCommand(id, m_state) != ExtendedEffect::None) {
+        if (ApplyExtendedCommand(id, m_state) == ExtendedEffect::Stored) {
             SaveExtendedCommand(id, m_state);
         }
         return;
@@ -251,7 +246,7 @@ void CDisplayController::ClearRecvCommand() {
 
 void CDisplayController::Empty(int controlId) {
     m_host.OnBoxEmptying(controlId);
-    EmptyBox(m_host.Box(controlId));
+    m_host.Box(controlId).Empty(true);
 }
 
 void CDisplayController::CopyOrCut(bool cut) {
@@ -267,12 +262,13 @@ void CDisplayController::CopyOrCut(bool cut) {
     const bool whole = m_state.ContextSelEmpty || MiddleButtonHeld();
     const TextRange64 range = whole ? TextRange64{0, box.GetTextLength64()} : box.GetSel64();
     const std::unique_ptr<ITextSource> source = box.ReadText(range.start, range.end);
-    const std::optional<QString> text = ReadTextForCopy(*source);
+    std::optional<QString> text = ReadTextForCopy(*source);
     if (!text) {
         // Refused whole, never cut short: the text stays where it is.
         ReportCopyRefused(source->Length());
         return;
     }
+    text->replace(u'\r', u'\n'); // LF line ends, as the box's own copy puts them
     PutTextOnClipboard(*text);
     if (cut) {
         if (whole) {

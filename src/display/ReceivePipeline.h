@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/OptionValues.h"
 #include "display/AnsiFilter.h"
 #include "display/HexLines.h"
 #include "display/ReceiveFormatter.h"
@@ -11,8 +12,6 @@
 #include <QString>
 #include <cstdint>
 #include <vector>
-
-enum class HexLayout { Stream, Lines16 };
 
 // The receive view's options; the defaults are the program's plain receive path.
 struct ReceiveOptions {

@@ -3,7 +3,6 @@
 #include "core/AppState.h"
 #include "core/ControlIds.h"
 #include "core/IDialogHost.h"
-#include "display/AppendToBox.h"
 
 #include <QElapsedTimer>
 
@@ -64,7 +63,7 @@ void CBoxTextLoad::Turn() {
         switch (m_loader.Take(piece)) {
         case CTextLoader::Poll::Piece:
             if (m_controlId != 0) {
-                AppendToBox(m_host.Box(m_controlId), piece, boxflags::kAppend);
+                m_host.Box(m_controlId).AppendText(piece, true);
             }
             if (clock.elapsed() >= kSliceMs) {
                 m_timer.start(0);

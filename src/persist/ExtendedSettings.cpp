@@ -2,12 +2,38 @@
 
 #include "core/ControlIds.h"
 #include "core/ExtendedOptions.h"
+#include "core/OptionTable.h"
+
+#include <limits>
+#include <optional>
 
 namespace {
 
-using X = ExtendedOptions;
+// The stored dword as the row's kind reads it: a check by its low byte, a choice or number
+// only when the row allows it.
+std::optional<int> StoredValue(const OptionRow& row, std::uint32_t stored) {
+    if (row.kind == OptionKind::Check) {
+        return (stored & 0xFF) != 0 ? 1 : 0;
+    }
+    if (stored > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
+        return std::nullopt;
+    }
+    return static_cast<int>(stored);
+}
 
 } // namespace
+
+void LoadExtendedOptions(AppState& state, SettingsKeys keys) {
+    for (const OptionRow& row : OptionRows()) {
+        const std::optional<std::uint32_t> stored = keys.Main.ReadDword(row.name);
+        if (!stored) {
+            continue;
+        }
+        if (const std::optional<int> value = StoredValue(row, *stored)) {
+            SetOptionValue(row, state.Extended, *value);
+        }
+    }
+}
 
 void SettleExtendedSettings(AppState& state) {
     if (state.Extended.LogPath().isEmpty()) {
@@ -15,42 +41,25 @@ void SettleExtendedSettings(AppState& state) {
     }
 }
 
+bool SaveOptionRow(const OptionRow& row, const AppState& state, SettingsKeys keys) {
+    return keys.Main.WriteDword(row.name,
+                                static_cast<std::uint32_t>(OptionValue(row, state.Extended)));
+}
+
 bool SaveExtendedLog(const AppState& state, SettingsKeys keys) {
     const bool path = SaveField(OutsideState::LogPath, state, keys);
-    return SaveField(&X::LogOn, state, keys) && path;
+    return SaveField(&ExtendedOptions::LogOn, state, keys) && path;
 }
 
 bool SaveExtendedCommand(int id, const AppState& state, SettingsKeys keys) {
     switch (id) {
-    case ids::kExtEncodingGbk:
-    case ids::kExtEncodingUtf8:
-        return SaveField(&X::Encoding, state, keys);
-    case ids::kExtAnsiShow:
-    case ids::kExtAnsiRemove:
-    case ids::kExtAnsiApply:
-        return SaveField(&X::Ansi, state, keys);
-    case ids::kExtHexStream:
-    case ids::kExtHexLines:
-        return SaveField(&X::HexLayout, state, keys);
-    case ids::kExtLineLf:
-    case ids::kExtLineCr:
-    case ids::kExtLineCrLf:
-        return SaveField(&X::SendLineEnding, state, keys);
-    case ids::kExtTimestamps:
-        return SaveField(&X::Timestamps, state, keys);
-    case ids::kExtSaveUtf8:
-        return SaveField(&X::SaveTextUtf8, state, keys);
-    case ids::kExtReconnect:
-        return SaveField(&X::Reconnect, state, keys);
-    case ids::kExtDtr:
-        return SaveField(&X::DtrOn, state, keys);
-    case ids::kExtRts:
-        return SaveField(&X::RtsOn, state, keys);
     case ids::kExtLogRaw:
     case ids::kExtLogText:
     case ids::kExtLogStop:
         return SaveExtendedLog(state, keys);
     default:
-        return false;
+        break;
     }
+    const OptionRow* row = FindOptionRow(id);
+    return row && SaveOptionRow(*row, state, keys);
 }

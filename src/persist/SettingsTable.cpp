@@ -1,5 +1,7 @@
 #include "persist/SettingsTable.h"
 
+#include "persist/ExtendedSettings.h"
+
 #include <array>
 
 namespace {
@@ -13,7 +15,7 @@ using C = BoxColour;
 constexpr std::nullopt_t none = std::nullopt;
 
 // clang-format off
-const std::array<SettingRow, 38> kRows = {{
+const std::array<SettingRow, 29> kRows = {{
     // key        name                     type       default             text       rule           buffer                 save item                option                  colour        field
     {K::Colour, u"recv_back",            T::Dword,  Rgb(255, 255, 255), u"",       R::Colour,     0,                     none,                    none,                   C::RecvBack,  &AppState::recv_back},
     {K::Colour, u"recv_txt",             T::Dword,  Rgb(0, 0, 255),     u"",       R::Colour,     0,                     none,                    none,                   C::RecvText,  &AppState::recv_txt},
@@ -42,16 +44,7 @@ const std::array<SettingRow, 38> kRows = {{
     {K::Main,   u"SendReturnKeyLF",      T::Dword,  0,                  u"",       R::Flag,       0,                     none,                    O::SendReturnKeyLF,     none,         &AppState::SendReturnKeyLF},
     {K::Main,   u"AutoOpenPort1stSend",  T::Dword,  1,                  u"",       R::Flag,       0,                     none,                    O::AutoOpenPort1stSend, none,         &AppState::AutoOpenPort1stSend},
     {K::Colour, u"CustColors",           T::Binary, 0,                  u"",       R::Bytes,      0,                     none,                    none,                   none,         OutsideState::CustomColours},
-    // The extended options: names of their own, every default the plain behaviour.
-    {K::Main,   u"RecvSendEncoding",     T::Dword,  0,                  u"",       R::Choice,     0,                     none,                    none,                   none,         &ExtendedOptions::Encoding,       2},
-    {K::Main,   u"AnsiEscapeMode",       T::Dword,  0,                  u"",       R::Choice,     0,                     none,                    none,                   none,         &ExtendedOptions::Ansi,           3},
-    {K::Main,   u"RecvTimestamps",       T::Dword,  0,                  u"",       R::Flag,       0,                     none,                    none,                   none,         &ExtendedOptions::Timestamps},
-    {K::Main,   u"HexViewLayout",        T::Dword,  0,                  u"",       R::Choice,     0,                     none,                    none,                   none,         &ExtendedOptions::HexLayout,      2},
-    {K::Main,   u"TextSendLineEnding",   T::Dword,  0,                  u"",       R::Choice,     0,                     none,                    none,                   none,         &ExtendedOptions::SendLineEnding, 3},
-    {K::Main,   u"SaveTextUtf8",         T::Dword,  0,                  u"",       R::Flag,       0,                     none,                    none,                   none,         &ExtendedOptions::SaveTextUtf8},
-    {K::Main,   u"ReconnectAfterReplug", T::Dword,  0,                  u"",       R::Flag,       0,                     none,                    none,                   none,         &ExtendedOptions::Reconnect},
-    {K::Main,   u"ModemDtrOn",           T::Dword,  0,                  u"",       R::Flag,       0,                     none,                    none,                   none,         &ExtendedOptions::DtrOn},
-    {K::Main,   u"ModemRtsOn",           T::Dword,  0,                  u"",       R::Flag,       0,                     none,                    none,                   none,         &ExtendedOptions::RtsOn},
+    // The continuous log of the extended options (the options themselves: core/OptionTable).
     {K::Main,   u"RecvLogFile",          T::String, 0,                  u"",       R::Text,       0,                     none,                    none,                   none,         OutsideState::LogPath},
     {K::Main,   u"RecvLogOn",            T::Dword,  0,                  u"",       R::Flag,       0,                     none,                    none,                   none,         &ExtendedOptions::LogOn},
 }};
@@ -109,11 +102,6 @@ bool LoadRow(const SettingRow& row, CRegSettingsKey& key, AppState& state, QStri
                         [&](std::atomic<int> AppState::*m) { state.*m = static_cast<int>(*v); },
                         [&](std::atomic<bool> AppState::*m) { state.*m = on; },
                         [&](COLORREF AppState::*m) { state.*m = *v; },
-                        [&](std::atomic<int> ExtendedOptions::*m) {
-                            if (*v < static_cast<std::uint32_t>(row.choices)) {
-                                state.Extended.*m = static_cast<int>(*v);
-                            }
-                        },
                         [&](std::atomic<bool> ExtendedOptions::*m) { state.Extended.*m = on; },
                         [](auto) {}},
                row.field);
@@ -142,17 +130,13 @@ bool SaveRow(const SettingRow& row, CRegSettingsKey& key, const AppState& state,
                      return n != OutsideState::CustomColours &&
                             key.WriteString(row.name, n == OutsideState::LoadedPath ? path : title);
                  },
-                 [&](std::atomic<int> ExtendedOptions::*m) {
-                     return key.WriteDword(row.name,
-                                           static_cast<std::uint32_t>((state.Extended.*m).load()));
-                 },
                  [&](std::atomic<bool> ExtendedOptions::*m) {
                      return key.WriteDword(row.name, (state.Extended.*m).load() ? 1 : 0);
                  }},
         row.field);
 }
 
-const SettingRow* OptionRow(OptionFlag option) {
+const SettingRow* FlagRow(OptionFlag option) {
     for (const SettingRow& row : kRows) {
         if (row.option == option) {
             return &row;
@@ -206,6 +190,7 @@ void LoadSettings(AppState& state, QString& loadedFilePath, QString& loadedFileT
             onDelayTypeLoaded();
         }
     }
+    LoadExtendedOptions(state, keys);
 }
 
 bool SaveSetting(SaveItem item, const AppState& state, const QString& loadedFilePath,
@@ -236,14 +221,14 @@ QStringView NameOfField(const SettingField& field) {
 }
 
 QStringView OptionValueName(OptionFlag option) {
-    const SettingRow* row = OptionRow(option);
+    const SettingRow* row = FlagRow(option);
     return row ? QStringView(row->name) : QStringView();
 }
 
 std::atomic<bool>& OptionField(AppState& state, OptionFlag option) {
-    const SettingRow* row = OptionRow(option);
+    const SettingRow* row = FlagRow(option);
     return state.*std::get<std::atomic<bool> AppState::*>(
-                      (row ? *row : *OptionRow(OptionFlag::AutoOpenPort1stSend)).field);
+                      (row ? *row : *FlagRow(OptionFlag::AutoOpenPort1stSend)).field);
 }
 
 bool SaveOption(OptionFlag option, bool value, SettingsKeys keys) {

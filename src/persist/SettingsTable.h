@@ -57,7 +57,6 @@ enum class LoadRule {
     Colour,     // the first four bytes as they are
     Text,       // up to the first NUL, cut to the buffer (textBuffer chars, terminator included)
     Bytes,      // as stored
-    Choice,     // an integer below the row's choice count; any other keeps the default
 };
 // Values kept outside the state record: the loaded file's names (the caller passes them in)
 // and the colour dialog's custom colours (LoadCustColors, SaveCustColors).
@@ -66,7 +65,7 @@ enum class OutsideState { LoadedPath, LoadedTitle, CustomColours, LogPath };
 using SettingField =
     std::variant<int AppState::*, std::atomic<int> AppState::*, std::atomic<bool> AppState::*,
                  COLORREF AppState::*, QString AppState::*, OutsideState,
-                 std::atomic<int> ExtendedOptions::*, std::atomic<bool> ExtendedOptions::*>;
+                 std::atomic<bool> ExtendedOptions::*>;
 struct SettingRow {
     SettingKey key;
     const char16_t* name;
@@ -79,7 +78,6 @@ struct SettingRow {
     std::optional<OptionFlag> option;
     std::optional<BoxColour> colour;
     SettingField field;
-    int choices = 0; // Choice rule: how many there are
 };
 // Every row, in the order LoadSettings reads them.
 std::span<const SettingRow> SettingRows();
@@ -91,10 +89,10 @@ struct SettingsKeys {
 };
 SettingsKeys GlobalSettingsKeys();
 
-// Reads the six colours, then every setting of the settings key, into state; an absent value
-// leaves its field as it is. The loaded file's names are cut to their buffers. When
-// Selected_DelayType is present, onDelayTypeLoaded runs right after it is taken (it may be
-// empty). Nothing is range-checked.
+// Reads the six colours, then every setting of the settings key, then the extended options
+// (LoadExtendedOptions), into state; an absent value leaves its field as it is. The loaded file's
+// names are cut to their buffers. When Selected_DelayType is present, onDelayTypeLoaded runs right
+// after it is taken (it may be empty). Nothing is range-checked.
 void LoadSettings(AppState& state, QString& loadedFilePath, QString& loadedFileTitle,
                   const std::function<void()>& onDelayTypeLoaded,
                   SettingsKeys keys = GlobalSettingsKeys());

@@ -1,6 +1,5 @@
 #include "persist/TextFile.h"
 
-#include "display/AppendToBox.h"
 #include "persist/CRunningMark.h"
 #include "persist/TextFileDecoder.h"
 #include "platform/model/ITextBox.h"
@@ -225,7 +224,7 @@ LoadTextFileIntoBox(bool& running, ITextBox* box,
     }
     const TextLoadResult result = LoadTextFile(*path);
     if (result.status == TextLoadStatus::Loaded && box != nullptr) {
-        AppendToBox(*box, result.text, boxflags::kAppend);
+        box->AppendText(result.text, true);
     }
     return result.status;
 }

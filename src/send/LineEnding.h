@@ -1,18 +1,12 @@
 #pragma once
 
+#include "core/OptionValues.h"
 #include "platform/sys/TextEncoding.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
 #include <vector>
-
-// What the text and selection sends put at each line break.
-enum class SendLineEnding {
-    Lf,   // LF between lines, nothing after the last one
-    Cr,   // CR in place of each break and after the last line
-    CrLf, // CR LF in place of each break and after the last line
-};
 
 // One line as a text send cuts it (ending in LF, or the last line of the text without one),
 // as it goes out. With CR or CR LF, the last line gets its ending too unless it is empty.

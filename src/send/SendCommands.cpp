@@ -152,10 +152,7 @@ void SendTerminalChar(char16_t c, IDialogHost& host, CSerialPort& port, AppState
     if (state.PortOpen && state.AllSendersReady()) {
         // The character's bytes in the chosen encoding (GBK by default: 中 is D6 D0), as the
         // text send writes it; a lone surrogate half becomes the encoding's replacement.
-        const TextEncoding encoding =
-            state.Extended.Encoding == static_cast<int>(TextEncoding::Utf8) ? TextEncoding::Utf8
-                                                                            : TextEncoding::Gbk;
-        port.WriteQueued(EncodeText(QStringView(&c, 1), encoding));
+        port.WriteQueued(EncodeText(QStringView(&c, 1), state.Extended.Encoding.load()));
     }
 }
 
@@ -176,8 +173,7 @@ void SendTerminalLine(const QString& line, IDialogHost& host, CSerialPort& port,
     // The line and the option bytes go out in this order through the port's queue: the
     // window never waits on a stalled or flow-controlled line.
     if (!state.DirectSendKeyEnable && state.AllSendersReady()) {
-        port.WriteQueued(
-            EncodeText(text, static_cast<TextEncoding>(state.Extended.Encoding.load())));
+        port.WriteQueued(EncodeText(text, state.Extended.Encoding.load()));
     }
     if (state.SendReturnKeyCR) {
         port.WriteQueued(QByteArray(1, '\r'));

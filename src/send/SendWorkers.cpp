@@ -111,8 +111,8 @@ void TextSendThreadProc(IDialogHost& host, CSerialPort& port, AppState& state) n
     ITextBox& box = host.Box(ids::IDC_TEXT_INPUT);
     const qsizetype total = box.GetTextLength();
     const QString text = NormaliseLineBreaks(box.GetText());
-    const auto encoding = static_cast<TextEncoding>(state.Extended.Encoding.load());
-    const auto ending = static_cast<SendLineEnding>(state.Extended.SendLineEnding.load());
+    const auto encoding = state.Extended.Encoding.load();
+    const auto ending = state.Extended.SendLineEnding.load();
 
     bool again = busy;
     while (again) {
@@ -185,8 +185,8 @@ void SelectionSendThreadProc(IDialogHost& host, CSerialPort& port, AppState& sta
         }
         WriteBytesSingly(port, hex.Finish(), busy);
     } else {
-        const auto encoding = static_cast<TextEncoding>(state.Extended.Encoding.load());
-        const auto ending = static_cast<SendLineEnding>(state.Extended.SendLineEnding.load());
+        const auto encoding = state.Extended.Encoding.load();
+        const auto ending = state.Extended.SendLineEnding.load();
         CStreamedLines lines(ending);
         const auto send = [&](QStringView chunk) { WriteTextChunk(port, chunk, &busy, encoding); };
         for (QStringView piece = source->Next(); !piece.isEmpty() && busy; piece = source->Next()) {

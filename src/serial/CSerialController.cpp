@@ -1,9 +1,9 @@
 #include "serial/CSerialController.h"
 
-#include "app/ExtendedMenu.h"
 #include "core/AppState.h"
 #include "core/ControlIds.h"
 #include "core/IDialogHost.h"
+#include "core/OptionTable.h"
 #include "core/UiThread.h"
 #include "display/AppendToBox.h"
 #include "persist/ExtendedSettings.h"
@@ -19,6 +19,7 @@
 #include "serial/PortArgument.h"
 #include "serial/PortSettingTables.h"
 #include "serial/ReceiveThread.h"
+#include "serial/StatusLine.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -47,6 +48,7 @@ void CSerialController::RunCommand(CommandHandler handler, int notifyCode, int i
     case H::SelectPort:
         OnSelectPort(id);
         return;
+    case H::ExtendedOption:
     case H::ExtendedConnection:
         ExtendedConnectionCommand(id);
         return;
@@ -92,6 +94,11 @@ void CSerialController::OnOpenClose() {
     RunOnThreadOf(*this, [this] {
         const int i = m_port.FindPort(m_state.SelectedPortFileName);
         if (i < 0) {
+            if (!m_state.PortOpen) {
+                // Said once per attempt, like every other open that fails.
+                AppendFormatToBox(m_host.Box(ids::IDC_RECV),
+                                  PortNotPresentLine(m_state.SelectedPortFileName));
+            }
             return;
         }
         if (m_state.PortOpen) {
@@ -309,7 +316,9 @@ void CSerialController::RefreshStatusLine() {
     if (i >= 0) {
         input.portText = m_port.GetFriendlyName(i);
     } else {
-        input.portText = VanishedPortText(m_state.SelectedPortFileName);
+        input.portText = IsNoPortChosen(m_state.SelectedPortFileName)
+                             ? NoPortChosenText()
+                             : VanishedPortText(m_state.SelectedPortFileName);
         m_state.PortOpen = false;
         StopWorkers();
         // A port found gone is closed too, so a later open really reopens it.
@@ -412,6 +421,7 @@ void CSerialController::ExtendedConnectionCommand(int id) {
     case ExtendedEffect::Stored:
         SaveExtendedCommand(id, m_state);
         return;
+    case ExtendedEffect::AskNumber:
     case ExtendedEffect::None:
         return;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CommandLine.h"
+#include "core/CommandLineRequest.h"
 #include "core/CommandMap.h"
 #include "display/CReceiveLog.h"
 #include "platform/sys/CTermiosPort.h"

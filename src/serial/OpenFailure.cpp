@@ -2,6 +2,8 @@
 
 #include "res/Texts.h"
 #include "serial/CSerialPort.h"
+#include "serial/StatusLine.h"
+#include "utils/VisibleControls.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ QString OpenFailureLine(const OpenAttempt& attempt, const std::optional<DeviceHo
         return Text(texts::kOpenFailedDenied);
     case Error::Busy:
         if (holder && !holder->Name.isEmpty()) {
-            return Text(texts::kOpenFailedBusyBy).arg(holder->Name).arg(holder->Pid);
+            return Text(texts::kOpenFailedBusyBy).arg(ShowControls(holder->Name)).arg(holder->Pid);
         }
         return Text(texts::kOpenFailedBusy);
     case Error::NotFound:
@@ -66,4 +68,11 @@ QString OpenFailureLineFor(const CSerialPort& port, const QString& portName, std
         holder = FindDeviceHolder(CSerialPort::DevicePath(portName));
     }
     return OpenFailureLine(attempt, holder);
+}
+
+QString PortNotPresentLine(const QString& selectedName) {
+    if (IsNoPortChosen(selectedName)) {
+        return Text(texts::kOpenFailedNoPort);
+    }
+    return Text(texts::kOpenFailedNotPresent).arg(ShowControls(selectedName));
 }

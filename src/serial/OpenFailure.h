@@ -26,3 +26,7 @@ QString OpenFailureLine(const OpenAttempt& attempt, const std::optional<DeviceHo
 // of a busy device up in /proc. UI thread (it reads the port's last open error).
 QString OpenFailureLineFor(const CSerialPort& port, const QString& portName, std::uint32_t baudRate,
                            int dataBits, int stopBits, int flowMode);
+
+// The line for an open that cannot start because the selected port is not listed: none was
+// chosen yet (and how to choose one), or the chosen one is not present.
+QString PortNotPresentLine(const QString& selectedName);

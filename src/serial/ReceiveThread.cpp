@@ -19,15 +19,24 @@ namespace {
 
 constexpr int kReadSize = 1024;
 constexpr int kWaitMs = 50;
+// A slow line (fewer bytes waiting at a wake-up than this, and bytes came within the last
+// frame) is given this long to gather before its queue is read: a USB adapter hands over
+// 64 bytes at a time, and each hand-over woke the thread and the box. Never more than a frame.
+constexpr auto kGatherTime = std::chrono::milliseconds(12);
+constexpr int kGatherBelow = 4096;
+// After this long without a byte the next one is read at once (a keystroke's echo).
+constexpr std::int64_t kQuietMs = 16;
+// One pass reads the queue in reads of kReadSize bytes, at most this much, into one piece.
+constexpr int kPassLimit = 64 * 1024;
 // Pause between passes while the port is not open (nothing to wait on).
 constexpr std::chrono::milliseconds kClosedPause{20};
 
 ReceiveOptions OptionsNow(const ExtendedOptions& x) {
     ReceiveOptions options;
-    options.encoding = static_cast<TextEncoding>(x.Encoding.load());
-    options.ansi = static_cast<AnsiMode>(x.Ansi.load());
+    options.encoding = x.Encoding.load();
+    options.ansi = x.Ansi.load();
     options.timestamps = x.Timestamps.load();
-    options.hexLayout = static_cast<HexLayout>(x.HexLayout.load());
+    options.hexLayout = x.HexLayout.load();
     return options;
 }
 
@@ -54,6 +63,27 @@ void Show(ITextBox& box, const ReceiveChunk& chunk) {
         runs.push_back(out);
     }
     box.AppendStyledText(chunk.text, runs, true);
+}
+
+// Appends next to piece; a chunk that clears the box drops what came before it, as showing both
+// in turn would.
+void Merge(ReceiveChunk& piece, ReceiveChunk&& next) {
+    if (next.clearBox || (piece.text.isEmpty() && piece.runs.empty() && !piece.clearBox)) {
+        next.clearBox = next.clearBox || piece.clearBox;
+        piece = std::move(next);
+        return;
+    }
+    const qsizetype offset = piece.text.size();
+    for (StyleRun run : next.runs) {
+        run.start += offset;
+        piece.runs.push_back(run);
+    }
+    piece.text += next.text;
+}
+
+// Timestamps and the hex lines layout tell arrival times: their reads are taken as they come.
+bool MayGather(const ReceiveOptions& options, bool hexView) {
+    return !options.timestamps && !(hexView && options.hexLayout == HexLayout::Lines16);
 }
 
 // What the thread keeps back while a text load into the box runs, in order.
@@ -107,6 +137,7 @@ void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state,
     ITextBox& box = host.Box(ids::IDC_RECV);
     bool hungUp = false;
     HeldChunks held;
+    std::int64_t lastByteMs = -kQuietMs;
 
     while (state.RecvRunning.load()) {
         if (!held.chunks.empty() && !state.RecvHoldForLoad.load()) {
@@ -135,18 +166,36 @@ void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state,
             }
             continue;
         }
-        const int n = port.Read(buffer.data(), kReadSize);
-        if (n <= 0) {
-            continue;
+        const bool hex = state.RecvHexView.load();
+        const ReceiveOptions options = OptionsNow(state.Extended);
+        if (waiting < kGatherBelow && MayGather(options, hex) &&
+            ReceiveClock::Now().steadyMs - lastByteMs < kQuietMs) {
+            std::this_thread::sleep_for(kGatherTime);
         }
-        const QByteArrayView bytes(buffer.data(), n);
-        if (log != nullptr && log->IsOn() && log->Kind() == LogKind::Raw) {
-            log->Append(bytes);
+        // The whole queue in one pass, each read formatted as it comes, shown as one piece.
+        ReceiveChunk piece;
+        int taken = 0;
+        while (taken < kPassLimit) {
+            const int n = port.Read(buffer.data(), kReadSize);
+            if (n <= 0) {
+                break;
+            }
+            taken += n;
+            const QByteArrayView bytes(buffer.data(), n);
+            if (log != nullptr && log->IsOn() && log->Kind() == LogKind::Raw) {
+                log->Append(bytes);
+            }
+            ReceiveChunk chunk = pipeline.Format(bytes, hex, options, ReceiveClock::Now());
+            LogText(log, chunk.text);
+            Merge(piece, std::move(chunk));
+            if (n < kReadSize) {
+                break; // fewer than asked for: the queue is empty
+            }
         }
-        const ReceiveChunk chunk = pipeline.Format(bytes, state.RecvHexView.load(),
-                                                   OptionsNow(state.Extended), ReceiveClock::Now());
-        LogText(log, chunk.text);
-        Deliver(box, state, held, &chunk);
+        if (taken > 0) {
+            lastByteMs = ReceiveClock::Now().steadyMs;
+            Deliver(box, state, held, &piece);
+        }
     }
 
     // What is still held came before the stop: it is shown, not dropped (also what a load

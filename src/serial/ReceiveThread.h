@@ -6,9 +6,12 @@ class CSerialPort;
 struct AppState;
 
 // The receive thread: waits for input (at most 50 ms per wait, woken at once by
-// CSerialPort::CancelWaits), reads at most 1024 queued bytes, formats them in the mode
-// RecvHexView has at that moment, with the receive view's extended options of that moment,
-// and appends them to the receive box (a form feed in text mode first clears the box). A hex
+// CSerialPort::CancelWaits), then takes what is queued in one pass of reads of at most 1024
+// bytes, each formatted in the mode RecvHexView had when the pass began, with the receive
+// view's extended options of that moment, and appends the pass's text to the receive box as
+// one piece (a form feed in text mode first clears the box). A slow line is given a few
+// milliseconds to gather before its pass, so a stream of small deliveries wakes the thread and
+// the box far less often; the first byte after a quiet moment is read at once. A hex
 // line held for its frame is written once the frame's idle gap has passed, or when the thread
 // leaves. Each read also goes to the continuous log when one runs (the bytes or the shown
 // text, as the log's kind says); the log never makes the thread wait. It runs while

@@ -61,6 +61,14 @@ QString VanishedPortText(const QString& portName) {
     return Text(texts::kPortVanished).arg(portName);
 }
 
+bool IsNoPortChosen(const QString& selectedName) {
+    return selectedName.isEmpty() || selectedName == QLatin1String("COM100");
+}
+
+QString NoPortChosenText() {
+    return Text(texts::kNoPortChosen);
+}
+
 COLORREF HslToColour(int hue, int saturation, int lightness) {
     const float h = static_cast<float>(hue) / 360.0f;
     const float s = static_cast<float>(saturation) / 100.0f;

@@ -29,6 +29,11 @@ using StatusColours = std::array<COLORREF, 2>;
 QString BuildStatusText(const StatusLineInput& input);
 // The port text for a selected port that is not in the list.
 QString VanishedPortText(const QString& portName);
+// True while no port was ever chosen: the name is the initial "COM100", which no port here is
+// listed under, or empty.
+bool IsNoPortChosen(const QString& selectedName);
+// The port text then: no port is chosen yet, and how to choose one.
+QString NoPortChosenText();
 
 // The colour for hue 0..359, saturation and lightness 0..100, computed in single precision as
 // the classic HSL conversion does, each channel truncated to 0..255.

@@ -1,5 +1,7 @@
 #include "app/ExtendedMenu.h"
 #include "core/AppState.h"
+#include "core/ControlIds.h"
+#include "core/OptionTable.h"
 #include "support/QtPrint.h"
 
 #include <gtest/gtest.h>

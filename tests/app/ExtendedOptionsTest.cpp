@@ -194,10 +194,10 @@ TEST_F(ExtendedOptionsTest, ReceiveOptionsShowWhatArrivesAndSurviveARestart) {
 
     // Each choice was stored at once and is back after a restart, checked in the menu.
     Restart();
-    EXPECT_EQ(g_state.Extended.Encoding, 1);
-    EXPECT_EQ(g_state.Extended.Ansi, 2);
+    EXPECT_EQ(g_state.Extended.Encoding, TextEncoding::Utf8);
+    EXPECT_EQ(g_state.Extended.Ansi, AnsiMode::Apply);
     EXPECT_FALSE(g_state.Extended.Timestamps);
-    EXPECT_EQ(g_state.Extended.HexLayout, 1);
+    EXPECT_EQ(g_state.Extended.HexLayout, HexLayout::Lines16);
     const MenuItem menu = BuildExtendedMenu(g_state);
     EXPECT_TRUE(FindMenuItem(menu.submenu, ids::kExtEncodingUtf8)->checked);
     EXPECT_TRUE(FindMenuItem(menu.submenu, ids::kExtHexLines)->checked);

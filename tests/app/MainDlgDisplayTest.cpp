@@ -125,17 +125,20 @@ TEST_F(MainDlgDisplayTest, CopyCutPasteAndClearFollowSelectionAndMiddleButton) {
     m_dlg->SendCommand(0, ids::kCmdCopy);
     EXPECT_EQ(ReadClipboardText(), QStringLiteral("one"));
 
-    // An empty selection copies the whole box, breaks as CR.
+    // An empty selection copies the whole box, breaks as LF (as Ctrl+C puts them).
     text.SetSel(2, 2);
     m_dlg->SendCommand(0, ids::kCmdCopy);
-    EXPECT_EQ(ReadClipboardText(), QStringLiteral("one\rtwo"));
+    EXPECT_EQ(ReadClipboardText(), QStringLiteral("one\ntwo"));
+    text.SetSel(0, 5);
+    m_dlg->SendCommand(0, ids::kCmdCopy);
+    EXPECT_EQ(ReadClipboardText(), QStringLiteral("one\nt"));
 
     // The middle button takes the whole box even with a selection; cut then empties it.
     text.SetSel(0, 1);
     m_input.middle = true;
     m_dlg->SendCommand(0, ids::kCmdCut);
     m_input.middle = false;
-    EXPECT_EQ(ReadClipboardText(), QStringLiteral("one\rtwo"));
+    EXPECT_EQ(ReadClipboardText(), QStringLiteral("one\ntwo"));
     EXPECT_EQ(text.GetText(), QString());
 
     // Paste with the middle button clears first.

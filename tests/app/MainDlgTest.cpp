@@ -1,6 +1,7 @@
 // The main dialog end to end: real widgets (offscreen), a real socat pty pair as the port,
 // the real settings file of this test process.
 #include "app/CMainDlg.h"
+#include "app/CommandLine.h"
 #include "core/AppState.h"
 #include "core/ControlIds.h"
 #include "display/CDisplayController.h"
@@ -64,11 +65,13 @@ protected:
     std::unique_ptr<CMainDlg> m_dlg;
 };
 
-TEST_F(MainDlgTest, FirstStartShowsTheDefaultsAndTheVanishedDefaultPort) {
+TEST_F(MainDlgTest, FirstStartShowsTheDefaultsAndHowToChooseAPort) {
     EXPECT_EQ(m_dlg->windowTitle(), QStringLiteral("Nivra (COM100) (LX)   "));
     const QString status = Text(*m_dlg, ids::IDC_STATUS);
-    EXPECT_TRUE(status.startsWith(QString::fromUtf16(u"☆[0/1]端口COM100已神秘消失! \r")))
+    EXPECT_TRUE(status.startsWith(QString::fromUtf16(u"☆[0/1]") +
+                                  QString::fromUtf16(texts::kNoPortChosen) + QStringLiteral(" \r")))
         << status.toStdString();
+    EXPECT_FALSE(status.contains(QStringLiteral("COM100")));
     EXPECT_TRUE(
         status.contains(QString::fromUtf16(u"◇波特率: 115200  ◇数据位: 8 ◇停止位: 1 ◇校验: None")))
         << status.toStdString();
@@ -79,9 +82,31 @@ TEST_F(MainDlgTest, FirstStartShowsTheDefaultsAndTheVanishedDefaultPort) {
     EXPECT_EQ(Caption(*m_dlg, ids::IDC_OPEN), QString::fromUtf16(u"开"));
     EXPECT_EQ(Caption(*m_dlg, ids::IDC_VIEW_MODE), QString::fromUtf16(u"文"));
     EXPECT_EQ(Text(*m_dlg, ids::IDC_DELAY), QStringLiteral("0"));
-    // Opening while the selected port is absent does nothing.
+    // Opening with no port chosen opens nothing and says so, once per attempt.
+    const QString noPort = QString::fromUtf16(texts::kOpenFailedNoPort).chopped(1);
     m_dlg->OnOpenClose();
     EXPECT_FALSE(g_state.PortOpen);
+    EXPECT_EQ(Text(*m_dlg, ids::IDC_RECV).count(noPort), 1);
+    QTest::keyClick(m_dlg->Item(ids::IDC_RECV), Qt::Key_X, Qt::AltModifier);
+    EXPECT_FALSE(g_state.PortOpen);
+    EXPECT_EQ(Text(*m_dlg, ids::IDC_RECV).count(noPort), 2);
+}
+
+// A chosen port that is not present (unplugged, or named by --open) is said so on an open.
+TEST_F(MainDlgTest, OpeningAPortThatIsNotPresentSaysSo) {
+    CommandLineRequest request;
+    request.port = m_ports.Path() + QStringLiteral("/unplugged");
+    request.open = true;
+    m_dlg->Serial().ApplyCommandLine(request);
+    EXPECT_FALSE(g_state.PortOpen);
+    const QString recv = Text(*m_dlg, ids::IDC_RECV);
+    EXPECT_TRUE(recv.contains(QString::fromUtf16(texts::kOpenFailedNotPresent)
+                                  .arg(m_ports.Path() + QStringLiteral("/unplugged"))
+                                  .chopped(1)))
+        << recv.toStdString();
+    EXPECT_TRUE(Text(*m_dlg, ids::IDC_STATUS)
+                    .contains(QString::fromUtf16(texts::kPortVanished)
+                                  .arg(m_ports.Path() + QStringLiteral("/unplugged"))));
 }
 
 TEST_F(MainDlgTest, OpensTheSelectedPortAndShowsGbkTextAndHex) {
@@ -353,10 +378,10 @@ TEST_F(MainDlgTest, ActivityCharacterRotatesOnlyWhileOpen) {
     EXPECT_TRUE(m_dlg->windowTitle().endsWith(' '));
 }
 
-TEST_F(MainDlgTest, CloseEndsTheLoopWithExitCodeTwo) {
+TEST_F(MainDlgTest, CloseEndsTheLoopWithExitCodeZero) {
     SelectAndOpen();
     QTimer::singleShot(50, m_dlg.get(), [this] { m_dlg->close(); });
-    EXPECT_EQ(QApplication::exec(), 2);
+    EXPECT_EQ(QApplication::exec(), 0) << "a normal close is a success";
     EXPECT_TRUE(m_dlg->WorkersIdle());
 }
 

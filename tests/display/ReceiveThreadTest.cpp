@@ -148,11 +148,56 @@ TEST_F(ReceiveThreadTest, LosesNothingOfAFlood) {
     const QString expected = FormatNumbers(data);
     ASSERT_TRUE(WaitFor([&] { return m_host.recv.GetTextLength() >= expected.size(); }, 30s));
     EXPECT_TRUE(m_host.recv.GetText() == expected);
-    // Reads are batched, never byte by byte, and never more than 1024 bytes.
+    // Reads are batched, never byte by byte, and a pass hands over at most 64 K bytes.
     const QStringList calls = m_host.recv.Calls();
     EXPECT_LT(calls.size(), data.size() / 8);
     for (const QString& call : calls) {
-        ASSERT_LE(call.size(), 1024 * 3 + 20);
+        ASSERT_LE(call.size(), 64 * 1024 * 3 + 20);
+    }
+}
+
+// Bursts of every size with gaps around the gathering time arrive byte for byte, in order,
+// in both views.
+TEST_F(ReceiveThreadTest, GatheredBurstsArriveByteForByte) {
+    std::mt19937 random(11);
+    for (const bool hex : {true, false}) {
+        m_state.RecvHexView = hex;
+        m_host.recv.SetText(QString());
+        QByteArray sent;
+        for (int burst = 0; burst < 120; ++burst) {
+            QByteArray bytes(static_cast<qsizetype>(1 + random() % (burst % 10 == 0 ? 5000 : 300)),
+                             '\0');
+            for (auto& b : bytes) {
+                // Text view: printable ASCII and line feeds, so the shown text is the bytes.
+                b = hex ? static_cast<char>(random())
+                        : (random() % 40 == 0 ? '\n' : static_cast<char>(' ' + random() % 95));
+            }
+            ASSERT_TRUE(m_pair.WriteFar(bytes));
+            sent += bytes;
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 25000));
+        }
+        const QString expected =
+            hex ? FormatNumbers(sent) : QString::fromLatin1(sent).replace(u'\n', u'\r');
+        ASSERT_TRUE(WaitFor([&] { return m_host.recv.GetTextLength() >= expected.size(); }, 30s));
+        EXPECT_TRUE(m_host.recv.GetText() == expected) << (hex ? "hex view" : "text view");
+    }
+}
+
+// The last byte of a stream, followed by silence, is shown without waiting for more: each
+// lone byte is on screen before the next one is written.
+TEST_F(ReceiveThreadTest, ALoneByteAfterAStreamShowsBeforeTheNextIsWritten) {
+    QString shown;
+    for (int round = 0; round < 5; ++round) {
+        for (int i = 0; i < 30; ++i) {
+            ASSERT_TRUE(m_pair.WriteFar(QByteArray(64, 'a' + static_cast<char>(round))));
+            shown += QString(64, QChar(u'a' + round));
+            std::this_thread::sleep_for(1ms);
+        }
+        for (const char lone : {'x', 'y', 'z'}) {
+            ASSERT_TRUE(m_pair.WriteFar(QByteArray(1, lone)));
+            shown += QChar::fromLatin1(lone);
+            ASSERT_TRUE(BoxShows(shown)) << "round " << round << ", byte " << lone;
+        }
     }
 }
 

@@ -289,9 +289,9 @@ TEST_F(GuiEndToEndTest, IdleProgramGoesQuiet) {
     }
 }
 
-// Esc and Alt+F4 leave the dialog open; the close box ends the program with exit code 2,
+// Esc and Alt+F4 leave the dialog open; the close box ends the program with exit code 0,
 // also while the port is open and its receive thread runs.
-TEST_F(GuiEndToEndTest, OnlyTheCloseBoxEndsTheProgramWithExitCode2) {
+TEST_F(GuiEndToEndTest, OnlyTheCloseBoxEndsTheProgramWithExitCode0) {
     for (const bool portOpen : {false, true}) {
         SCOPED_TRACE(portOpen ? "port open" : "port closed");
         if (portOpen) {
@@ -308,7 +308,7 @@ TEST_F(GuiEndToEndTest, OnlyTheCloseBoxEndsTheProgramWithExitCode2) {
         EXPECT_TRUE(m_app->IsRunning());
 
         ASSERT_TRUE(m_app->RequestClose());
-        EXPECT_EQ(m_app->WaitForExit(kWaitMs), std::optional<int>(2)) << m_app->Log().toStdString();
+        EXPECT_EQ(m_app->WaitForExit(kWaitMs), std::optional<int>(0)) << m_app->Log().toStdString();
         if (!portOpen) {
             ASSERT_NO_FATAL_FAILURE(StartApp());
         }

@@ -2,6 +2,7 @@
 #include "app/ExtendedMenu.h"
 #include "core/AppState.h"
 #include "core/ControlIds.h"
+#include "core/OptionTable.h"
 #include "persist/StoreFixture.h"
 #include "support/QtPrint.h"
 
@@ -59,11 +60,11 @@ TEST_F(ExtendedSettingsTest, EachChoiceIsStoredAtOnceAndLoadsAtTheNextStart) {
     AppState next;
     Load(next, keys->Get());
     const ExtendedOptions& x = next.Extended;
-    EXPECT_EQ(x.Encoding, 1);
-    EXPECT_EQ(x.Ansi, 2);
+    EXPECT_EQ(x.Encoding, TextEncoding::Utf8);
+    EXPECT_EQ(x.Ansi, AnsiMode::Apply);
     EXPECT_TRUE(x.Timestamps);
-    EXPECT_EQ(x.HexLayout, 1);
-    EXPECT_EQ(x.SendLineEnding, 2);
+    EXPECT_EQ(x.HexLayout, HexLayout::Lines16);
+    EXPECT_EQ(x.SendLineEnding, SendLineEnding::CrLf);
     EXPECT_TRUE(x.SaveTextUtf8 && x.Reconnect && x.DtrOn && x.RtsOn && x.LogOn);
     EXPECT_EQ(x.LogPath(), QStringLiteral("/tmp/x/capture.bin"));
 }
@@ -76,14 +77,15 @@ TEST_F(ExtendedSettingsTest, DefaultsAndBadValuesAreThePlainBehaviour) {
     Load(state, keys->Get());
     const AppState fresh;
     int extended = 0;
+    for (const OptionRow& row : OptionRows()) {
+        ++extended;
+        EXPECT_FALSE(keys->Main.ReadDword(row.name).has_value());
+        EXPECT_EQ(OptionValue(row, state.Extended), row.defaultValue);
+        EXPECT_EQ(OptionValue(row, fresh.Extended), row.defaultValue);
+        EXPECT_EQ(row.defaultValue, 0) << QString::fromUtf16(row.name).toStdString();
+    }
     for (const SettingRow& row : SettingRows()) {
-        if (const auto* choice = std::get_if<std::atomic<int> ExtendedOptions::*>(&row.field)) {
-            ++extended;
-            EXPECT_FALSE(keys->Main.ReadDword(row.name).has_value());
-            EXPECT_EQ((state.Extended.**choice).load(), 0);
-            EXPECT_EQ(row.defaultDword, 0u);
-        } else if (const auto* flag =
-                       std::get_if<std::atomic<bool> ExtendedOptions::*>(&row.field)) {
+        if (const auto* flag = std::get_if<std::atomic<bool> ExtendedOptions::*>(&row.field)) {
             ++extended;
             EXPECT_FALSE(keys->Main.ReadDword(row.name).has_value());
             EXPECT_FALSE((state.Extended.**flag).load());
@@ -97,7 +99,7 @@ TEST_F(ExtendedSettingsTest, DefaultsAndBadValuesAreThePlainBehaviour) {
     auto again = NewKeys();
     AppState loaded;
     Load(loaded, again->Get());
-    EXPECT_EQ(loaded.Extended.Ansi, 0);
-    EXPECT_EQ(loaded.Extended.HexLayout, 0);
+    EXPECT_EQ(loaded.Extended.Ansi, AnsiMode::Show);
+    EXPECT_EQ(loaded.Extended.HexLayout, HexLayout::Stream);
     EXPECT_FALSE(loaded.Extended.LogOn);
 }

@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 
+#include "core/OptionTable.h"
 #include "platform/sys/SettingsDocument.h"
 
 namespace {
@@ -326,10 +327,6 @@ TEST(SettingRows, OneRowPerValueWithTheFreshStateAsDefault) {
                 } else if constexpr (std::is_same_v<F, std::atomic<int> AppState::*>) {
                     EXPECT_EQ(static_cast<std::uint32_t>((fresh.*field).load()), row.defaultDword)
                         << name.toStdString();
-                } else if constexpr (std::is_same_v<F, std::atomic<int> ExtendedOptions::*>) {
-                    EXPECT_EQ(static_cast<std::uint32_t>((fresh.Extended.*field).load()),
-                              row.defaultDword)
-                        << name.toStdString();
                 } else if constexpr (std::is_same_v<F, std::atomic<bool> ExtendedOptions::*>) {
                     EXPECT_EQ((fresh.Extended.*field).load() ? 1u : 0u, row.defaultDword)
                         << name.toStdString();
@@ -342,4 +339,10 @@ TEST(SettingRows, OneRowPerValueWithTheFreshStateAsDefault) {
     }
     EXPECT_EQ(options, 8);
     EXPECT_EQ(colours, 6);
+    // The option table's names share the settings key.
+    for (const OptionRow& row : OptionRows()) {
+        const QString name = QString::fromUtf16(row.name);
+        EXPECT_FALSE(names.contains(name)) << name.toStdString() << " twice";
+        names << name;
+    }
 }

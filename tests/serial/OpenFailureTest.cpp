@@ -90,6 +90,10 @@ TEST(OpenFailure, EachReasonHasItsLine) {
          {Error::Busy, 9600, 8, 0, 0},
          DeviceHolder{QStringLiteral("picocom"), 1234},
          QString::fromUtf16(u"打开串口失败: 被其他程序占用 (picocom, PID 1234)\n")},
+        {"busy, holder with controls in its name",
+         {Error::Busy, 9600, 8, 0, 0},
+         DeviceHolder{QString::fromUtf16(u"cat\u202eexe\x1b[2J"), 9},
+         QString::fromUtf16(u"打开串口失败: 被其他程序占用 (cat\\u202eexe\\x1b[2J, PID 9)\n")},
         {"busy, holder unknown", {Error::Busy, 9600, 8, 0, 0}, {}, Text(texts::kOpenFailedBusy)},
         {"busy, holder without a name",
          {Error::Busy, 9600, 8, 0, 0},
@@ -117,6 +121,18 @@ TEST(OpenFailure, EachReasonHasItsLine) {
         EXPECT_TRUE(c.line.endsWith(QLatin1Char('\n'))) << c.name;
         EXPECT_EQ(c.line.count(QLatin1Char('\n')), 1) << c.name;
     }
+}
+
+// An open with no port to open says so: none chosen yet (and how to choose one), or the
+// chosen one is not present.
+TEST(OpenFailure, NoPortToOpenHasItsLine) {
+    EXPECT_EQ(PortNotPresentLine(QStringLiteral("COM100")), Text(texts::kOpenFailedNoPort));
+    EXPECT_EQ(PortNotPresentLine(QString()), Text(texts::kOpenFailedNoPort));
+    EXPECT_TRUE(Text(texts::kOpenFailedNoPort).contains(QStringLiteral("Alt+C")));
+    EXPECT_EQ(PortNotPresentLine(QStringLiteral("ttyUSB0")),
+              QString::fromUtf16(u"打开串口失败: 端口ttyUSB0不存在\n"));
+    EXPECT_EQ(PortNotPresentLine(QStringLiteral("/tmp/p\x1b]0;x")),
+              QString::fromUtf16(u"打开串口失败: 端口/tmp/p\\x1b]0;x不存在\n"));
 }
 
 TEST(OpenFailure, RealRefusalsSayWhy) {

@@ -105,4 +105,10 @@ public:
         };
         return std::make_unique<CStringTextSource>(GetTextRange(clamp(from), clamp(to)));
     }
+    // Empties the box in one operation, whatever else arrives meanwhile: the text's memory
+    // (and any scratch disk) goes back. undoable: one undo step, where the box keeps one.
+    virtual void Empty(bool undoable) {
+        SetSel(0, -1);
+        ReplaceSel(QString(), undoable);
+    }
 };

@@ -151,7 +151,7 @@ void CTextBox::AppendNow(QStringView text, bool scrollToBottom, const std::vecto
     }
     if (text.isEmpty()) {
         // Nothing to show; the caret and the view still go to the end.
-        if (!m_atBottom || HasSelection()) {
+        if (ViewHeld()) {
             return;
         }
         if (scrollToBottom) {
@@ -160,8 +160,9 @@ void CTextBox::AppendNow(QStringView text, bool scrollToBottom, const std::vecto
         MoveCaret(m_doc.Length(), false);
         return;
     }
-    // Scrolled up or holding a selection, the user reads: the append moves nothing they see.
-    const bool hold = !m_atBottom || HasSelection();
+    // Scrolled up, holding a selection or a pressed button, the user reads: the append moves
+    // nothing they see.
+    const bool hold = ViewHeld();
     const qsizetype oldTop = TopLine();
     const qsizetype firstChanged = m_doc.LineCount() - 1; // the last line may re-wrap
     const qsizetype appended = m_doc.Append(text, spans, m_defaultIndex);
@@ -220,18 +221,40 @@ void CTextBox::ReplaceSel(const QString& text, bool undoable) {
         const bool huge = text.isEmpty() && m_doc.Length() > kLargestUndoableClear;
         if (all && (!undoable || huge)) {
             // Everything replaced, nothing to keep for undo: the memory goes back at once.
-            const qsizetype removed = m_doc.Length();
-            m_doc.Clear();
-            if (removed >= kTrimAfterRemoving) {
-                malloc_trim(0);
-            }
-            m_anchor = m_caret = 0;
-            m_topPos = 0;
-            TextChanged();
+            EmptyNow(false);
         }
         ReplaceSelection(SingleLineCut(text),
                          undoable ? CTextDoc::Edit::Undoable : CTextDoc::Edit::Silent);
         EnsureCaretVisible();
+    });
+}
+
+void CTextBox::EmptyNow(bool undoable) {
+    const qsizetype removed = m_doc.Length();
+    m_doc.Empty(undoable);
+    if (removed >= kTrimAfterRemoving) {
+        malloc_trim(0);
+    }
+    m_anchor = m_caret = 0;
+    m_topPos = 0;
+    m_hOffset = 0;
+    m_goalX = -1;
+    if (removed > 0) {
+        TextChanged();
+    }
+}
+
+void CTextBox::Empty(bool undoable) {
+    // One queued operation: what arrives before it goes, what arrives after it stays, and
+    // the model is reset whole (never an ordinary removal of what was there a moment ago).
+    OnUiLater([=, this] {
+        CTextBoxOpScope scope(*this);
+        // A box the user cannot edit has no use for an undo copy, nor has hours of capture.
+        EmptyNow(undoable && m_undoEnabled && !m_options.readOnly &&
+                 m_doc.Length() <= kLargestUndoableClear);
+        SyncScrollBar(true);
+        ScrollToLine(0);
+        CaretMoved();
     });
 }
 
@@ -446,10 +469,6 @@ void CTextBox::SetMargin(int px) {
         UpdateWrapWidth();
         viewport()->update();
     });
-}
-
-void CTextBox::SetResidentBudget(std::int64_t bytes) {
-    m_residentBudget = bytes;
 }
 
 void CTextBox::AfterAppend(qsizetype appended) {

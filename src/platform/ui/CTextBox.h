@@ -45,8 +45,9 @@ struct TextBoxOptions {
 // which first carries out what is queued, so the order of all writes is the order of the calls. The
 // box must outlive every thread that calls it.
 //
-// Appends follow the stream only while the view is at the bottom and no selection is held:
-// scrolled up or holding a selection, arriving text leaves view, caret and selection alone.
+// Appends follow the stream only while the view is at the bottom, no selection is held and
+// the left button is not pressed in the box: otherwise arriving text leaves view, caret and
+// selection alone.
 class CTextBox : public QAbstractScrollArea, public ITextBox {
     Q_OBJECT
 public:
@@ -86,6 +87,7 @@ public:
     TextRange64 GetSel64() override;
     // A reader over the store (CTextReader): spilled text is read from disk, not made resident.
     std::unique_ptr<ITextSource> ReadText(std::int64_t from, std::int64_t to) override;
+    void Empty(bool undoable) override;
 
     // 0 turns undo off, a negative depth keeps every step.
     void SetUndoLimit(int steps);
@@ -118,6 +120,12 @@ public:
     // nothing is copied and CopyRefused tells.
     bool copy();
     bool isReadOnly() const { return m_options.readOnly; }
+    // UI thread: bytes the text holds in memory (undo copies included) and on scratch disk.
+    std::int64_t ResidentBytes() const { return m_doc.ResidentBytes(); }
+    std::int64_t SpilledBytes() const { return m_doc.SpilledBytes(); }
+    // Resident text beyond which far chunks go to the scratch file (kResidentBudget unless
+    // set; tests and benches set less).
+    void SetResidentBudget(std::int64_t bytes) { m_residentBudget = bytes; }
 
     // Characters of queued appends inserted at a time while the queue is carried out in
     // slices, and the time a slice may take.
@@ -126,16 +134,14 @@ public:
     // The queue's bounds (CWriteQueue).
     static constexpr qsizetype kQueueLimit = CWriteQueue::kQueueLimit;
     static constexpr qsizetype kStallLimit = CWriteQueue::kStallLimit;
-    // Emptying a box holding more characters than this (select all, replace with nothing)
-    // cannot be undone: the text's memory goes back at once instead of into the history.
+    // Emptying a box holding more characters than this (Empty, or select all and replace
+    // with nothing) cannot be undone: the text's memory goes back at once instead of into the
+    // history.
     static constexpr qsizetype kLargestUndoableClear = qsizetype{4} << 20;
     // Resident text beyond which far chunks go to the scratch file.
     static constexpr std::int64_t kResidentBudget = 64 * 1024 * 1024;
-    // Another budget, for tests and benchmarks (UI thread).
-    void SetResidentBudget(std::int64_t bytes);
-    // Chunks of text in memory and bytes in the scratch file (UI thread, queue not carried out).
+    // Chunks of text in memory (UI thread, queue not carried out).
     std::size_t ResidentChunks() const { return m_doc.ResidentChunks(); }
-    std::int64_t SpilledBytes() const { return m_doc.SpilledBytes(); }
     // A stream is shown a frame at a time, at most this often; one that moves more than a
     // screen a frame is past reading and is shown half as often.
     static constexpr int kStreamFrameMs = 50;
@@ -259,6 +265,8 @@ private:
     QString SingleLineCut(QStringView text) const;
     // Replaces the selection with text in the default format; the caret after it.
     void ReplaceSelection(QStringView text, CTextDoc::Edit edit);
+    // The model emptied and reset, caret and view at the start.
+    void EmptyNow(bool undoable);
     void RemoveRange(qsizetype from, qsizetype to, CTextDoc::Edit edit);
     void TextChanged(bool repaint = true);
     qsizetype Target(Move move, qsizetype from);
@@ -269,6 +277,9 @@ private:
     bool HasSelection() const { return m_anchor != m_caret; }
     qsizetype SelStart() const { return std::min(m_anchor, m_caret); }
     qsizetype SelEnd() const { return std::max(m_anchor, m_caret); }
+    // Appends leave view, caret and selection alone: scrolled up, a selection held, or the
+    // left button pressed in the box (a drag starting now selects what it passes over).
+    bool ViewHeld() const { return !m_atBottom || HasSelection() || m_mouseSelecting; }
     bool EditKey(QKeyEvent* e);
     bool MoveKey(QKeyEvent* e);
     void InsertFromUser(const QString& text);
@@ -313,7 +324,6 @@ private:
     int m_heightTwips = 190;
     RunStyle m_defaultStyle;
     std::uint16_t m_defaultIndex = 0;
-    std::int64_t m_residentBudget = kResidentBudget;
     std::optional<COLORREF> m_background;
     bool m_undoEnabled = true;
 
@@ -342,6 +352,7 @@ private:
     QTimer m_autoScroll;
     QTimer m_reflowTimer;
     qsizetype m_sinceSpillCheck = 0;
+    std::int64_t m_residentBudget = kResidentBudget;
     qsizetype m_pendingRows = 0;   // lines the view scrolled since the last repaint request
     qsizetype m_pendingDirty = -1; // first line to repaint, -1: none
     QTimer m_frameTimer;

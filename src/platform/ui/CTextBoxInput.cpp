@@ -83,7 +83,12 @@ void CTextBox::mouseMoveEvent(QMouseEvent* e) {
         const bool overLink = LinkAt(PosAtPoint(at)).has_value();
         viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
     }
-    if (!m_mouseSelecting || !(e->buttons() & Qt::LeftButton)) {
+    if (m_mouseSelecting && !(e->buttons() & Qt::LeftButton)) {
+        // The release went elsewhere (a grab, a menu): the button no longer holds the view.
+        m_mouseSelecting = false;
+        m_autoScroll.stop();
+    }
+    if (!m_mouseSelecting) {
         return;
     }
     m_lastMouse = at.toPoint();

@@ -29,7 +29,7 @@ void CTextBox::FinishLines() {
     if (m_doc.ReflowPending()) {
         m_doc.FinishReflow();
         m_reflowTimer.stop();
-        SyncScrollBar(m_atBottom && !HasSelection());
+        SyncScrollBar(!ViewHeld());
         viewport()->update();
     }
 }

@@ -97,7 +97,7 @@ void CTextBox::ReflowSlice() {
     const qsizetype last = std::min<qsizetype>(top + FullLines() + 1, m_doc.LineCount() - 1);
     const qsizetype to = std::max(m_doc.LineEnd(last), std::max(m_caret, m_topPos));
     const bool done = m_doc.Reflow(QDeadlineTimer(kReflowSliceMs), m_topPos, to);
-    SyncScrollBar(m_atBottom && !HasSelection());
+    SyncScrollBar(!ViewHeld());
     viewport()->update();
     if (!done) {
         m_reflowTimer.start();
@@ -108,7 +108,7 @@ void CTextBox::FinishReflow() {
     OnUi([&] {
         m_doc.FinishReflow();
         m_reflowTimer.stop();
-        SyncScrollBar(m_atBottom && !HasSelection());
+        SyncScrollBar(!ViewHeld());
         viewport()->update();
     });
 }

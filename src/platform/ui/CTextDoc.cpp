@@ -9,6 +9,8 @@ namespace {
 constexpr qsizetype kWrapWindow = 64 * 1024;
 // An undoable edit removing more than this clears the history instead of copying the text.
 constexpr qsizetype kMaxUndoChars = 8 * 1024 * 1024;
+// How far before an edit a line start that the edit cannot move is looked for.
+constexpr qsizetype kStableWindow = 4096;
 
 std::uint64_t StyleKey(const RunStyle& s) {
     return static_cast<std::uint64_t>(s.text & 0xFFFFFF) |
@@ -133,13 +135,7 @@ qsizetype CTextDoc::Replace(qsizetype from, qsizetype to, QStringView text, std:
 }
 
 void CTextDoc::RawReplace(qsizetype from, qsizetype to, const QString& text, std::uint16_t style) {
-    // The wrap restarts at the display line in front of the edit: a change at the start of
-    // a line can pull its first word (or a space) back onto the line before.
-    qsizetype line = m_lines.LineOf(from);
-    if (line > 0 && ParagraphOf(m_lines.Start(line - 1)) == ParagraphOf(from)) {
-        --line;
-    }
-    const qsizetype wrapFrom = m_lines.Start(line);
+    const qsizetype wrapFrom = m_lines.Start(StableLineBefore(from));
     const qsizetype delta = text.size() - (to - from);
     const qsizetype oldLength = Length();
     if (to > from) {
@@ -174,6 +170,44 @@ void CTextDoc::RawReplace(qsizetype from, qsizetype to, const QString& text, std
         m_reflowFront = m_lines.Start(m_lines.LineOf(m_reflowFront));
     }
     m_doneFrom = m_doneTo = -1;
+}
+
+qsizetype CTextDoc::StableLineBefore(qsizetype from) const {
+    // A break in front of a word depends on the whole word up to the next break opportunity
+    // (a line-start rule glues 。 to the ideograph before it, so a change after the 。 can move
+    // a break before the ideograph, or pull a word back onto the line before). A line start
+    // at an opportunity with another opportunity after it, before the edit, stays; so does
+    // everything before it.
+    const qsizetype paraStart = ParagraphStart(ParagraphOf(from));
+    const qsizetype last = m_lines.LineOf(from);
+    const qsizetype windowFrom = std::max(paraStart, from - kStableWindow);
+    const qsizetype base = std::max<qsizetype>(0, windowFrom - 1);
+    const QString text = m_store.Text(base, from);
+    const auto mayStart = [&](qsizetype p) {
+        return CLineWrapper::MayStartLine(text[p - 1 - base], text[p - base]);
+    };
+    qsizetype lastOpportunity = -1;
+    for (qsizetype p = from - 1; p > windowFrom; --p) {
+        if (mayStart(p)) {
+            lastOpportunity = p;
+            break;
+        }
+    }
+    for (qsizetype line = last; line >= 0; --line) {
+        const qsizetype s = m_lines.Start(line);
+        if (s <= paraStart) {
+            return line;
+        }
+        if (s <= windowFrom) {
+            break;
+        }
+        if (s < lastOpportunity && mayStart(s)) {
+            return line;
+        }
+    }
+    // One word longer than the window: its part before the edit is wider than any line
+    // already, so no break before the line in front of the edit moves.
+    return last > 0 && m_lines.Start(last) > paraStart ? last - 1 : last;
 }
 
 qsizetype CTextDoc::Append(QStringView text, const std::vector<StyledSpan>& runs,
@@ -239,6 +273,22 @@ void CTextDoc::Clear() {
     m_reflowFront = -1;
     m_doneFrom = m_doneTo = -1;
     ClearUndo();
+}
+
+void CTextDoc::Empty(bool undoable) {
+    const qsizetype length = Length();
+    if (!undoable || m_undoLimit == 0 || length > kMaxUndoChars || length == 0) {
+        Clear();
+        return;
+    }
+    Step step;
+    step.removed = m_store.Text(0, length);
+    step.removedSpans = Spans(0, length);
+    step.insertedStyle = StyleAt(0);
+    std::deque<Step> undo = std::move(m_undo);
+    Clear();
+    m_undo = std::move(undo);
+    Record(std::move(step));
 }
 
 std::vector<StyledSpan> CTextDoc::Spans(qsizetype from, qsizetype to) const {

@@ -89,6 +89,9 @@ public:
     qsizetype Append(QStringView text, const std::vector<StyledSpan>& runs, std::uint16_t fallback);
     // Everything gone, memory and scratch disk given back, undo history cleared.
     void Clear();
+    // Everything gone, memory and scratch disk given back as Clear does; undoable keeps one
+    // undo step restoring the text (within the undo bounds), else the history is cleared.
+    void Empty(bool undoable);
 
     // Spans covering [from, to), clipped to it, in order.
     std::vector<StyledSpan> Spans(qsizetype from, qsizetype to) const;
@@ -169,6 +172,8 @@ private:
     void StartReflow();
     void RawReplace(qsizetype from, qsizetype to, const QString& text, std::uint16_t style);
     void RewrapTail(qsizetype oldLength, const QString& appended);
+    // The last display line whose start and all before it no edit from `from` on can move.
+    qsizetype StableLineBefore(qsizetype from) const;
     void ReflowStep();
     void RewrapRange(qsizetype from, qsizetype to);
     // Calls emit(start) for each display-line start after lineStart, in order, across

@@ -169,6 +169,19 @@ bool CLineWrapper::LatinBreaks(QStringView text, std::vector<qsizetype>& breaks)
     return true;
 }
 
+bool CLineWrapper::MayStartLine(QChar previous, QChar next) {
+    const char32_t before = previous.unicode();
+    const char32_t at = next.unicode();
+    if (before == u' ' && at != u' ' && at != u'\t') {
+        return true; // the common case first
+    }
+    if (IsWhite(at) || next.isLowSurrogate()) {
+        return false;
+    }
+    return IsWhite(before) || (IsIdeograph(at) && !OpensCjk(before)) ||
+           (IsIdeograph(before) && !ClosesCjk(at) && !OpensCjk(before));
+}
+
 std::vector<qsizetype> CLineWrapper::Breaks(QStringView text) const {
     std::vector<qsizetype> breaks;
     const qsizetype n = text.size();
@@ -184,16 +197,7 @@ std::vector<qsizetype> CLineWrapper::Breaks(QStringView text) const {
     // and after opening punctuation. One rule for counting and painting.
     const auto nextOpportunity = [&](qsizetype from) {
         for (qsizetype p = from + 1; p < n; ++p) {
-            const char32_t before = t[p - 1].unicode();
-            const char32_t at = t[p].unicode();
-            if (before == u' ' && at != u' ' && at != u'\t') {
-                return p; // the common case first
-            }
-            if (IsWhite(at) || t[p].isLowSurrogate()) {
-                continue;
-            }
-            if (IsWhite(before) || (IsIdeograph(at) && !OpensCjk(before)) ||
-                (IsIdeograph(before) && !ClosesCjk(at) && !OpensCjk(before))) {
+            if (MayStartLine(t[p - 1], t[p])) {
                 return p;
             }
         }

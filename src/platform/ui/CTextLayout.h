@@ -63,6 +63,9 @@ public:
     qsizetype LineCount(QStringView text) const {
         return static_cast<qsizetype>(Breaks(text).size()) + 1;
     }
+    // Whether a line may start between the two characters (a break opportunity); a line
+    // starts elsewhere only where a word longer than a line is cut.
+    static bool MayStartLine(QChar previous, QChar next);
 
 private:
     bool LatinBreaks(QStringView text, std::vector<qsizetype>& breaks) const;

@@ -5,6 +5,8 @@
 #include "support/TextSamples.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -39,6 +41,7 @@ std::vector<qsizetype> Reference(CTextDoc& doc) {
 
 void ExpectLines(CTextDoc& doc) {
     const std::vector<qsizetype> ref = Reference(doc);
+
     ASSERT_EQ(doc.LineCount(), static_cast<qsizetype>(ref.size()));
     for (std::size_t i = 0; i < ref.size(); ++i) {
         ASSERT_EQ(doc.LineStart(static_cast<qsizetype>(i)), ref[i]) << "line " << i;
@@ -247,6 +250,46 @@ TEST_F(TextDocTest, UndoRedoOfTypingEditsAndSilentWrites) {
     ExpectLines(doc);
 }
 
+// A break forced by a line-start rule (。 may not begin a line) moves when the text before it
+// changes, even from an edit that starts on an earlier paragraph.
+TEST_F(TextDocTest, AnEditMovesABreakForcedByALineStartRule) {
+    doc.SetWrapWidth(21 * 64);
+    doc.Replace(0, 0, u"e中。。\f\r\n\t\r\rc。"_qs, 0, CTextDoc::Edit::Silent);
+    ASSERT_NO_FATAL_FAILURE(ExpectLines(doc));
+    doc.Replace(2, 11, u"popppppp\r\r\r\r"_qs, 0, CTextDoc::Edit::Undoable);
+    ASSERT_NO_FATAL_FAILURE(ExpectLines(doc));
+    ASSERT_TRUE(doc.Undo());
+    ASSERT_NO_FATAL_FAILURE(ExpectLines(doc));
+}
+
+// The same at random: short texts of glued punctuation, ideographs, words and blanks at
+// narrow widths, edited anywhere.
+TEST_F(TextDocTest, EditsOfGluedTextKeepTheLines) {
+    const QStringList pieces{u"中"_qs, u"。"_qs, u"（"_qs, u"）"_qs, "e",
+                             "pp",     " ",      "\t",     "\r",     "\f"};
+    std::mt19937 rng(27);
+    const auto random = [&](int count) {
+        QString out;
+        for (int i = 0; i < count; ++i) {
+            out += pieces[rng() % pieces.size()];
+        }
+        return out;
+    };
+    for (int round = 0; round < 4000; ++round) {
+        doc.SetWrapWidth((14 + round % 40) * 64);
+        doc.FinishReflow();
+        if (round % 25 == 0) {
+            doc.Clear();
+            doc.Replace(0, 0, random(40), 0, CTextDoc::Edit::Silent);
+        }
+        const qsizetype from = rng() % (doc.Length() + 1);
+        const qsizetype to = std::min<qsizetype>(doc.Length(), from + rng() % 12);
+        const QString text = random(rng() % 10);
+        doc.Replace(from, to, text, 0, CTextDoc::Edit::Undoable);
+        ASSERT_NO_FATAL_FAILURE(ExpectLines(doc)) << "round " << round;
+    }
+}
+
 TEST_F(TextDocTest, ClearGivesMemoryBack) {
     const std::int64_t empty = doc.ResidentBytes();
     doc.Append(Hex(2000000, 9), {}, 0);
@@ -255,6 +298,40 @@ TEST_F(TextDocTest, ClearGivesMemoryBack) {
     EXPECT_EQ(doc.Length(), 0);
     EXPECT_EQ(doc.LineCount(), 1);
     EXPECT_LT(doc.ResidentBytes(), empty + 4096);
+}
+
+// Emptying resets the whole model, the scratch file included, even where one undo step
+// keeps the text; that step brings back the text and its styles.
+TEST_F(TextDocTest, EmptyingGivesScratchAndMemoryBackAndUndoesWhole) {
+    QTemporaryDir spill;
+    ASSERT_TRUE(spill.isValid());
+    qputenv("NIVRA_SPILL_DIR", QFile::encodeName(spill.path()));
+    const std::int64_t empty = doc.ResidentBytes();
+    const std::uint16_t red = doc.StyleIndex(RunStyle{.text = 0xFF});
+    for (const bool undoable : {false, true}) {
+        SCOPED_TRACE(undoable);
+        const QString hex = Hex(1000000, 3);
+        doc.Append(hex, {StyledSpan{10, 20, red}}, 0);
+        const QString before = doc.Text();
+        doc.SpillFar(doc.Length() - 5000, doc.Length(), 64 * 1024);
+        ASSERT_GT(doc.SpilledBytes(), 0);
+        doc.Empty(undoable);
+        EXPECT_EQ(doc.Length(), 0);
+        EXPECT_EQ(doc.LineCount(), 1);
+        EXPECT_EQ(doc.SpilledBytes(), 0) << "the scratch file starts afresh";
+        EXPECT_EQ(doc.CanUndo(), undoable);
+        if (!undoable) {
+            EXPECT_LT(doc.ResidentBytes(), empty + 4096);
+            continue;
+        }
+        ASSERT_TRUE(doc.Undo());
+        EXPECT_EQ(doc.Text(), before);
+        EXPECT_EQ(doc.StyleAt(15), red);
+        EXPECT_EQ(doc.StyleAt(25), 0);
+        ExpectLines(doc);
+        doc.Clear();
+    }
+    qunsetenv("NIVRA_SPILL_DIR");
 }
 
 } // namespace

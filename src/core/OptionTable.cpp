@@ -1,0 +1,152 @@
+#include "core/OptionTable.h"
+
+#include "core/AppState.h"
+#include "core/ControlIds.h"
+#include "res/Texts.h"
+
+#include <algorithm>
+
+namespace {
+
+using X = ExtendedOptions;
+using K = OptionKind;
+using G = OptionGroup;
+using CO = CommandOwner;
+using E = ExtendedEffect;
+
+template <typename Enum> constexpr int V(Enum value) {
+    return static_cast<int>(value);
+}
+
+bool DtrFree(const AppState& state) {
+    return ModemLineFree(state, false);
+}
+
+bool RtsFree(const AppState& state) {
+    return ModemLineFree(state, true);
+}
+
+constexpr OptionChoice kEncodings[] = {
+    {V(TextEncoding::Gbk), texts::kExtEncodingGbk},
+    {V(TextEncoding::Utf8), texts::kExtEncodingUtf8},
+};
+constexpr OptionChoice kAnsiModes[] = {
+    {V(AnsiMode::Show), texts::kExtAnsiShow},
+    {V(AnsiMode::Remove), texts::kExtAnsiRemove},
+    {V(AnsiMode::Apply), texts::kExtAnsiApply},
+};
+constexpr OptionChoice kHexLayouts[] = {
+    {V(HexLayout::Stream), texts::kExtHexStream},
+    {V(HexLayout::Lines16), texts::kExtHexLines},
+};
+constexpr OptionChoice kLineEndings[] = {
+    {V(SendLineEnding::Lf), texts::kExtLineLf},
+    {V(SendLineEnding::Cr), texts::kExtLineCr},
+    {V(SendLineEnding::CrLf), texts::kExtLineCrLf},
+};
+
+// clang-format off
+constexpr OptionRow kRows[] = {
+    // id                     field                          stored name              kind       default                   choices       min max label                   group          owner        effect         available
+    {ids::kExtEncodingGbk,  FieldOf<&X::Encoding>(),       u"RecvSendEncoding",     K::Choice, V(TextEncoding::Gbk),     kEncodings,   0,  0,  texts::kExtEncoding,    G::General,    CO::Display, E::Stored},
+    {ids::kExtAnsiShow,     FieldOf<&X::Ansi>(),           u"AnsiEscapeMode",       K::Choice, V(AnsiMode::Show),        kAnsiModes,   0,  0,  texts::kExtAnsi,        G::General,    CO::Display, E::Stored},
+    {ids::kExtTimestamps,   FieldOf<&X::Timestamps>(),     u"RecvTimestamps",       K::Check,  0,                        {},           0,  0,  texts::kExtTimestamps,  G::General,    CO::Display, E::Stored},
+    {ids::kExtHexStream,    FieldOf<&X::HexLayout>(),      u"HexViewLayout",        K::Choice, V(HexLayout::Stream),     kHexLayouts,  0,  0,  texts::kExtHexLayout,   G::General,    CO::Display, E::Stored},
+    {ids::kExtLineLf,       FieldOf<&X::SendLineEnding>(), u"TextSendLineEnding",   K::Choice, V(SendLineEnding::Lf),    kLineEndings, 0,  0,  texts::kExtLineEnding,  G::General,    CO::Display, E::Stored},
+    {ids::kExtSaveUtf8,     FieldOf<&X::SaveTextUtf8>(),   u"SaveTextUtf8",         K::Check,  0,                        {},           0,  0,  texts::kExtSaveUtf8,    G::General,    CO::Display, E::Stored},
+    {ids::kExtReconnect,    FieldOf<&X::Reconnect>(),      u"ReconnectAfterReplug", K::Check,  0,                        {},           0,  0,  texts::kExtReconnect,   G::General,    CO::Serial,  E::Reconnect},
+    {ids::kExtDtr,          FieldOf<&X::DtrOn>(),          u"ModemDtrOn",           K::Check,  0,                        {},           0,  0,  texts::kExtDtr,         G::ModemLines, CO::Serial,  E::ModemLine,  DtrFree},
+    {ids::kExtRts,          FieldOf<&X::RtsOn>(),          u"ModemRtsOn",           K::Check,  0,                        {},           0,  0,  texts::kExtRts,         G::ModemLines, CO::Serial,  E::ModemLine,  RtsFree},
+};
+// clang-format on
+
+int CommandCount(const OptionRow& row) {
+    return row.kind == OptionKind::Choice ? static_cast<int>(row.choices.size()) : 1;
+}
+
+} // namespace
+
+ExtendedOptions::ExtendedOptions() {
+    for (const OptionRow& row : kRows) {
+        row.field.set(*this, row.defaultValue);
+    }
+}
+
+std::span<const OptionRow> OptionRows() {
+    return kRows;
+}
+
+const OptionRow* FindOptionRow(int id) {
+    for (const OptionRow& row : kRows) {
+        if (id >= row.id && id < row.id + CommandCount(row)) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+int OptionValue(const OptionRow& row, const ExtendedOptions& options) {
+    return row.field.get(options);
+}
+
+bool SetOptionValue(const OptionRow& row, ExtendedOptions& options, int value) {
+    switch (row.kind) {
+    case OptionKind::Check:
+        if (value != 0 && value != 1) {
+            return false;
+        }
+        break;
+    case OptionKind::Choice:
+        if (std::none_of(row.choices.begin(), row.choices.end(),
+                         [&](const OptionChoice& c) { return c.value == value; })) {
+            return false;
+        }
+        break;
+    case OptionKind::Number:
+        if (value < row.min || value > row.max) {
+            return false;
+        }
+        break;
+    }
+    row.field.set(options, value);
+    return true;
+}
+
+bool ModemLineFree(const AppState& state, bool rts) {
+    // Flow modes: 0 none, 1 RTS/CTS, 2 DTR/DSR, 3 XON/XOFF; other ids keep the device's.
+    const int flow = state.GetFlowMode();
+    return rts ? flow != 1 : flow != 2;
+}
+
+ExtendedEffect ApplyExtendedCommand(int id, AppState& state) {
+    switch (id) {
+    case ids::kExtLogRaw:
+    case ids::kExtLogText:
+        return ExtendedEffect::LogStart;
+    case ids::kExtLogStop:
+        return state.Extended.LogOn ? ExtendedEffect::LogStop : ExtendedEffect::None;
+    default:
+        break;
+    }
+    const OptionRow* row = FindOptionRow(id);
+    if (!row || (row->available && !row->available(state))) {
+        return ExtendedEffect::None;
+    }
+    ExtendedOptions& x = state.Extended;
+    switch (row->kind) {
+    case OptionKind::Check:
+        SetOptionValue(*row, x, OptionValue(*row, x) == 0 ? 1 : 0);
+        return row->effect;
+    case OptionKind::Choice: {
+        const int value = row->choices[static_cast<std::size_t>(id - row->id)].value;
+        if (OptionValue(*row, x) == value) {
+            return ExtendedEffect::None;
+        }
+        SetOptionValue(*row, x, value);
+        return row->effect;
+    }
+    case OptionKind::Number:
+        return ExtendedEffect::AskNumber;
+    }
+    return ExtendedEffect::None;
+}

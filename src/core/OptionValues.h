@@ -1,0 +1,24 @@
+#pragma once
+
+// The values of the extended options that are more than on and off. They live below every
+// subsystem, so the options record, the table and the code that acts on them share them.
+
+// How escape sequences in received text reach the box.
+enum class AnsiMode {
+    Show,   // as received, escape character and all
+    Remove, // every well-formed sequence left out
+    Apply,  // colours, bold and reset of SGR become format runs; other sequences left out
+};
+
+// How the hex view lays out the received bytes.
+enum class HexLayout {
+    Stream,  // the stream of "XX "
+    Lines16, // lines of 16 with offset and ASCII
+};
+
+// What the text and selection sends put at each line break.
+enum class SendLineEnding {
+    Lf,   // LF between lines, nothing after the last one
+    Cr,   // CR in place of each break and after the last line
+    CrLf, // CR LF in place of each break and after the last line
+};

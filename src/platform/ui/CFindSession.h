@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/ui/CTextSearch.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class CTextDoc;
+
+// The matches of one query over a box's text: counted on a worker thread over a reader of the
+// store as it was when the search began (the reader shares resident chunks copy-on-write and
+// pages spilled ones through a small window, so the UI thread holds no lock while it runs),
+// then kept up to date on the UI thread as text is appended. Any other change of the text
+// starts the count again. Used on the UI thread; Poll takes what the worker found.
+class CFindSession {
+public:
+    CFindSession(std::shared_ptr<const CTextPattern> pattern, const CTextDoc& doc);
+    ~CFindSession();
+    CFindSession(const CFindSession&) = delete;
+    CFindSession& operator=(const CFindSession&) = delete;
+
+    // Takes the worker's matches; true when the list changed.
+    bool Poll(const CTextDoc& doc);
+    bool Counting() const { return !m_caughtUp; }
+    // Text was appended after what is known.
+    void Appended(const CTextDoc& doc);
+
+    // Every match known, in order (the ones at the very end included).
+    qsizetype Count() const;
+    TextMatch At(qsizetype index) const;
+    // The first match starting at or after pos (forward), or the last one starting before pos
+    // (backward); -1 when none.
+    qsizetype IndexFrom(qsizetype pos, bool forward) const;
+    const std::shared_ptr<const CTextPattern>& Pattern() const { return m_pattern; }
+
+private:
+    struct Job;
+
+    void Refresh(const CTextDoc& doc);
+
+    std::shared_ptr<const CTextPattern> m_pattern;
+    std::shared_ptr<Job> m_job;
+    std::vector<TextMatch> m_matches;   // decided
+    std::vector<TextMatch> m_pending;   // at the end of the text, still open
+    std::optional<CMatchStream> m_live; // after the worker: fed on the UI thread
+    bool m_caughtUp = false;
+};
