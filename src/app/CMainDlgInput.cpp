@@ -152,6 +152,9 @@ bool CMainDlg::OnKeyPress(QKeyEvent* event, int focusId) {
 }
 
 bool CMainDlg::OnInputMethod(QInputMethodEvent* event, int focusId) {
+    if (CTextBox* box = TextBox(focusId)) {
+        box->SetPreeditHidden(TypedTextHidden(g_state, focusId));
+    }
     const QString text = event->commitString();
     if (text.isEmpty()) {
         return false;

@@ -142,6 +142,10 @@ bool EmptiedByMiddleDoubleClick(int controlId) {
            controlId == ids::IDC_DELAY || controlId == ids::IDC_HEX_INPUT;
 }
 
+bool TypedTextHidden(const AppState& state, int focusId) {
+    return !state.DisableTerminalAll && focusId == ids::IDC_RECV && !state.DirectSendKeyShow;
+}
+
 KeyDownPlan CInputGestures::KeyDown(const KeyInput& in, const AppState& state, int portCount) {
     KeyDownPlan plan;
     int key = in.key;
@@ -310,7 +314,7 @@ CharPlan CInputGestures::Char(const CharInput& in, const AppState& state) {
         return plan;
     }
     if (terminal) {
-        if (!state.DirectSendKeyShow) {
+        if (TypedTextHidden(state, in.focusId)) {
             plan.consumed = true;
             return plan;
         }

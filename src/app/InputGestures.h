@@ -187,3 +187,6 @@ bool DelayBoxKeyAllowed(int key, bool ctrl);
 QString FilterInsertedText(int controlId, const QString& text);
 // Controls a middle double-click empties: 1005, 1006, 1007, 1010.
 bool EmptiedByMiddleDoubleClick(int controlId);
+// Typed characters in the box are sent, not shown (terminal mode without echo): an input
+// method's pre-edit is not shown there either.
+bool TypedTextHidden(const AppState& state, int focusId);

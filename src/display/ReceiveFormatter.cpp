@@ -58,15 +58,14 @@ ReceiveOutput CReceiveFormatter::FormatText(QByteArrayView bytes) {
         chunk.chop(1);
     }
 
-    // NUL bytes are dropped rather than ending the batch, so what is shown never depends on
-    // where a read happened to be cut. A lead byte before a NUL decodes as one U+FFFD.
-    QString text = CCodePage::GbkToUnicode(chunk);
+    // A lead byte before a NUL decodes as one U+FFFD.
+    return FinishReceivedText(CCodePage::GbkToUnicode(chunk));
+}
+
+ReceiveOutput FinishReceivedText(QString text) {
     text.remove(QChar(0));
     text.replace(QChar(u'\r'), QChar(u' '));
-
     ReceiveOutput out;
-    // A form feed clears the box wherever it stands, also as the last character; only the
-    // earliest one counts, later ones are shown as they are.
     const qsizetype formFeed = text.indexOf(QChar(u'\f'));
     if (formFeed >= 0) {
         out.clearBox = true;

@@ -25,5 +25,11 @@ private:
     std::optional<std::uint8_t> m_heldLeadByte;
 };
 
+// The text-mode rules after decoding, in every view and encoding: NULs are dropped (what is
+// shown never depends on where a read was cut), CR is shown as a space, and the earliest form
+// feed clears the box wherever it stands, so only what follows it is appended; later ones are
+// shown as they are.
+ReceiveOutput FinishReceivedText(QString text);
+
 // Each byte as two upper-case hexadecimal digits and a space, zero bytes included.
 QString FormatNumbers(QByteArrayView bytes);

@@ -10,19 +10,6 @@ ReceiveClock ReceiveClock::Now() {
     return clock;
 }
 
-ReceiveOutput FinishReceivedText(QString text) {
-    text.remove(QChar(0));
-    text.replace(QChar(u'\r'), QChar(u' '));
-    ReceiveOutput out;
-    const qsizetype formFeed = text.indexOf(QChar(u'\f'));
-    if (formFeed >= 0) {
-        out.clearBox = true;
-        text.remove(0, formFeed + 1);
-    }
-    out.text = std::move(text);
-    return out;
-}
-
 QByteArray CReceivePipeline::TakeHeldBytes() {
     QByteArray held = m_utf8.TakeHeld();
     if (const auto lead = m_gbk.HeldLeadByte()) {

@@ -77,7 +77,3 @@ private:
     std::int64_t m_lastByte = 0;
     bool m_seenBytes = false;
 };
-
-// The text-mode rules after decoding: NULs dropped, CR shown as a space, the earliest form
-// feed clears the box and only what follows it is appended.
-ReceiveOutput FinishReceivedText(QString text);

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -276,6 +277,43 @@ TEST_F(MainDlgInputTest, TerminalKeystrokesGoOutInTheCodePage) {
     }
     EXPECT_EQ(m_pair.ReadFar().toHex(' '), QByteArray("d6 d0 a8 a6 41"));
     EXPECT_EQ(recv->GetText(), before) << "without echo nothing is shown";
+}
+
+// Where typed characters are sent and not shown, an input method's composition is not drawn
+// either; with echo on it is.
+TEST_F(MainDlgInputTest, TerminalWithoutEchoDrawsNoPreedit) {
+    g_state.DisableTerminalAll = false;
+    CTextBox* recv = Box(ids::IDC_RECV);
+    recv->SetText(QString());
+    recv->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return recv->hasFocus(); }));
+    // Pixels other than the background: the caret alone is one line high and one wide.
+    const auto inked = [&] {
+        const QImage image = recv->viewport()->grab().toImage();
+        const QRgb base = image.pixel(image.width() - 1, image.height() - 1);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                count += image.pixel(x, y) != base;
+            }
+        }
+        return count;
+    };
+    const int caretOnly = recv->cursorRect().height() * 2;
+    for (const bool echo : {false, true}) {
+        SCOPED_TRACE(echo ? "echo" : "no echo");
+        g_state.DirectSendKeyShow = echo;
+        QInputMethodEvent compose(QStringLiteral("zhongwen"), {});
+        QApplication::sendEvent(recv, &compose);
+        if (echo) {
+            EXPECT_GT(inked(), 4 * caretOnly);
+        } else {
+            EXPECT_LE(inked(), caretOnly);
+        }
+        QInputMethodEvent cancel(QString(), {});
+        QApplication::sendEvent(recv, &cancel);
+    }
+    EXPECT_EQ(recv->GetText(), QString());
 }
 
 TEST_F(MainDlgInputTest, RightWheelPagesTheTextBoxAndItsReleaseOpensNoMenu) {

@@ -47,8 +47,12 @@ enum class ScrollAction { Top, Bottom, PageUp, PageDown };
 // paragraph break counts as one character and is handed out as a single CR. Lines are
 // display lines: a wrapped paragraph counts as several.
 //
-// Every operation may be called from any thread; a call from another thread is carried
-// out synchronously on the UI thread.
+// Every operation may be called from any thread and is carried out on the UI thread, in the
+// order of the calls. From another thread, an operation that returns nothing (a write:
+// SetSel, ReplaceSel, SetText, AppendText, formats, Scroll, ...) is queued and the caller
+// goes on at once; one that answers (a read: GetText, GetSel, a line or count) waits until
+// everything queued before it is carried out and then answers. On the UI thread every call
+// runs at once, after what is queued.
 class ITextBox {
 public:
     virtual ~ITextBox() = default;

@@ -1,5 +1,7 @@
 #include "platform/ui/CPrompts.h"
 
+#include "platform/ui/QtColour.h"
+
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -21,16 +23,6 @@ QMessageBox::Icon ToQtIcon(PromptIcon icon) {
         break;
     }
     return QMessageBox::NoIcon;
-}
-
-QColor ToQColor(COLORREF c) {
-    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                  static_cast<int>((c >> 16) & 0xFF));
-}
-
-COLORREF FromQColor(const QColor& c) {
-    return static_cast<COLORREF>(c.red()) | (static_cast<COLORREF>(c.green()) << 8) |
-           (static_cast<COLORREF>(c.blue()) << 16);
 }
 
 // Patterns separated by ';' become the space-separated list a Qt filter wants.

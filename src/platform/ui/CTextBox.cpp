@@ -1,6 +1,7 @@
 #include "platform/ui/CTextBox.h"
 
 #include "platform/ui/CTextBoxOpScope.h"
+#include "platform/ui/QtColour.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,8 +26,18 @@ const QStringList& DefaultFaces() {
     return faces;
 }
 
-QColor ToQColor(COLORREF c) {
-    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+// The style with what the format sets laid over it.
+RunStyle Overlay(RunStyle style, const CharFormat& format) {
+    if (format.textColour) {
+        style.text = *format.textColour;
+    }
+    if (format.backColour) {
+        style.back = *format.backColour;
+    }
+    if (format.bold) {
+        style.bold = *format.bold;
+    }
+    return style;
 }
 
 } // namespace
@@ -322,16 +333,7 @@ QString CTextBox::GetTextRange(int start, int end) {
 // ---- formats, colours, scrolling ----
 
 std::uint16_t CTextBox::StyleFor(const CharFormat& format, RunStyle base) {
-    if (format.textColour) {
-        base.text = *format.textColour;
-    }
-    if (format.backColour) {
-        base.back = *format.backColour;
-    }
-    if (format.bold) {
-        base.bold = *format.bold;
-    }
-    return m_doc.StyleIndex(base);
+    return m_doc.StyleIndex(Overlay(base, format));
 }
 
 void CTextBox::SetCharFormat(const CharFormat& format, FormatScope scope) {
@@ -356,18 +358,7 @@ void CTextBox::SetCharFormat(const CharFormat& format, FormatScope scope) {
         if (!HasSelection() || !(format.textColour || format.backColour || format.bold)) {
             return;
         }
-        m_doc.Restyle(SelStart(), SelEnd(), [format](RunStyle s) {
-            if (format.textColour) {
-                s.text = *format.textColour;
-            }
-            if (format.backColour) {
-                s.back = *format.backColour;
-            }
-            if (format.bold) {
-                s.bold = *format.bold;
-            }
-            return s;
-        });
+        m_doc.Restyle(SelStart(), SelEnd(), [format](RunStyle s) { return Overlay(s, format); });
         viewport()->update();
     });
 }

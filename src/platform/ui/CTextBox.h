@@ -152,6 +152,9 @@ public:
     // Empty: no filter.
     using InputFilter = std::function<QString(const QString&)>;
     void SetInputFilter(InputFilter filter);
+    // An input method's pre-edit string is composed but not drawn (where typed text is not
+    // shown either). UI thread.
+    void SetPreeditHidden(bool hidden);
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -345,6 +348,7 @@ private:
     bool m_caretShown = true;
     QTimer m_blink;
     QString m_preedit;
+    bool m_preeditHidden = false;
     bool m_mouseSelecting = false;
     bool m_wordSelecting = false;
     DocRange m_wordAnchor;

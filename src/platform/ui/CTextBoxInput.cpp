@@ -203,11 +203,22 @@ void CTextBox::inputMethodEvent(QInputMethodEvent* e) {
         SetSelection(from, to);
         ReplaceSelection(commit, CTextDoc::Edit::Typing);
     }
-    m_preedit = e->preeditString(); // shown at the caret, never part of the text
+    // Shown at the caret, never part of the text.
+    m_preedit = m_preeditHidden ? QString() : e->preeditString();
     EnsureCaretVisible();
     CaretMoved();
     viewport()->update();
     e->accept();
+}
+
+void CTextBox::SetPreeditHidden(bool hidden) {
+    if (hidden != m_preeditHidden) {
+        m_preeditHidden = hidden;
+        if (hidden && !m_preedit.isEmpty()) {
+            m_preedit.clear();
+            viewport()->update();
+        }
+    }
 }
 
 QVariant CTextBox::inputMethodQuery(Qt::InputMethodQuery query) const {
@@ -271,19 +282,8 @@ void CTextBox::contextMenuEvent(QContextMenuEvent* e) {
 // ---- drops ----
 
 void CTextBox::dragEnterEvent(QDragEnterEvent* e) {
-    if (!LocalFiles(e->mimeData()).isEmpty()) {
-        if (m_options.acceptFileDrops) {
-            e->acceptProposedAction();
-        } else {
-            e->ignore();
-        }
-        return;
-    }
-    if (e->mimeData() && e->mimeData()->hasText() && !m_options.readOnly) {
-        e->acceptProposedAction();
-        return;
-    }
-    e->ignore();
+    // An entering drag is answered as it is while it moves (QDragEnterEvent is a move).
+    dragMoveEvent(e);
 }
 
 void CTextBox::dragMoveEvent(QDragMoveEvent* e) {

@@ -1,6 +1,8 @@
 // What the box shows: font and metrics, wrapping width, scrolling and painting.
 #include "platform/ui/CTextBox.h"
 
+#include "platform/ui/QtColour.h"
+
 #include <QDeadlineTimer>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -15,10 +17,6 @@
 namespace {
 
 constexpr int kReflowSliceMs = 10;
-
-QColor ToQColor(COLORREF c) {
-    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
-}
 
 char32_t CodeAt(const QString& text, qsizetype i, int& units) {
     const QChar c = text[i];
