@@ -4,6 +4,7 @@
 #include "platform/ui/CGlyphCache.h"
 #include "platform/ui/CTextDoc.h"
 #include "platform/ui/CWriteQueue.h"
+#include "platform/ui/Highlights.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
@@ -158,6 +159,10 @@ public:
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
+    // UI thread: what is marked over the text of [from, to) when it is painted (links, find
+    // matches, watch words), in order of start.
+    Highlights HighlightsIn(qsizetype from, qsizetype to) const;
+
 Q_SIGNALS:
     // Signals are emitted on the UI thread.
     // The text changed (user typing included); emitted once per operation.
@@ -311,15 +316,12 @@ private:
     void ScheduleAppendedView();
     void RestartBlink();
     void Paint(QPainter& p, const QRect& area);
-    void PaintLine(QPainter& p, qsizetype line, QPointF origin, const std::vector<DocRange>& links);
+    void PaintLine(QPainter& p, qsizetype line, QPointF origin, const Highlights& marks);
     const QFont& FaceFont(int face, bool bold);
     void AfterAppend(qsizetype appended);
 
-    // Lines and links (CTextBoxText.cpp).
+    // Lines (CTextBoxText.cpp).
     void FinishLines();
-    // Links touching [from, to), found in the text around it.
-    std::vector<DocRange> LinksIn(qsizetype from, qsizetype to) const;
-    std::optional<DocRange> LinkAt(qsizetype pos) const;
 
     TextBoxOptions m_options;
     CTextDoc m_doc;

@@ -1,4 +1,5 @@
 // Mouse, input methods, drops and focus.
+#include "platform/ui/CLinkFinder.h"
 #include "platform/ui/CTextBox.h"
 
 #include "platform/ui/CTextBoxOpScope.h"
@@ -65,7 +66,7 @@ void CTextBox::mousePressEvent(QMouseEvent* e) {
         if (pos > m_doc.LineStart(line) && m_doc.XOf(line, pos) / 64.0 > x) {
             --under;
         }
-        if (const std::optional<DocRange> link = LinkAt(under)) {
+        if (const std::optional<DocRange> link = LinkFinder::LinkAt(m_doc, under)) {
             Q_EMIT LinkClicked(m_doc.Text(link->start, link->end), Saturated(link->start),
                                Saturated(link->end));
         }
@@ -80,7 +81,7 @@ void CTextBox::mousePressEvent(QMouseEvent* e) {
 void CTextBox::mouseMoveEvent(QMouseEvent* e) {
     const QPointF at = e->position();
     if (m_options.detectLinks && e->buttons() == Qt::NoButton) {
-        const bool overLink = LinkAt(PosAtPoint(at)).has_value();
+        const bool overLink = LinkFinder::LinkAt(m_doc, PosAtPoint(at)).has_value();
         viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
     }
     if (m_mouseSelecting && !(e->buttons() & Qt::LeftButton)) {

@@ -16,6 +16,11 @@
 
 namespace {
 
+// Behind a match of the find bar, and behind the one it stepped to.
+COLORREF MarkColour(HighlightKind kind) {
+    return kind == HighlightKind::CurrentMatch ? Rgb(255, 150, 50) : Rgb(255, 236, 130);
+}
+
 constexpr int kReflowSliceMs = 10;
 
 char32_t CodeAt(const QString& text, qsizetype i, int& units) {
@@ -320,12 +325,12 @@ void CTextBox::Paint(QPainter& p, const QRect& area) {
         ++last;
     }
     last = std::min(last, lines - 1);
-    std::vector<DocRange> links;
-    if (m_options.detectLinks && first <= last) {
-        links = LinksIn(m_doc.LineStart(first), m_doc.LineEnd(last));
+    Highlights marks;
+    if (first <= last) {
+        marks = HighlightsIn(m_doc.LineStart(first), m_doc.LineEnd(last));
     }
     for (qsizetype line = first; line <= last; ++line) {
-        PaintLine(p, line, LineOrigin(line), links);
+        PaintLine(p, line, LineOrigin(line), marks);
     }
     if (hasFocus() && !m_options.readOnly && m_caretShown) {
         QRect caret = cursorRect();
@@ -337,8 +342,7 @@ void CTextBox::Paint(QPainter& p, const QRect& area) {
     }
 }
 
-void CTextBox::PaintLine(QPainter& p, qsizetype line, QPointF origin,
-                         const std::vector<DocRange>& links) {
+void CTextBox::PaintLine(QPainter& p, qsizetype line, QPointF origin, const Highlights& marks) {
     const qsizetype start = m_doc.LineStart(line);
     const qsizetype end = m_doc.LineEnd(line);
     const QString text = m_doc.Text(start, end);
@@ -353,9 +357,10 @@ void CTextBox::PaintLine(QPainter& p, qsizetype line, QPointF origin,
     const qreal baseline = origin.y() + m_ascent;
 
     std::size_t span = 0;
-    std::size_t link = 0;
-    std::int64_t x = 0;    // pen position of the model, 1/64 px
-    qreal shift = 0;       // room a pre-edit string takes, px
+    std::size_t nextMark = 0;
+    std::vector<const Highlight*> active; // the marks holding the character at hand
+    std::int64_t x = 0;                   // pen position of the model, 1/64 px
+    qreal shift = 0;                      // room a pre-edit string takes, px
     QString group;         // characters drawn together: one style, face, selection state, link
     QList<quint32> glyphs; // their glyphs in the face, and their places from the group's start
     QList<QPointF> places;
@@ -365,6 +370,7 @@ void CTextBox::PaintLine(QPainter& p, qsizetype line, QPointF origin,
     std::uint16_t groupStyle = 0;
     bool groupSelected = false;
     bool groupLink = false;
+    std::optional<COLORREF> groupMark; // a highlight's colour behind the group
     const auto flush = [&] {
         if (groupWidth == 0 && group.isEmpty()) {
             return;
@@ -373,6 +379,8 @@ void CTextBox::PaintLine(QPainter& p, qsizetype line, QPointF origin,
         const QRectF box(origin.x() + groupX, origin.y(), groupWidth / 64.0, m_lineHeight);
         if (groupSelected) {
             p.fillRect(box, highlight);
+        } else if (groupMark) {
+            p.fillRect(box, ToQColor(*groupMark));
         } else if (style.back) {
             p.fillRect(box, ToQColor(*style.back));
         }
@@ -423,12 +431,26 @@ void CTextBox::PaintLine(QPainter& p, qsizetype line, QPointF origin,
         while (span + 1 < spans.size() && spans[span].end <= pos) {
             ++span;
         }
-        while (link < links.size() && links[link].end <= pos) {
-            ++link;
+        std::erase_if(active, [&](const Highlight* h) { return h->end <= pos; });
+        while (nextMark < marks.size() && marks[nextMark].start <= pos) {
+            if (marks[nextMark].end > pos) {
+                active.push_back(&marks[nextMark]);
+            }
+            ++nextMark;
+        }
+        bool inLink = false;
+        std::optional<COLORREF> mark;
+        int rank = -1; // the current match shows over a match, a match over a watch word
+        for (const Highlight* h : active) {
+            if (h->kind == HighlightKind::Link) {
+                inLink = true;
+            } else if (static_cast<int>(h->kind) > rank) {
+                rank = static_cast<int>(h->kind);
+                mark = h->kind == HighlightKind::Watch ? h->colour : MarkColour(h->kind);
+            }
         }
         const std::uint16_t style = spans.empty() ? m_defaultIndex : spans[span].style;
         const bool selected = pos >= selFrom && pos < selTo;
-        const bool inLink = link < links.size() && links[link].start <= pos;
         const bool control = c < 0x20 || c == 0x7F;
         const std::int64_t advance =
             control ? m_doc.AdvanceAt(pos, x) : std::int64_t{advances.Advance(c)};
@@ -436,13 +458,14 @@ void CTextBox::PaintLine(QPainter& p, qsizetype line, QPointF origin,
         // Qt's own fallback draws each character at the model's place; tabs and control
         // characters show as blank room.
         if (face != groupFace || face < 0 || style != groupStyle || selected != groupSelected ||
-            inLink != groupLink) {
+            inLink != groupLink || mark != groupMark) {
             flush();
             groupX = x / 64.0 + shift;
             groupFace = face;
             groupStyle = style;
             groupSelected = selected;
             groupLink = inLink;
+            groupMark = mark;
         }
         if (!control) {
             group += QStringView(text).sliced(i, units);
