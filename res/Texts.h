@@ -85,6 +85,7 @@ inline constexpr char16_t kPortDescUsbAcm[] = u"USB 串行设备";
 inline constexpr char16_t kPortDescCommPort[] = u"通信端口";
 inline constexpr char16_t kPortDescBluetooth[] = u"蓝牙串口";
 inline constexpr char16_t kPortDescVirtual[] = u"虚拟串口";
+inline constexpr char16_t kPortDescRemote[] = u"网络串口";
 // Line-setting labels of the parity and flow-control tables.
 inline constexpr char16_t kParityNone[] = u"None";
 inline constexpr char16_t kParityOdd[] = u"Odd";
