@@ -935,6 +935,11 @@ inline constexpr char16_t kConnectTimedOut[] = u"连接网络串口失败: 连�
 inline constexpr char16_t kConnectBadAddress[] = u"连接网络串口失败: 地址无效\n";
 inline constexpr char16_t kListenFailed[] = u"打开网络串口失败: 无法在此地址监听\n";
 // ---- end network ports ----
+// ---- receive box ----
+// Shown at the bottom of the receive box while a selection or a scroll holds its view during a
+// stream; a click on it returns to the end.
+inline constexpr char16_t kFollowPaused[] = u"已暂停跟随 ↓";
+// ---- end receive box ----
 // A copy larger than the clipboard takes (%1: its characters).
 inline constexpr char16_t kCopyTooLarge[] =
     u"复制失败: 选中的文本太大 (%1 个字符), 请用“保存文本...”保存\n";

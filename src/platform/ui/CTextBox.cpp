@@ -180,6 +180,7 @@ void CTextBox::AppendNow(QStringView text, bool scrollToBottom, const std::vecto
     TextChanged(false);
     AfterAppend(appended);
     // The scroll bar and the pixels follow once per frame (FlushAppendedView).
+    NoteHeldArrival(hold);
     if (hold) {
         NoteAppended(oldTop, firstChanged);
         return;
@@ -250,6 +251,7 @@ void CTextBox::EmptyNow(bool undoable) {
     m_topPos = 0;
     m_hOffset = 0;
     m_goalX = -1;
+    NoteHeldArrival(false);
     if (removed > 0) {
         TextChanged();
     }
