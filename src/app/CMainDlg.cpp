@@ -141,6 +141,7 @@ void CMainDlg::SetupBoxFonts() {
     format.bold = true;
     Box(ids::IDC_HEX_INPUT).SetCharFormat(format, FormatScope::Default);
     TextBox(ids::IDC_RECV)->SetLinkDetection(true);
+    TextBox(ids::IDC_RECV)->SetHeldMark(QString::fromUtf16(texts::kFollowPaused));
 
     // Drops on the three boxes, link clicks in the receive box, and the delay box's text
     // changes as its update notification.
@@ -148,6 +149,8 @@ void CMainDlg::SetupBoxFonts() {
         CTextBox* box = TextBox(id);
         QObject::connect(box, &CTextBox::FilesDropped, this,
                          [this](const QStringList& paths) { m_send->OnFilesDropped(paths); });
+        QObject::connect(box, &CTextBox::CopyRefused, this,
+                         [this](qint64 characters) { m_display->ReportCopyRefused(characters); });
         box->SetUndoLimit(-1);
     }
     // Paste, drop and input-method text obey the typing rules of the number boxes.

@@ -45,6 +45,7 @@ enum class KeyUpAction {
     Uninstall,                 // F9: ask, then uninstall
     ToggleDisableTerminalAll,  // Ctrl+Shift+Q
     ToggleCursorAuto2LastLine, // Ctrl+Shift+W
+    RestoreReceivedText,       // Ctrl+Z in the receive box: what the help replaced
     SendBreak,                 // F8: a break of 250 ms on the open port
     PulseDtr,                  // Shift+F8: DTR inverted for 100 ms
 };

@@ -31,17 +31,13 @@ class MainDlgInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetStateAndStore();
-        ASSERT_TRUE(m_pair.IsRunning());
-        g_serialPort.Enumerate();
-        m_dlg = std::make_unique<CMainDlg>(m_prompts);
-        ASSERT_TRUE(m_dlg->Create());
-        m_dlg->show();
+        ASSERT_TRUE(m_rig.Start());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dlg.get()));
         const int index = g_serialPort.FindPort(m_pair.PortPath());
         ASSERT_GE(index, 0);
         m_dlg->Serial().OnSelectPort(ids::kPortSelectBase + index);
     }
-    void TearDown() override { CloseDialogForTest(m_dlg); }
+    void TearDown() override { m_rig.Shut(); }
 
     CTextBox* Box(int id) { return m_dlg->TextBox(id); }
     QWidget* Surface(int id) { return Box(id)->viewport(); }
@@ -82,15 +78,23 @@ protected:
         });
         closer.start();
         open();
-        WaitUntil([&] { return texts.has_value(); }, 500);
+        // A menu opens from the event or from a call it queues: once a call queued after it
+        // has run with no menu up, none is coming.
+        bool passed = false;
+        QMetaObject::invokeMethod(
+            qApp, [&] { passed = true; }, Qt::QueuedConnection);
+        WaitUntil(
+            [&] { return texts.has_value() || (passed && !QApplication::activePopupWidget()); },
+            probe::Scaled(10000));
         QApplication::processEvents();
         return texts;
     }
 
-    VirtualPortDir m_ports;
-    PtyPair m_pair{m_ports.Path(), QStringLiteral("term")};
-    ScriptedPrompts m_prompts;
-    std::unique_ptr<CMainDlg> m_dlg;
+    rig::CDialogRig m_rig{QStringLiteral("term")};
+    VirtualPortDir& m_ports = m_rig.ports;
+    PtyPair& m_pair = m_rig.pair;
+    ScriptedPrompts& m_prompts = m_rig.prompts;
+    std::unique_ptr<CMainDlg>& m_dlg = m_rig.dlg;
 };
 
 TEST_F(MainDlgInputTest, EscapeAndAltF4LeaveTheDialogOpen) {

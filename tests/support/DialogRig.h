@@ -54,24 +54,36 @@ inline void CloseDialogForTest(std::unique_ptr<CMainDlg>& dlg) {
 
 namespace rig {
 
+// A new dialog on the store as it is, as a start of the program finds it: the state record
+// from its defaults, the dialog created (not shown, the ports as last listed). Null when it
+// could not be created.
+inline std::unique_ptr<CMainDlg> NewDialog(IPrompts& prompts) {
+    ResetState();
+    auto dlg = std::make_unique<CMainDlg>(prompts);
+    return dlg->Create() ? std::move(dlg) : nullptr;
+}
+
 // The dialog fixture: every test starts from the default state record and a fresh
 // dialog; workers are stopped and the port closed at the end.
 class CDialogRig {
 public:
-    CDialogRig() = default;
+    explicit CDialogRig(const QString& portName = QStringLiteral("board"))
+        : pair(ports.Path(), portName) {}
     ~CDialogRig() { Shut(); }
     CDialogRig(const CDialogRig&) = delete;
     CDialogRig& operator=(const CDialogRig&) = delete;
 
-    // False when socat or the dialog did not come up.
+    // A fresh dialog on the store as it is (a start of the program): the state record from
+    // its defaults, the ports listed, the dialog created and shown. False when socat or the
+    // dialog did not come up.
     bool Start() {
         ResetState();
         if (!pair.IsRunning()) {
             return false;
         }
         g_serialPort.Enumerate();
-        dlg = std::make_unique<CMainDlg>(prompts);
-        if (!dlg->Create()) {
+        dlg = NewDialog(prompts);
+        if (!dlg) {
             return false;
         }
         dlg->show();
@@ -106,7 +118,7 @@ public:
     }
 
     VirtualPortDir ports;
-    PtyPair pair{ports.Path(), QStringLiteral("board")};
+    PtyPair pair;
     ScriptedPrompts prompts;
     std::unique_ptr<CMainDlg> dlg;
 };

@@ -71,6 +71,8 @@ CTextBox::CTextBox(const TextBoxOptions& options, QWidget* parent)
     m_reflowTimer.setInterval(0);
     connect(&m_reflowTimer, &QTimer::timeout, this, &CTextBox::ReflowSlice);
     m_frameTimer.setSingleShot(true);
+    m_drainTimer.setSingleShot(true);
+    connect(&m_drainTimer, &QTimer::timeout, this, &CTextBox::DrainTurn);
     connect(&m_frameTimer, &QTimer::timeout, this, &CTextBox::FlushAppendedView);
     m_frameClock.start();
     m_autoScroll.setInterval(50);
@@ -180,6 +182,7 @@ void CTextBox::AppendNow(QStringView text, bool scrollToBottom, const std::vecto
     TextChanged(false);
     AfterAppend(appended);
     // The scroll bar and the pixels follow once per frame (FlushAppendedView).
+    NoteHeldArrival(hold);
     if (hold) {
         NoteAppended(oldTop, firstChanged);
         return;
@@ -250,6 +253,7 @@ void CTextBox::EmptyNow(bool undoable) {
     m_topPos = 0;
     m_hOffset = 0;
     m_goalX = -1;
+    NoteHeldArrival(false);
     if (removed > 0) {
         TextChanged();
     }
@@ -473,11 +477,13 @@ void CTextBox::AfterAppend(qsizetype appended) {
     if (m_doc.ResidentBytes() <= m_residentBudget) {
         return;
     }
+    // The view and the selection's two ends stay, not what lies between them: a held
+    // select-all keeps no more in memory than a caret does.
     const qsizetype top = m_topPos;
     const qsizetype line = m_doc.LineOf(top);
     const qsizetype bottom =
         m_doc.LineStart(std::min<qsizetype>(line + FullLines() + 1, m_doc.LineCount() - 1));
-    const qsizetype keepFrom = std::min(top, SelStart());
-    const qsizetype keepTo = std::max({m_doc.LineEnd(m_doc.LineOf(bottom)), SelEnd(), m_caret});
-    m_doc.SpillFar(keepFrom, keepTo, m_residentBudget);
+    m_doc.SpillFar(
+        {{top, m_doc.LineEnd(m_doc.LineOf(bottom))}, {m_anchor, m_anchor}, {m_caret, m_caret}},
+        m_residentBudget);
 }

@@ -84,6 +84,10 @@ public:
     void Scroll(ScrollAction action) override;
     void Paste() override;
     void Clear() override;
+    std::int64_t GetTextLength64() override;
+    TextRange64 GetSel64() override;
+    // A reader over the store (CTextReader): spilled text is read from disk, not made resident.
+    std::unique_ptr<ITextSource> ReadText(std::int64_t from, std::int64_t to) override;
     void Empty(bool undoable) override;
 
     // 0 turns undo off, a negative depth keeps every step.
@@ -113,7 +117,9 @@ public:
     QRect cursorRect() const;
     QRect PositionRect(qsizetype position) const;
     QString toPlainText() const { return m_doc.Text(); }
-    void copy();
+    // False when the selection is longer than the clipboard takes (kClipboardCopyLimit):
+    // nothing is copied and CopyRefused tells.
+    bool copy();
     bool isReadOnly() const { return m_options.readOnly; }
     // UI thread: bytes the text holds in memory (undo copies included) and on scratch disk.
     std::int64_t ResidentBytes() const { return m_doc.ResidentBytes(); }
@@ -126,6 +132,8 @@ public:
     // slices, and the time a slice may take.
     static constexpr qsizetype kDrainPiece = CWriteQueue::kDrainPiece;
     static constexpr int kDrainSliceMs = 5;
+    // A mouse selection longer than this is not offered as the window system's selection.
+    static constexpr qsizetype kLargestPrimarySelection = qsizetype{8} << 20;
     // The queue's bounds (CWriteQueue).
     static constexpr qsizetype kQueueLimit = CWriteQueue::kQueueLimit;
     static constexpr qsizetype kStallLimit = CWriteQueue::kStallLimit;
@@ -135,9 +143,14 @@ public:
     static constexpr qsizetype kLargestUndoableClear = qsizetype{4} << 20;
     // Resident text beyond which far chunks go to the scratch file.
     static constexpr std::int64_t kResidentBudget = 64 * 1024 * 1024;
+    // Chunks of text in memory (UI thread, queue not carried out).
+    std::size_t ResidentChunks() const { return m_doc.ResidentChunks(); }
     // A stream is shown a frame at a time, at most this often; one that moves more than a
     // screen a frame is past reading and is shown half as often.
     static constexpr int kStreamFrameMs = 50;
+    // A turn that took fewer characters than this was a slow stream's: the next one waits
+    // for its frame.
+    static constexpr qsizetype kFrameDrainBelow = 32 * 1024;
     static constexpr int kFastStreamFrameMs = 100;
 
     // Text the user pastes, drops or commits through an input method passes this filter
@@ -145,6 +158,16 @@ public:
     // Empty: no filter.
     using InputFilter = std::function<QString(const QString&)>;
     void SetInputFilter(InputFilter filter);
+    // While the view holds (scrolled up, a selection, a pressed button) and text arrives,
+    // this mark shows at the bottom of the box; a click on it returns to the end of the text
+    // and the box follows again. Empty (the default): no mark. UI thread.
+    void SetHeldMark(const QString& text);
+    bool HeldMarkShown() const;
+    // The mark's rectangle in viewport coordinates (empty while it is not shown).
+    QRect HeldMarkRect() const;
+    // UI thread: the text of [from, to) with LF line ends as a copy puts it, if no edit or
+    // clear came since the model's edit count was `edits` (else nothing).
+    std::optional<QString> CopyText(qsizetype from, qsizetype to, std::uint64_t edits) const;
     // An input method's pre-edit string is composed but not drawn (where typed text is not
     // shown either). UI thread.
     void SetPreeditHidden(bool hidden);
@@ -163,6 +186,8 @@ Q_SIGNALS:
     void FilesDropped(const QStringList& paths);
     // A left press on a link: its text and range [start, end).
     void LinkClicked(const QString& url, int start, int end);
+    // A copy of this many characters was refused as too large for the clipboard.
+    void CopyRefused(qint64 characters);
 
 protected:
     bool event(QEvent* e) override;
@@ -239,6 +264,7 @@ private:
     void RunBlocking(const std::function<void()>& f);
     void PostDrain();
     bool OnDrainEvent(QEvent* e);
+    void DrainTurn();
     void DrainQueue();
     // Carries out queued writes until the queue is empty or the deadline passed; true when
     // the queue is empty.
@@ -306,6 +332,10 @@ private:
     void ScheduleAppendedView();
     void RestartBlink();
     void Paint(QPainter& p, const QRect& area);
+    void PaintHeldMark(QPainter& p);
+    // Text arrived while the view held: the mark shows (or goes) where it changed.
+    void NoteHeldArrival(bool arrived);
+    void FollowAgain();
     void PaintLine(QPainter& p, qsizetype line, QPointF origin, const Highlights& marks);
     const QFont& FaceFont(int face, bool bold);
     void AfterAppend(qsizetype appended);
@@ -341,6 +371,8 @@ private:
     QTimer m_blink;
     QString m_preedit;
     bool m_preeditHidden = false;
+    QString m_heldMark;
+    bool m_heldArrived = false; // text arrived since the view began to hold
     bool m_mouseSelecting = false;
     bool m_wordSelecting = false;
     DocRange m_wordAnchor;
@@ -352,8 +384,11 @@ private:
     qsizetype m_pendingRows = 0;   // lines the view scrolled since the last repaint request
     qsizetype m_pendingDirty = -1; // first line to repaint, -1: none
     QTimer m_frameTimer;
-    QElapsedTimer m_frameClock; // since the view last showed appended text
-    bool m_fastStream = false;  // the last frame moved by more than a screen
+    QTimer m_drainTimer;          // a slow stream's next turn, at its frame
+    qsizetype m_drainedChars = 0; // appended by the last turn
+    QElapsedTimer m_turnClock;    // since the last turn
+    QElapsedTimer m_frameClock;   // since the view last showed appended text
+    bool m_fastStream = false;    // the last frame moved by more than a screen
 
     InputFilter m_inputFilter;
 
