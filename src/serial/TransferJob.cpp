@@ -50,9 +50,10 @@ void RunJob(IDialogHost& host, CSerialPort& port, AppState& state, const Transfe
     const bool xmodemReceive = !sending && request.protocol == TransferProtocol::Xmodem;
     host.RefreshDialog();
     Line(host, Text(sending ? texts::kTransferSending : texts::kTransferReceiving)
-                   .arg(protocol, ShowControls(sending || xmodemReceive ? request.file
-                                                                         : request.folder)));
-    const FolderState before = sending || xmodemReceive ? FolderState() : ReadFolder(request.folder);
+                   .arg(protocol,
+                        ShowControls(sending || xmodemReceive ? request.file : request.folder)));
+    const FolderState before =
+        sending || xmodemReceive ? FolderState() : ReadFolder(request.folder);
 
     const TransferResult result =
         RunTransfer(port, request, state.TransferBusy, [&](const TransferProgressInfo& info) {

@@ -58,8 +58,9 @@ protected:
     // The far end's line reaches the box once the receive thread runs again, exactly once.
     void ExpectTheLineGoesOn(const QString& before) {
         ASSERT_TRUE(rig.pair.WriteFar("after the transfer\n"));
-        ASSERT_TRUE(WaitUntil([&] { return rig.Recv().contains(QStringLiteral("after the transfer")); },
-                              probe::Scaled(10000)));
+        ASSERT_TRUE(
+            WaitUntil([&] { return rig.Recv().contains(QStringLiteral("after the transfer")); },
+                      probe::Scaled(10000)));
         const QString text = rig.Recv();
         EXPECT_EQ(text.count(QStringLiteral("after the transfer")), 1) << text.toStdString();
         EXPECT_EQ(text.count(before), 1) << text.toStdString();
@@ -74,7 +75,8 @@ protected:
 
 TEST_F(TransferDialog, AZmodemSendFromTheMenuArrivesWholeAndTheLineGoesOn) {
     ASSERT_TRUE(rig.pair.WriteFar("before the transfer\n"));
-    ASSERT_TRUE(WaitUntil([&] { return rig.Recv().contains(QStringLiteral("before the transfer")); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return rig.Recv().contains(QStringLiteral("before the transfer")); }));
     const QByteArray data = RandomBytes(300 * 1000);
     const QString source = near.filePath("fw.bin");
     ASSERT_TRUE(WriteFile(source, data));
@@ -103,7 +105,8 @@ TEST_F(TransferDialog, AYmodemReceiveGoesToTheChosenFolderWhichIsKept) {
     const QByteArray data = RandomBytes(200 * 1000);
     ASSERT_TRUE(WriteFile(far.filePath("log.bin"), data));
     ASSERT_TRUE(rig.pair.WriteFar("before the transfer\n"));
-    ASSERT_TRUE(WaitUntil([&] { return rig.Recv().contains(QStringLiteral("before the transfer")); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return rig.Recv().contains(QStringLiteral("before the transfer")); }));
     std::unique_ptr<CFarProgram> farEnd = StartFar({"sb", "-b", "log.bin"});
     ASSERT_TRUE(farEnd->Started());
     rig.prompts.fileAnswers = {near.path()}; // the folder, asked for on the first receive
@@ -111,9 +114,8 @@ TEST_F(TransferDialog, AYmodemReceiveGoesToTheChosenFolderWhichIsKept) {
     ASSERT_TRUE(WaitForTransferEnd());
     EXPECT_TRUE(ReadFile(near.filePath("log.bin")) == data);
     const QString text = rig.Recv();
-    EXPECT_TRUE(text.contains(Line(texts::kTransferGotFile)
-                                  .arg(QDir(near.path()).filePath("log.bin"))
-                                  .arg(data.size())))
+    EXPECT_TRUE(text.contains(
+        Line(texts::kTransferGotFile).arg(QDir(near.path()).filePath("log.bin")).arg(data.size())))
         << text.toStdString();
     EXPECT_EQ(g_state.Extended.TransferFolder(), near.path());
     EXPECT_EQ(g_mainKey.ReadString(u"TransferFolder"), std::optional(near.path()));
@@ -134,7 +136,8 @@ TEST_F(TransferDialog, ACancelFromTheMenuEndsItAndTheReceiveThreadResumes) {
     const QByteArray data = RandomBytes(16 * 1024 * 1024);
     ASSERT_TRUE(WriteFile(far.filePath("big.bin"), data));
     ASSERT_TRUE(rig.pair.WriteFar("before the transfer\n"));
-    ASSERT_TRUE(WaitUntil([&] { return rig.Recv().contains(QStringLiteral("before the transfer")); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return rig.Recv().contains(QStringLiteral("before the transfer")); }));
     std::unique_ptr<CFarProgram> farEnd = StartFar({"sz", "-b", "big.bin"});
     ASSERT_TRUE(farEnd->Started());
     rig.prompts.fileAnswers = {near.path()};
@@ -162,8 +165,7 @@ TEST_F(TransferDialog, WithoutLrzszItSaysSoAndTheLineStaysTheReceiveThreads) {
     const bool ended = WaitForTransferEnd();
     qputenv("PATH", oldPath);
     ASSERT_TRUE(ended);
-    EXPECT_TRUE(rig.Recv().contains(
-        Line(texts::kTransferNotInstalled).arg(QStringLiteral("rz"))))
+    EXPECT_TRUE(rig.Recv().contains(Line(texts::kTransferNotInstalled).arg(QStringLiteral("rz"))))
         << rig.Recv().toStdString();
     ExpectTheLineGoesOn(Line(texts::kTransferNotInstalled).arg(QStringLiteral("rz")));
 }
