@@ -5,6 +5,7 @@
 #include "core/AppState.h"
 #include "core/ControlIds.h"
 #include "display/CReceiveLog.h"
+#include "persist/CPersistController.h"
 #include "persist/CRegSettingsKey.h"
 #include "platform/ui/CTextBox.h"
 #include "res/Texts.h"
@@ -394,6 +395,7 @@ TEST_F(ExtendedOptionsTest, SaveAsUtf8AndUtf8TextLoad) {
     Choose(ids::kExtSaveUtf8);
     m_prompts.fileAnswers.push_back(path);
     m_dlg->SendCommand(0, ids::kCmdSaveText);
+    ASSERT_TRUE(WaitUntil([&] { return !m_dlg->Persist().IsTextSaveRunning(); }));
     EXPECT_EQ(ReadAll(path), QByteArray("\xE7\xAC\xAC\xE4\xB8\x80\xE8\xA1\x8C\n second"));
 
     // Loaded back in either encoding mode it reads as the text it was.
@@ -406,6 +408,7 @@ TEST_F(ExtendedOptionsTest, SaveAsUtf8AndUtf8TextLoad) {
     Choose(ids::kExtSaveUtf8);
     m_prompts.fileAnswers.push_back(path);
     m_dlg->SendCommand(0, ids::kCmdSaveText);
+    ASSERT_TRUE(WaitUntil([&] { return !m_dlg->Persist().IsTextSaveRunning(); }));
     EXPECT_TRUE(ReadAll(path).startsWith("\xFF\xFE"));
 }
 
