@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -134,26 +135,33 @@ TEST_F(TransferDialog, AYmodemReceiveGoesToTheChosenFolderWhichIsKept) {
 
 TEST_F(TransferDialog, ACancelFromTheMenuEndsItAndTheReceiveThreadResumes) {
     const QByteArray data = RandomBytes(16 * 1024 * 1024);
-    ASSERT_TRUE(WriteFile(far.filePath("big.bin"), data));
+    const QString source = near.filePath("big.bin");
+    ASSERT_TRUE(WriteFile(source, data));
     ASSERT_TRUE(rig.pair.WriteFar("before the transfer\n"));
     ASSERT_TRUE(
         WaitUntil([&] { return rig.Recv().contains(QStringLiteral("before the transfer")); }));
-    std::unique_ptr<CFarProgram> farEnd = StartFar({"sz", "-b", "big.bin"});
+    std::unique_ptr<CFarProgram> farEnd = StartFar({"rz", "-b"});
     ASSERT_TRUE(farEnd->Started());
-    rig.prompts.fileAnswers = {near.path()};
-    Command(ids::kTransferReceiveZ);
-    // Cancelled in the middle, once part of the file came.
+    rig.prompts.fileAnswers = {source};
+    Command(ids::kTransferSendZ);
+    // Part of the file went over; the far end then holds the line still, so the transfer
+    // is in the middle when the cancel comes, however fast the line is.
     ASSERT_TRUE(WaitUntil(
         [] {
             const QString p = g_state.SendProgressText.Get();
-            return p.startsWith(QStringLiteral("ZMODEM")) && !p.contains(QStringLiteral(" 0000"));
+            return p.startsWith(QStringLiteral("ZMODEM")) && !p.contains(QStringLiteral(" 0000/"));
         },
         probe::Scaled(30000)));
+    farEnd->Signal(SIGSTOP);
     Command(ids::kTransferCancel);
+    farEnd->Signal(SIGCONT);
     ASSERT_TRUE(WaitForTransferEnd());
-    EXPECT_TRUE(rig.Recv().contains(Line(texts::kTransferCancelled).arg(QStringLiteral("ZMODEM"))));
+    EXPECT_TRUE(rig.Recv().contains(Line(texts::kTransferCancelled).arg(QStringLiteral("ZMODEM"))))
+        << rig.Recv().right(300).toStdString();
+    // The far side took the protocol's cancel: it ends, with a failure.
     ASSERT_TRUE(WaitUntil([&] { return farEnd->Exit().has_value(); }, probe::Scaled(30000)));
     EXPECT_NE(farEnd->Exit(), std::optional(0));
+    EXPECT_LT(QFileInfo(far.filePath("big.bin")).size(), data.size());
     ExpectTheLineGoesOn(QStringLiteral("before the transfer"));
 }
 

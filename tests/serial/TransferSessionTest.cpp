@@ -153,18 +153,27 @@ TEST(TransferSession, ACancelEndsBothSidesAndTheLineGoesOn) {
             });
         EXPECT_EQ(result.outcome, TransferOutcome::Cancelled);
         // The far side took the cancel: it ends, with a failure, long before its own
-        // time-outs would end it.
-        ASSERT_TRUE(WaitUntil([&] { return far->Exit().has_value(); }, 30000))
+        // time-outs would end it. What it still sends is read away meanwhile, as the
+        // resumed receive thread would.
+        const auto drain = [&] {
+            char sink[4096];
+            while (rig.port.WaitForInput(20) > 0) {
+                rig.port.Read(sink, sizeof sink);
+            }
+        };
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                drain();
+                return far->Exit().has_value();
+            },
+            30000))
             << (direction == TransferDirection::Send ? "send " : "receive ") << result.toFar << " "
             << result.fromFar << " " << result.message.toStdString() << "\n"
             << ReadFile(rig.far.filePath(".stderr")).right(400).toStdString();
         EXPECT_NE(far->Exit(), std::optional(0));
         // The line is the receive thread's again, with nothing of the transfer in the way
         // of what comes next.
-        while (rig.port.WaitForInput(300) > 0) {
-            char sink[4096];
-            rig.port.Read(sink, sizeof sink);
-        }
+        drain();
         ASSERT_TRUE(rig.pair.WriteFar("after the transfer\n"));
         QByteArray got;
         ASSERT_TRUE(WaitUntil(

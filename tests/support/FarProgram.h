@@ -58,6 +58,13 @@ public:
     CFarProgram& operator=(const CFarProgram&) = delete;
 
     bool Started() const { return m_pid > 0; }
+    // Stops (SIGSTOP) or resumes (SIGCONT) the far end's relay: nothing moves on the line
+    // meanwhile.
+    void Signal(int signal) {
+        if (m_pid > 0 && !m_exit) {
+            kill(m_pid, signal);
+        }
+    }
     // The exit code once it has ended (-1 for a signal), without waiting.
     std::optional<int> Exit() {
         if (m_pid > 0 && !m_exit) {
