@@ -906,6 +906,8 @@ inline constexpr char16_t kExtLogStopped[] = u">>>停止记录[%1]<<<\n";
 inline constexpr char16_t kExtLogOpenFailed[] = u">>>无法打开记录文件[%1]: %2<<<\n";
 inline constexpr char16_t kExtLogWriteFailed[] = u">>>记录文件[%1]写入出错,已停止记录: %2<<<\n";
 inline constexpr char16_t kExtLogTooSlow[] = u"磁盘写入跟不上接收";
+inline constexpr char16_t kExtLogNotRegular[] = u"不是普通文件(管道、设备或目录)";
+inline constexpr char16_t kExtLogLinkNotOurs[] = u"是指向其他用户文件的链接,不写入";
 inline constexpr char16_t kExtReopened[] = u">>>[%1]重新插入,已按原设置打开<<<\n";
 // Title mark while logging.
 inline constexpr char16_t kExtTitleLogging[] = u"[记录中]";
@@ -919,7 +921,7 @@ inline constexpr char16_t kExtHelpText[] =
     u"2.ANSI转义序列:原样显示、去除,或显示颜色和粗体;\n"
     u"3.接收时间戳:每行前加[时:分:秒.毫秒],HEX显示时停顿20毫秒后另起一行;\n"
     u"4.HEX显示格式:连续显示,或每行16字节带偏移和ASCII,停顿20毫秒后另起一行;\n"
-    u"5.文本发送行尾:LF、CR或CR LF,最后一行后也加;文件发送不变;\n"
+    u"5.文本发送行尾:LF、CR或CR LF,选CR或CR LF时最后一行后也加(LF不加);文件发送不变;\n"
     u"6.保存为UTF-8:保存文本时用UTF-8编码和LF换行;载入文本时自动识别UTF-8;\n"
     u"7.拔插后自动重新打开串口:打开的串口拔掉再插上时,按原设置重新打开;\n"
     u"8.连续记录到文件:原始数据(.bin)或显示文本(.log),追加写入,标题显示[记录中];\n"
@@ -934,6 +936,22 @@ inline constexpr char16_t kConnectUnknownHost[] = u"连接网络串口失败: �
 inline constexpr char16_t kConnectTimedOut[] = u"连接网络串口失败: 连接超时\n";
 inline constexpr char16_t kConnectBadAddress[] = u"连接网络串口失败: 地址无效\n";
 inline constexpr char16_t kListenFailed[] = u"打开网络串口失败: 无法在此地址监听\n";
+// The list's menu item (扩展功能), its dialog and what it says.
+inline constexpr char16_t kExtRemotePorts[] = u"网络串口…";
+inline constexpr char16_t kRemotePortsTitle[] = u"网络串口";
+inline constexpr char16_t kRemotePortsHint[] =
+    u"每行一个地址, 与本机串口一起列出:\n"
+    u"rfc2217://主机:端口  串口服务器(如 ser2net), 波特率等设置和 DTR/RTS 一并传送\n"
+    u"tcp://主机:端口  原始 TCP 数据流, 线路设置由对端决定\n"
+    u"tcp-listen://[地址]:端口  等待设备连入, 不写地址时只在本机 127.0.0.1 监听";
+inline constexpr char16_t kRemotePortRefused[] = u">>>无效的网络串口地址: %1<<<\n";
+// On the status line of an open network port.
+inline constexpr char16_t kRemoteConnecting[] = u" ◇正在连接…";
+inline constexpr char16_t kRemoteListening[] = u" ◇在 %1 等待连接";
+inline constexpr char16_t kRemoteRawLine[] = u" ◇线路设置由对端决定";
+// In the receive box.
+inline constexpr char16_t kRemoteReconnected[] = u">>>[%1]已重新连接,按原设置打开<<<\n";
+inline constexpr char16_t kRemoteOverrun[] = u">>>[%1]服务器发来的协商数据超长,已截断<<<\n";
 // ---- end network ports ----
 // ---- receive box ----
 // Shown at the bottom of the receive box while a selection or a scroll holds its view during a
@@ -946,4 +964,7 @@ inline constexpr char16_t kNameTextBox[] = u"文本框";
 inline constexpr char16_t kNameDelayBox[] = u"延时框";
 inline constexpr char16_t kNameStatusBox[] = u"状态栏";
 // ---- end receive box ----
+// A copy larger than the clipboard takes (%1: its characters).
+inline constexpr char16_t kCopyTooLarge[] =
+    u"复制失败: 选中的文本太大 (%1 个字符), 请用“保存文本...”保存\n";
 } // namespace texts

@@ -4,6 +4,7 @@
 #include "app/ExtendedMenu.h"
 #include "core/AppState.h"
 #include "core/ControlIds.h"
+#include "persist/CPersistController.h"
 #include "persist/CRegSettingsKey.h"
 #include "platform/ui/CTextBox.h"
 #include "res/Texts.h"
@@ -20,6 +21,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <csignal>
@@ -277,6 +280,20 @@ TEST_F(ExtendedOptionsTest, ContinuousLogsKeepEveryByteAcrossCloseAndReopen) {
     EXPECT_EQ(ReadAll(shown + ".log"), QByteArray("before\n\xE4\xBD\xA0\xE5\xA5\xBD \nend!"));
 }
 
+// A log target the log refuses gets one line saying why in words, not an errno text.
+TEST_F(ExtendedOptionsTest, ARefusedLogTargetSaysWhy) {
+    const QString fifo = m_files.filePath("pipe.log");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    m_prompts.fileAnswers.push_back(fifo);
+    Choose(ids::kExtLogText);
+    EXPECT_FALSE(g_state.Extended.LogOn);
+    const QString recv = Recv().GetText();
+    EXPECT_TRUE(recv.contains(QString::fromUtf16(texts::kExtLogOpenFailed)
+                                  .arg(fifo, QString::fromUtf16(texts::kExtLogNotRegular))
+                                  .chopped(1)))
+        << recv.toStdString();
+}
+
 TEST_F(ExtendedOptionsTest, AFullDiskStopsTheLogWithOneLineAndTheBoxKeepsEverything) {
     const QString dir = m_files.filePath("small");
     ASSERT_TRUE(QDir().mkpath(dir));
@@ -375,6 +392,7 @@ TEST_F(ExtendedOptionsTest, SaveAsUtf8AndUtf8TextLoad) {
     Choose(ids::kExtSaveUtf8);
     m_prompts.fileAnswers.push_back(path);
     m_dlg->SendCommand(0, ids::kCmdSaveText);
+    ASSERT_TRUE(WaitUntil([&] { return !m_dlg->Persist().IsTextSaveRunning(); }));
     EXPECT_EQ(ReadAll(path), QByteArray("\xE7\xAC\xAC\xE4\xB8\x80\xE8\xA1\x8C\n second"));
 
     // Loaded back in either encoding mode it reads as the text it was.
@@ -387,6 +405,7 @@ TEST_F(ExtendedOptionsTest, SaveAsUtf8AndUtf8TextLoad) {
     Choose(ids::kExtSaveUtf8);
     m_prompts.fileAnswers.push_back(path);
     m_dlg->SendCommand(0, ids::kCmdSaveText);
+    ASSERT_TRUE(WaitUntil([&] { return !m_dlg->Persist().IsTextSaveRunning(); }));
     EXPECT_TRUE(ReadAll(path).startsWith("\xFF\xFE"));
 }
 

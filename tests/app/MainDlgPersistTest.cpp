@@ -3,6 +3,7 @@
 #include "app/CMainDlg.h"
 #include "core/AppState.h"
 #include "core/ControlIds.h"
+#include "persist/CPersistController.h"
 #include "persist/CRegSettingsKey.h"
 #include "platform/ui/CTextBox.h"
 #include "res/Texts.h"
@@ -10,6 +11,7 @@
 #include "support/DialogRig.h"
 #include "support/FakeInputState.h"
 #include "support/ScriptedPrompts.h"
+#include "support/WaitUntil.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,9 +33,8 @@ protected:
     // A new dialog on the store as it is now, as a restart finds it.
     void Start() {
         CloseDialogForTest(m_dlg);
-        ResetState();
-        m_dlg = std::make_unique<CMainDlg>(m_prompts);
-        ASSERT_TRUE(m_dlg->Create());
+        m_dlg = rig::NewDialog(m_prompts);
+        ASSERT_TRUE(m_dlg);
     }
 
     QString Path(const char* name) const { return QDir(m_dir.path()).filePath(name); }
@@ -46,6 +47,8 @@ protected:
     void Command(int id, int ctrl) {
         g_state.ContextCtrlId = ctrl;
         m_dlg->SendCommand(0, id);
+        // A save writes on a thread of its own; the next command waits for its end.
+        EXPECT_TRUE(WaitUntil([&] { return !m_dlg->Persist().IsTextSaveRunning(); }));
     }
     QString LastInitialPath() const { return m_prompts.asked.back().file.initialPath; }
     QString Recv() { return m_dlg->Box(ids::IDC_RECV).GetText(); }
