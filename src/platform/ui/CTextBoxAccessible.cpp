@@ -119,7 +119,8 @@ void CTextBoxAccessible::setCursorPosition(int position) {
 QString CTextBoxAccessible::text(int startOffset, int endOffset) const {
     const CTextDoc& doc = Box()->m_doc;
     const qsizetype from = std::clamp<qsizetype>(startOffset, 0, doc.Length());
-    const qsizetype to = endOffset < 0 ? doc.Length() : std::clamp<qsizetype>(endOffset, from, doc.Length());
+    const qsizetype to =
+        endOffset < 0 ? doc.Length() : std::clamp<qsizetype>(endOffset, from, doc.Length());
     return doc.Text(from, to);
 }
 
