@@ -426,13 +426,20 @@ TEST_F(GuiEndToEndTest, AMouseSelectionIsThePrimarySelectionUpToASensibleSize) {
     ASSERT_NO_FATAL_FAILURE(OpenPort());
     const QByteArray few = rig::NumberedLines(0, 40, false);
     ASSERT_TRUE(m_pair->WriteFar(few));
+    // All of it shown first (the whole box by the clipboard), then dragged over.
+    ASSERT_TRUE(m_app->Click(ids::IDC_RECV));
+    QString shown;
+    ASSERT_TRUE(PollUntil([&] {
+        m_app->Key({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+        return (shown = m_app->Clipboard()).endsWith(QString::fromLatin1(few.right(37)));
+    })) << shown.toStdString();
     QString primary;
     EXPECT_TRUE(PollUntil([&] {
         m_app->Drag(ids::IDC_RECV, QPointF(0.02, 0.05), QPointF(0.6, 0.5));
         primary = m_app->Primary();
         return primary.size() > 37 && primary.contains(u'\n');
     })) << primary.toStdString();
-    EXPECT_TRUE(QString::fromLatin1(few).contains(primary)) << primary.toStdString();
+    EXPECT_TRUE(shown.contains(primary)) << primary.toStdString();
 
     // Past 8 M characters no selection is offered.
     QByteArray many;
@@ -455,4 +462,37 @@ TEST_F(GuiEndToEndTest, AMouseSelectionIsThePrimarySelectionUpToASensibleSize) {
     ASSERT_TRUE(m_app->Drag(ids::IDC_RECV, QPointF(0.02, 0.05), QPointF(0.02, 0.05),
                             {QStringLiteral("shift")}));
     EXPECT_EQ(m_app->Primary().size(), 0);
+}
+
+// A selection in the text box dragged to another place moves there; with Ctrl held it is
+// copied.
+TEST_F(GuiEndToEndTest, ASelectionDraggedInTheTextBoxMovesOrWithCtrlCopies) {
+    const QRect box = m_app->ControlRect(ids::IDC_TEXT_INPUT);
+    ASSERT_TRUE(m_app->Click(ids::IDC_TEXT_INPUT));
+    ASSERT_TRUE(m_app->Type(QStringLiteral("alpha beta gamma")));
+    // Columns of the monospaced text: the margin and the first line's middle.
+    const QString sample = QStringLiteral("alpha beta gamma");
+    const auto at = [&](double column) {
+        return QPointF((4 + column * 7.8125) / box.width(), (4 + 8.0) / box.height());
+    };
+    QString clip;
+    const auto text = [&] {
+        m_app->Key({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+        return clip = m_app->Clipboard();
+    };
+    ASSERT_TRUE(PollUntil([&] { return text() == sample; })) << clip.toStdString();
+    // "beta " selected by the keys, then dragged past the end.
+    ASSERT_TRUE(PollUntil([&] {
+        m_app->Key({QStringLiteral("Home"), QStringLiteral("ctrl+Right"),
+                    QStringLiteral("ctrl+shift+Right")});
+        m_app->Drag(ids::IDC_TEXT_INPUT, at(7.5), at(20));
+        return text() != sample;
+    })) << clip.toStdString();
+    EXPECT_EQ(clip, QStringLiteral("alpha gammabeta ")) << clip.toStdString();
+    ASSERT_TRUE(m_app->Key({QStringLiteral("ctrl+z"), QStringLiteral("ctrl+z")}));
+    ASSERT_TRUE(PollUntil([&] { return text() == sample; })) << clip.toStdString();
+    ASSERT_TRUE(m_app->Key({QStringLiteral("Home"), QStringLiteral("ctrl+shift+Right")}));
+    ASSERT_TRUE(m_app->Drag(ids::IDC_TEXT_INPUT, at(2), at(20), {QStringLiteral("ctrl")}));
+    EXPECT_TRUE(PollUntil([&] { return text() == QStringLiteral("alpha beta gammaalpha "); }))
+        << clip.toStdString();
 }
