@@ -22,12 +22,16 @@ TEST(BusyHolderLine, NamesTheHolderTheLookupFinds) {
     QObject context;
     QStringList said;
     SayBusyFailure(
-        context, kBusy, [] { return std::optional(DeviceHolder{QStringLiteral("picocom"), 42}); },
+        context, kBusy,
+        [] {
+            return std::optional(DeviceHolder{QStringLiteral("picocom"), 42});
+        },
         [&](const QString& line) { said << line; });
     ASSERT_TRUE(WaitUntil([&] { return !said.isEmpty(); }, 10000));
-    EXPECT_EQ(said, QStringList{QString::fromUtf16(texts::kOpenFailedBusyBy)
-                                    .arg(QStringLiteral("picocom"))
-                                    .arg(42)});
+    EXPECT_EQ(
+        said,
+        QStringList{
+            QString::fromUtf16(texts::kOpenFailedBusyBy).arg(QStringLiteral("picocom")).arg(42)});
 }
 
 // A lookup stalled on a file system: the asking thread keeps running its loop, the line comes
