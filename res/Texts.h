@@ -931,7 +931,8 @@ inline constexpr char16_t kExtHelpText[] =
     u"  [--flow none|rtscts|xonxoff] [--open];未知选项或错误的值:退出码64,不保存;\n"
     u"11.发送中断(F8):Break 250毫秒;DTR脉冲(Shift+F8):DTR反转100毫秒后恢复;\n"
     u"12.文件传输(lrzsz):XMODEM/YMODEM/ZMODEM发送和接收,进度在标题栏,\n"
-    u"  接收的文件存入所选文件夹(已有同名文件时另加编号);需要安装lrzsz软件包。\n";
+    u"  接收的文件存入所选文件夹(已有同名文件时另加编号);需要安装lrzsz软件包;\n"
+    u"13.接收CR处理:CR显示为空格,或单独的CR也换行,或CR LF只换一行。\n";
 // ---- end extended options ----
 // ---- network ports ----
 // A network port's failed connection (one line, as for a local open).
@@ -1002,4 +1003,10 @@ inline constexpr char16_t kLineDtrPulsed[] = u">>>DTR脉冲(100毫秒)<<<\n";
 inline constexpr char16_t kLineDtrNone[] = u">>>此端口没有可控制的DTR线<<<\n";
 inline constexpr char16_t kLinePortClosed[] = u">>>串口未打开<<<\n";
 // ---- end file transfers and line commands ----
+// ---- receive CR mapping ----
+inline constexpr char16_t kExtCrMapping[] = u"接收CR处理";
+inline constexpr char16_t kExtCrSpace[] = u"CR显示为空格(默认)";
+inline constexpr char16_t kExtCrBreak[] = u"单独的CR也换行";
+inline constexpr char16_t kExtCrLfOne[] = u"CR LF只换一行";
+// ---- end receive CR mapping ----
 } // namespace texts

@@ -126,6 +126,11 @@ inline constexpr int kExtRemotePorts = 7300;
 inline constexpr int kExtFirst = 7001;
 inline constexpr int kExtLast = 7062;
 
+// The receive view's CR mapping, one command per choice in order.
+inline constexpr int kExtCrSpace = 7101;
+inline constexpr int kExtCrBreak = 7102;
+inline constexpr int kExtCrLfOne = 7103;
+
 // Line commands and file transfers (extended menu).
 inline constexpr int kCmdSendBreak = 7150;
 inline constexpr int kCmdPulseDtr = 7151;

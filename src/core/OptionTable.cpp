@@ -45,6 +45,12 @@ constexpr OptionChoice kLineEndings[] = {
     {V(SendLineEnding::CrLf), texts::kExtLineCrLf},
 };
 
+constexpr OptionChoice kCrMappings[] = {
+    {V(CrMapping::Space), texts::kExtCrSpace},
+    {V(CrMapping::LoneCrBreaks), texts::kExtCrBreak},
+    {V(CrMapping::CrLfOneBreak), texts::kExtCrLfOne},
+};
+
 // clang-format off
 constexpr OptionRow kRows[] = {
     // id                     field                          stored name              kind       default                   choices       min max label                   group          owner        effect         available
@@ -57,6 +63,7 @@ constexpr OptionRow kRows[] = {
     {ids::kExtReconnect,    FieldOf<&X::Reconnect>(),      u"ReconnectAfterReplug", K::Check,  0,                        {},           0,  0,  texts::kExtReconnect,   G::General,    CO::Serial,  E::Reconnect},
     {ids::kExtDtr,          FieldOf<&X::DtrOn>(),          u"ModemDtrOn",           K::Check,  0,                        {},           0,  0,  texts::kExtDtr,         G::ModemLines, CO::Serial,  E::ModemLine,  DtrFree},
     {ids::kExtRts,          FieldOf<&X::RtsOn>(),          u"ModemRtsOn",           K::Check,  0,                        {},           0,  0,  texts::kExtRts,         G::ModemLines, CO::Serial,  E::ModemLine,  RtsFree},
+    {ids::kExtCrSpace,      FieldOf<&X::RecvCr>(),         u"RecvCrMapping",        K::Choice, V(CrMapping::Space),      kCrMappings,  0,  0,  texts::kExtCrMapping,   G::General,    CO::Display, E::Stored},
 };
 // clang-format on
 

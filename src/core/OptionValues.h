@@ -16,6 +16,13 @@ enum class HexLayout {
     Lines16, // lines of 16 with offset and ASCII
 };
 
+// What a received CR does in the text view.
+enum class CrMapping {
+    Space,        // shown as a space
+    LoneCrBreaks, // a line break; CR LF is one break
+    CrLfOneBreak, // CR LF is one break; a lone CR is shown as a space
+};
+
 // What the text and selection sends put at each line break.
 enum class SendLineEnding {
     Lf,   // LF between lines, nothing after the last one

@@ -16,6 +16,7 @@ QByteArray CReceivePipeline::TakeHeldBytes() {
         held.append(static_cast<char>(*lead));
         m_gbk = CReceiveFormatter();
     }
+    held.append(m_cr.TakeHeld());
     return held;
 }
 
@@ -23,7 +24,7 @@ ReceiveChunk CReceivePipeline::Format(QByteArrayView bytes, bool numberMode,
                                       const ReceiveOptions& options, const ReceiveClock& now) {
     ReceiveChunk chunk;
     if (options.IsDefault() && m_encoding == TextEncoding::Gbk && m_utf8.Held().isEmpty() &&
-        m_hexLines.HeldSize() == 0 && m_ansi.HeldSize() == 0) {
+        m_hexLines.HeldSize() == 0 && m_ansi.HeldSize() == 0 && !m_cr.HasState()) {
         ReceiveOutput out = m_gbk.Format(bytes, numberMode);
         chunk.clearBox = out.clearBox;
         chunk.text = std::move(out.text);
@@ -50,6 +51,11 @@ ReceiveChunk CReceivePipeline::FormatText(QByteArrayView bytes, const ReceiveOpt
         m_stamps.StartLine();
     }
 
+    QByteArray mapped;
+    if (options.cr != CrMapping::Space || m_cr.HasState()) {
+        mapped = m_cr.Map(bytes, options.cr);
+        bytes = mapped;
+    }
     QByteArray joined;
     QByteArrayView input = bytes;
     if (options.encoding != m_encoding) {
@@ -147,6 +153,9 @@ ReceiveChunk CReceivePipeline::Idle(const ReceiveClock& now) {
 ReceiveChunk CReceivePipeline::Finish() {
     ReceiveChunk chunk;
     chunk.text = m_hexLines.Flush(0, true);
+    if (!m_cr.TakeHeld().isEmpty()) {
+        chunk.text += QChar(u' '); // a CR is shown as a space
+    }
     const QByteArray held = m_utf8.TakeHeld();
     if (!held.isEmpty()) {
         chunk.text += CUtf8Decoder::ToUnicode(held);

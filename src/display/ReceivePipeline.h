@@ -2,6 +2,7 @@
 
 #include "core/OptionValues.h"
 #include "display/AnsiFilter.h"
+#include "display/CrMapping.h"
 #include "display/HexLines.h"
 #include "display/ReceiveFormatter.h"
 #include "display/ReceiveTimestamps.h"
@@ -19,10 +20,11 @@ struct ReceiveOptions {
     AnsiMode ansi = AnsiMode::Show;
     bool timestamps = false;
     HexLayout hexLayout = HexLayout::Stream;
+    CrMapping cr = CrMapping::Space;
 
     bool IsDefault() const {
         return encoding == TextEncoding::Gbk && ansi == AnsiMode::Show && !timestamps &&
-               hexLayout == HexLayout::Stream;
+               hexLayout == HexLayout::Stream && cr == CrMapping::Space;
     }
     bool operator==(const ReceiveOptions&) const = default;
 };
@@ -72,6 +74,7 @@ private:
     CUtf8Decoder m_utf8;
     CAnsiFilter m_ansi;
     CTimestampPrefixer m_stamps;
+    CCrMapper m_cr;
     CHexLines m_hexLines;
     TextEncoding m_encoding = TextEncoding::Gbk;
     std::int64_t m_lastByte = 0;

@@ -38,6 +38,7 @@ ReceiveOptions OptionsNow(const ExtendedOptions& x) {
     options.ansi = x.Ansi.load();
     options.timestamps = x.Timestamps.load();
     options.hexLayout = x.HexLayout.load();
+    options.cr = x.RecvCr.load();
     return options;
 }
 
