@@ -21,7 +21,7 @@ FLOORS = [
     ["platform/model"],
     ["platform/sys", "platform/ui"],
     ["core"],
-    ["display", "persist", "utils"],
+    ["display", "persist", "plot", "utils"],
     ["serial"],
     ["send"],
     ["display [ui]", "persist [ui]", "send [ui]", "serial [ui]", "utils [ui]"],
