@@ -134,7 +134,8 @@ void CPlotStore::Envelope(int series, double t0, double t1, int pixels,
     const double width = (t1 - t0) / pixels;
     std::int64_t begin = LowerBound(t0);
     for (int p = 0; p < pixels; ++p) {
-        const std::int64_t end = p + 1 == pixels ? LowerBound(t1) : LowerBound(t0 + width * (p + 1));
+        const std::int64_t end =
+            p + 1 == pixels ? LowerBound(t1) : LowerBound(t0 + width * (p + 1));
         out[std::size_t(p)] = Range(series, begin, end);
         begin = end;
     }

@@ -49,9 +49,7 @@ public:
     std::int64_t RowCount() const { return m_rows; }
     int SeriesCount() const { return int(m_series.size()); }
     const QString& SeriesName(int series) const { return m_series[series].name; }
-    double Time(std::int64_t row) const {
-        return m_times[row >> kChunkShift][row & kChunkMask];
-    }
+    double Time(std::int64_t row) const { return m_times[row >> kChunkShift][row & kChunkMask]; }
     float Value(int series, std::int64_t row) const {
         return m_series[series].chunks[row >> kChunkShift][row & kChunkMask];
     }

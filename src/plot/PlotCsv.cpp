@@ -1,8 +1,8 @@
 #include "plot/PlotCsv.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <algorithm>
 
 namespace {
 
@@ -36,8 +36,8 @@ QByteArray PlotCsv(const CPlotStore& store, std::int64_t begin, std::int64_t end
     char buffer[64];
     for (std::int64_t row = begin; row < end; ++row) {
         // to_chars, not printf: the decimal point must not follow the locale.
-        const auto [timeEnd, timeError] = std::to_chars(buffer, buffer + sizeof buffer,
-                                                        store.Time(row), std::chars_format::fixed, 3);
+        const auto [timeEnd, timeError] = std::to_chars(
+            buffer, buffer + sizeof buffer, store.Time(row), std::chars_format::fixed, 3);
         out.append(buffer, timeEnd - buffer);
         for (int s = 0; s < store.SeriesCount(); ++s) {
             out += ',';

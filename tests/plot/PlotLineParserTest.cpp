@@ -62,7 +62,8 @@ TEST(PlotLineParser, EveryFormatAsATable) {
         {u"0x", "#0=0"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Show(QString::fromUtf16(c.line)), c.values) << QString::fromUtf16(c.line).toStdString();
+        EXPECT_EQ(Show(QString::fromUtf16(c.line)), c.values)
+            << QString::fromUtf16(c.line).toStdString();
 }
 
 TEST(PlotLineParser, DecimalsIgnoreTheLocale) {
@@ -88,8 +89,8 @@ TEST(PlotLineParser, LinesCutByReadsAreJoined) {
     CPlotLineSplitter splitter;
     const std::vector<QString> lines =
         SplitAll({u"12.5,3"_qs, u"4,-7\r"_qs, u"\na:1"_qs, u""_qs, u" b:2\n3\r4\n5"_qs}, splitter);
-    EXPECT_EQ(lines, (std::vector<QString>{u"12.5,34,-7"_qs, u""_qs, u"a:1 b:2"_qs, u"3"_qs,
-                                           u"4"_qs}));
+    EXPECT_EQ(lines,
+              (std::vector<QString>{u"12.5,34,-7"_qs, u""_qs, u"a:1 b:2"_qs, u"3"_qs, u"4"_qs}));
     EXPECT_TRUE(splitter.HoldsPart());
     EXPECT_EQ(splitter.TakeHeld(), u"5"_qs);
     EXPECT_FALSE(splitter.HoldsPart());

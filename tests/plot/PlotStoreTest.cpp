@@ -120,7 +120,8 @@ TEST(PlotStore, SummariesMatchBruteForceAtRandomZooms) {
     ASSERT_EQ(store.SeriesCount(), 2);
     for (int i = 0; i < 400; ++i) {
         // Spans from a few rows to all of them, on a log scale.
-        const double span = std::exp(std::uniform_real_distribution<double>(0, std::log(rows))(random));
+        const double span =
+            std::exp(std::uniform_real_distribution<double>(0, std::log(rows))(random));
         const std::int64_t begin = std::int64_t(random() % std::uint64_t(rows));
         const std::int64_t end = std::min<std::int64_t>(rows, begin + std::int64_t(span));
         for (int s = 0; s < 2; ++s)
@@ -138,8 +139,8 @@ TEST(PlotStore, SummariesMatchBruteForceAtRandomZooms) {
         const double width = (t1 - t0) / pixels;
         for (int p = 0; p < pixels; p += 1 + pixels / 50) {
             const std::int64_t b = store.LowerBound(t0 + width * p);
-            const std::int64_t e = p + 1 == pixels ? store.LowerBound(t1)
-                                                   : store.LowerBound(t0 + width * (p + 1));
+            const std::int64_t e =
+                p + 1 == pixels ? store.LowerBound(t1) : store.LowerBound(t0 + width * (p + 1));
             EXPECT_EQ(envelope[std::size_t(p)], Brute(store, 1, b, e)) << pixels << " " << p;
         }
     }
