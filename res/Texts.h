@@ -934,4 +934,19 @@ inline constexpr char16_t kConnectTimedOut[] = u"连接网络串口失败: 连�
 inline constexpr char16_t kConnectBadAddress[] = u"连接网络串口失败: 地址无效\n";
 inline constexpr char16_t kListenFailed[] = u"打开网络串口失败: 无法在此地址监听\n";
 // ---- end network ports ----
+// ---- find bar ----
+inline constexpr char16_t kFindMatchCase[] = u"区分大小写";
+inline constexpr char16_t kFindWholeWord[] = u"全字匹配";
+inline constexpr char16_t kFindRegex[] = u"正则表达式";
+inline constexpr char16_t kFindHexBytes[] = u"十六进制";
+inline constexpr char16_t kFindClose[] = u"关闭(Esc)";
+inline constexpr char16_t kFindCounting[] = u"正在查找…已找到 %1 个";
+inline constexpr char16_t kFindTotal[] = u"共 %1 个";
+inline constexpr char16_t kFindCurrent[] = u"第 %1 个，共 %2 个";
+inline constexpr char16_t kFindNone[] = u"找不到";
+inline constexpr char16_t kFindWrappedTop[] = u"已从头开始";
+inline constexpr char16_t kFindWrappedEnd[] = u"已从末尾开始";
+inline constexpr char16_t kFindBadRegex[] = u"表达式无效: %1";
+inline constexpr char16_t kFindBadHex[] = u"不是十六进制字节(如 0D 0A)";
+// ---- end find bar ----
 } // namespace texts

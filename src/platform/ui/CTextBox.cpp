@@ -1,4 +1,5 @@
 #include "platform/ui/CTextBox.h"
+#include "platform/ui/CFindSession.h"
 
 #include "platform/ui/CTextBoxOpScope.h"
 #include "platform/ui/QtColour.h"
@@ -177,7 +178,10 @@ void CTextBox::AppendNow(QStringView text, bool scrollToBottom, const std::vecto
     const qsizetype oldTop = TopLine();
     const qsizetype firstChanged = m_doc.LineCount() - 1; // the last line may re-wrap
     const qsizetype appended = m_doc.Append(text, spans, m_defaultIndex);
+    FindAppended();
+    m_appendChange = true;
     TextChanged(false);
+    m_appendChange = false;
     AfterAppend(appended);
     // The scroll bar and the pixels follow once per frame (FlushAppendedView).
     if (hold) {
