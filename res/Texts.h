@@ -85,6 +85,7 @@ inline constexpr char16_t kPortDescUsbAcm[] = u"USB 串行设备";
 inline constexpr char16_t kPortDescCommPort[] = u"通信端口";
 inline constexpr char16_t kPortDescBluetooth[] = u"蓝牙串口";
 inline constexpr char16_t kPortDescVirtual[] = u"虚拟串口";
+inline constexpr char16_t kPortDescRemote[] = u"网络串口";
 // Line-setting labels of the parity and flow-control tables.
 inline constexpr char16_t kParityNone[] = u"None";
 inline constexpr char16_t kParityOdd[] = u"Odd";
@@ -934,6 +935,11 @@ inline constexpr char16_t kConnectTimedOut[] = u"连接网络串口失败: 连�
 inline constexpr char16_t kConnectBadAddress[] = u"连接网络串口失败: 地址无效\n";
 inline constexpr char16_t kListenFailed[] = u"打开网络串口失败: 无法在此地址监听\n";
 // ---- end network ports ----
+// ---- receive box ----
+// Shown at the bottom of the receive box while a selection or a scroll holds its view during a
+// stream; a click on it returns to the end.
+inline constexpr char16_t kFollowPaused[] = u"已暂停跟随 ↓";
+// ---- end receive box ----
 // ---- find bar ----
 inline constexpr char16_t kFindMatchCase[] = u"区分大小写";
 inline constexpr char16_t kFindWholeWord[] = u"全字匹配";

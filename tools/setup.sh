@@ -17,9 +17,10 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev li
           libsodium-dev
           fonts-dejavu-core fonts-wqy-microhei qt6-translations-l10n)
 # Testing: GoogleTest, virtual serial lines, a private X server with a window manager and the
-# tools that drive it, the package check's validators, strace for the hardening tests.
+# tools that drive it, the package check's validators, strace for the hardening tests, ser2net
+# as the port server of the network-port tests.
 test_packages=(libgtest-dev libgmock-dev socat xvfb xauth openbox xdotool xclip x11-utils
-               desktop-file-utils appstream strace util-linux file clang-format)
+               desktop-file-utils appstream strace util-linux file clang-format ser2net)
 if [ "$with_tests" -eq 1 ]; then
     packages+=("${test_packages[@]}")
 fi

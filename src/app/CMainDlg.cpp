@@ -144,6 +144,7 @@ void CMainDlg::SetupBoxFonts() {
     format.bold = true;
     Box(ids::IDC_HEX_INPUT).SetCharFormat(format, FormatScope::Default);
     TextBox(ids::IDC_RECV)->SetLinkDetection(true);
+    TextBox(ids::IDC_RECV)->SetHeldMark(QString::fromUtf16(texts::kFollowPaused));
 
     // Drops on the three boxes, link clicks in the receive box, and the delay box's text
     // changes as its update notification.

@@ -1,5 +1,6 @@
 #include "serial/CSerialPort.h"
 
+#include "platform/sys/RemotePortUrl.h"
 #include "serial/PortDescriptionTexts.h"
 
 #include <QFile>
@@ -138,8 +139,10 @@ bool CSerialPort::Open(const QString& portName, std::uint32_t baudRate, std::uin
     if (m_open.load()) {
         return true;
     }
-    const QByteArray path = QFile::encodeName(DevicePath(portName));
+    const bool remote = IsRemotePortName(portName);
+    const QByteArray path = remote ? portName.toUtf8() : QFile::encodeName(DevicePath(portName));
     Close();
+    m_device.store(remote ? static_cast<IPortDevice*>(&m_net) : &m_termios);
     CTermiosPort::Settings settings;
     if (!ToSettings(baudRate, byteSize, stopBits, parity, flowMode, settings)) {
         m_lastOpenError = CTermiosPort::OpenError::Unsupported;
@@ -243,6 +246,19 @@ int CSerialPort::WaitWrite() {
     return m_lastWritten;
 }
 
+bool CSerialPort::ChangeSettings(std::uint32_t baudRate, std::uint8_t byteSize,
+                                 std::uint8_t stopBits, std::uint8_t parity, int flowMode) {
+    CTermiosPort::Settings settings;
+    if (!m_open.load() || !ToSettings(baudRate, byteSize, stopBits, parity, flowMode, settings)) {
+        return false;
+    }
+    return Device().ChangeSettings(settings);
+}
+
+void CSerialPort::SetRemotePorts(const QStringList& addresses) {
+    m_remotePorts = addresses;
+}
+
 int CSerialPort::Enumerate() {
     std::vector<PortEntry> found = CPortScanner(PortDescriptionTexts()).Scan();
     std::vector<std::size_t> order(found.size());
@@ -255,6 +271,14 @@ int CSerialPort::Enumerate() {
     for (std::size_t i : order) {
         m_friendlyNames.push_back(found[i].FriendlyName);
         m_portNames.push_back(found[i].Name);
+    }
+    const QString remoteDescription = PortDescriptionTexts().remotePort;
+    for (const QString& address : m_remotePorts) {
+        if (std::find(m_portNames.begin(), m_portNames.end(), address) != m_portNames.end()) {
+            continue;
+        }
+        m_friendlyNames.push_back(remoteDescription + QLatin1Char(' ') + address);
+        m_portNames.push_back(address);
     }
     m_portCount = static_cast<int>(m_friendlyNames.size());
     return m_portCount;

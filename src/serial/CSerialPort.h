@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/sys/CNetPort.h"
 #include "platform/sys/CTermiosPort.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -39,12 +41,13 @@ public:
     CSerialPort(const CSerialPort&) = delete;
     CSerialPort& operator=(const CSerialPort&) = delete;
 
-    // Opens and configures the port: name is a node under /dev ("ttyUSB0") or an absolute
-    // path. Codes: stopBits 0 = 1, 1 = 1.5, 2 = 2; parity 0 none, 1 odd, 2 even, 3 mark,
-    // 4 space; flowMode 0 none, 1 "CTS", 2 "DSR", 3 "SW", other values keep the device's flow
-    // settings. Already open: true at once, nothing reconfigured. False when the device is
-    // missing, in use (also by this process), refused or the settings have no form on this
-    // system (baud 0, data bits outside 5..8, 1.5 stop bits without 5 data bits, "DSR").
+    // Opens and configures the port: name is a node under /dev ("ttyUSB0"), an absolute
+    // path, or a network port's address (rfc2217://, tcp://, tcp-listen://; see CNetPort:
+    // its connection comes up after Open returns). Codes: stopBits 0 = 1, 1 = 1.5, 2 = 2; parity 0
+    // none, 1 odd, 2 even, 3 mark, 4 space; flowMode 0 none, 1 "CTS", 2 "DSR", 3 "SW", other values
+    // keep the device's flow settings. Already open: true at once, nothing reconfigured. False when
+    // the device is missing, in use (also by this process), refused or the settings have no form on
+    // this system (baud 0, data bits outside 5..8, 1.5 stop bits without 5 data bits, "DSR").
     bool Open(const QString& portName, std::uint32_t baudRate, std::uint8_t byteSize,
               std::uint8_t stopBits, std::uint8_t parity, int flowMode);
     // True when a handle was closed (also on a never-opened object), false when already closed.
@@ -105,7 +108,20 @@ public:
     // when not open. The receive thread.
     int InputDescriptor() const { return Device().InputDescriptor(); }
 
-    // Rebuilds the port list, sorted by UTF-16 code units; returns the count.
+    // Changes the line settings of the open port in place where its device can (a network
+    // port); false otherwise, and the caller reopens. Codes as for Open.
+    bool ChangeSettings(std::uint32_t baudRate, std::uint8_t byteSize, std::uint8_t stopBits,
+                        std::uint8_t parity, int flowMode);
+    // The open (or last opened) port is a network port; its device then says more.
+    bool IsRemote() const { return m_device.load() == &m_net; }
+    CNetPort& Net() { return m_net; }
+    const CNetPort& Net() const { return m_net; }
+
+    // The network ports listed after the local ones, in this order (addresses as given);
+    // takes effect at the next Enumerate.
+    void SetRemotePorts(const QStringList& addresses);
+    // Rebuilds the port list: the local ports sorted by UTF-16 code units, then the network
+    // ports; returns the count.
     int Enumerate();
     int GetPortCount() const { return m_portCount; }
     // Entry i of the list ("<description> (<name>)"); empty outside the list.
@@ -129,6 +145,8 @@ private:
     IPortDevice& Device() const { return *m_device.load(); }
 
     CTermiosPort m_termios;
+    CNetPort m_net;
+    QStringList m_remotePorts;
     // The device of the current (or last) open; chosen by Open while nothing is open.
     std::atomic<IPortDevice*> m_device{&m_termios};
     std::vector<QString> m_friendlyNames;

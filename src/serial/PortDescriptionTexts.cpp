@@ -9,5 +9,6 @@ PortDescriptions PortDescriptionTexts() {
     d.bluetooth = QString::fromUtf16(texts::kPortDescBluetooth);
     d.usbSerial = QString::fromUtf16(texts::kPortDescUsbSerial);
     d.virtualPort = QString::fromUtf16(texts::kPortDescVirtual);
+    d.remotePort = QString::fromUtf16(texts::kPortDescRemote);
     return d;
 }

@@ -46,22 +46,14 @@ class ExtendedOptionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetStateAndStore();
-        ASSERT_TRUE(m_pair.IsRunning());
-        StartDialog();
+        ASSERT_TRUE(m_rig.Start());
     }
-    void TearDown() override { CloseDialogForTest(m_dlg); }
+    void TearDown() override { m_rig.Shut(); }
 
-    void StartDialog() {
-        g_serialPort.Enumerate();
-        m_dlg = std::make_unique<CMainDlg>(m_prompts);
-        ASSERT_TRUE(m_dlg->Create());
-        m_dlg->show();
-    }
     // A new start of the program on the same store: state from its defaults, then loaded.
     void Restart() {
-        CloseDialogForTest(m_dlg);
-        ResetState();
-        StartDialog();
+        m_rig.Shut();
+        ASSERT_TRUE(m_rig.Start());
     }
     void SelectAndOpen() {
         const int index = g_serialPort.FindPort(m_pair.PortPath());
@@ -119,10 +111,10 @@ protected:
         return got;
     }
 
-    VirtualPortDir m_ports;
-    PtyPair m_pair{m_ports.Path(), QStringLiteral("board")};
-    ScriptedPrompts m_prompts;
-    std::unique_ptr<CMainDlg> m_dlg;
+    rig::CDialogRig m_rig;
+    PtyPair& m_pair = m_rig.pair;
+    ScriptedPrompts& m_prompts = m_rig.prompts;
+    std::unique_ptr<CMainDlg>& m_dlg = m_rig.dlg;
     QTemporaryDir m_files;
 };
 

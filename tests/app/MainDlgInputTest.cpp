@@ -32,17 +32,13 @@ class MainDlgInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetStateAndStore();
-        ASSERT_TRUE(m_pair.IsRunning());
-        g_serialPort.Enumerate();
-        m_dlg = std::make_unique<CMainDlg>(m_prompts);
-        ASSERT_TRUE(m_dlg->Create());
-        m_dlg->show();
+        ASSERT_TRUE(m_rig.Start());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dlg.get()));
         const int index = g_serialPort.FindPort(m_pair.PortPath());
         ASSERT_GE(index, 0);
         m_dlg->Serial().OnSelectPort(ids::kPortSelectBase + index);
     }
-    void TearDown() override { CloseDialogForTest(m_dlg); }
+    void TearDown() override { m_rig.Shut(); }
 
     CTextBox* Box(int id) { return m_dlg->TextBox(id); }
     QWidget* Surface(int id) { return Box(id)->viewport(); }
@@ -88,10 +84,11 @@ protected:
         return texts;
     }
 
-    VirtualPortDir m_ports;
-    PtyPair m_pair{m_ports.Path(), QStringLiteral("term")};
-    ScriptedPrompts m_prompts;
-    std::unique_ptr<CMainDlg> m_dlg;
+    rig::CDialogRig m_rig{QStringLiteral("term")};
+    VirtualPortDir& m_ports = m_rig.ports;
+    PtyPair& m_pair = m_rig.pair;
+    ScriptedPrompts& m_prompts = m_rig.prompts;
+    std::unique_ptr<CMainDlg>& m_dlg = m_rig.dlg;
 };
 
 TEST_F(MainDlgInputTest, EscapeAndAltF4LeaveTheDialogOpen) {

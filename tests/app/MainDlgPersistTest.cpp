@@ -31,8 +31,7 @@ protected:
     // A new dialog on the store as it is now, as a restart finds it.
     void Start() {
         CloseDialogForTest(m_dlg);
-        g_state.~AppState();
-        new (&g_state) AppState();
+        ResetState();
         m_dlg = std::make_unique<CMainDlg>(m_prompts);
         ASSERT_TRUE(m_dlg->Create());
     }

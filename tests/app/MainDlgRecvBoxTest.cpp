@@ -3,6 +3,7 @@
 #include "platform/ui/CTextBox.h"
 #include "support/DialogRig.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -79,6 +80,40 @@ TEST_F(RecvBoxStream, ADragDuringTheStreamSelectsWhatThePointerPassedOver) {
         EXPECT_EQ(m_box->GetTextRange(sel.start, sel.end), expected);
         EXPECT_EQ(m_box->verticalScrollBar()->value(), top) << "the view still holds";
         m_writer.reset();
+    }
+}
+
+// While a scroll or a selection holds the view and text arrives, the box says so at its
+// bottom; a click on that mark returns to the end and the box follows again.
+TEST_F(RecvBoxStream, AHeldViewShowsTheMarkThatReturnsToTheEnd) {
+    StartStream();
+    ASSERT_TRUE(Arrives(3000));
+    QScrollBar* bar = m_box->verticalScrollBar();
+    EXPECT_FALSE(m_box->HeldMarkShown()) << "following: no mark";
+    for (const bool selection : {false, true}) {
+        SCOPED_TRACE(selection ? "selection" : "scrolled up");
+        if (selection) {
+            QTest::mouseDClick(m_box->viewport(), Qt::LeftButton, {}, RowPoint(1));
+        } else {
+            m_box->Scroll(ScrollAction::PageUp);
+            QApplication::processEvents();
+        }
+        ASSERT_TRUE(Arrives(400));
+        ASSERT_TRUE(WaitUntil([&] { return m_box->HeldMarkShown(); }));
+        const QRect mark = m_box->HeldMarkRect();
+        ASSERT_TRUE(m_box->viewport()->rect().contains(mark));
+        const QImage shown = m_box->viewport()->grab().toImage();
+        EXPECT_EQ(shown.pixelColor(mark.left() + 2, mark.center().y()),
+                  m_box->palette().color(QPalette::ToolTipBase))
+            << "the mark is drawn";
+        QTest::mouseClick(m_box->viewport(), Qt::LeftButton, {}, mark.center());
+        EXPECT_FALSE(m_box->HeldMarkShown());
+        EXPECT_EQ(m_box->GetSel().start, m_box->GetSel().end);
+        EXPECT_EQ(bar->value(), bar->maximum());
+        const int before = m_box->GetTextLength();
+        ASSERT_TRUE(Arrives(400));
+        ASSERT_TRUE(WaitUntil([&] { return bar->value() == bar->maximum(); }));
+        EXPECT_GT(m_box->GetSel().start, before) << "the caret follows the stream again";
     }
 }
 

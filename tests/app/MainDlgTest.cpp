@@ -13,6 +13,7 @@
 #include "serial/CSerialPort.h"
 #include "support/DialogRig.h"
 #include "support/FakeInputState.h"
+#include "support/LockHolder.h"
 #include "support/ProcessProbe.h"
 #include "support/PtyPair.h"
 #include "support/ScriptedPrompts.h"
@@ -43,13 +44,9 @@ class MainDlgTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetStateAndStore();
-        ASSERT_TRUE(m_pair.IsRunning());
-        g_serialPort.Enumerate();
-        m_dlg = std::make_unique<CMainDlg>(m_prompts);
-        ASSERT_TRUE(m_dlg->Create());
-        m_dlg->show();
+        ASSERT_TRUE(m_rig.Start());
     }
-    void TearDown() override { CloseDialogForTest(m_dlg); }
+    void TearDown() override { m_rig.Shut(); }
 
     void SelectAndOpen() {
         const int index = g_serialPort.FindPort(m_pair.PortPath());
@@ -59,10 +56,11 @@ protected:
         ASSERT_TRUE(g_state.PortOpen);
     }
 
-    VirtualPortDir m_ports;
-    PtyPair m_pair{m_ports.Path(), QStringLiteral("board")};
-    ScriptedPrompts m_prompts;
-    std::unique_ptr<CMainDlg> m_dlg;
+    rig::CDialogRig m_rig;
+    VirtualPortDir& m_ports = m_rig.ports;
+    PtyPair& m_pair = m_rig.pair;
+    ScriptedPrompts& m_prompts = m_rig.prompts;
+    std::unique_ptr<CMainDlg>& m_dlg = m_rig.dlg;
 };
 
 TEST_F(MainDlgTest, FirstStartShowsTheDefaultsAndHowToChooseAPort) {
@@ -327,27 +325,17 @@ TEST_F(MainDlgTest, PortHeldByAnotherProcessStaysClosed) {
     const int index = g_serialPort.FindPort(m_pair.PortPath());
     ASSERT_GE(index, 0);
     m_dlg->Serial().OnSelectPort(ids::kPortSelectBase + index);
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t holder = fork();
-    if (holder == 0) {
-        const int fd = open(m_pair.PortPath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
-        flock(fd, LOCK_EX);
-        (void)!write(ready[1], "x", 1);
-        pause();
-        _exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    CLockHolder holder(m_pair.PortPath());
+    ASSERT_TRUE(holder.Locked());
     m_dlg->Box(ids::IDC_RECV).SetText(QString());
     m_dlg->OnOpenClose();
     EXPECT_FALSE(g_state.PortOpen);
     // The line names the holder (this test program's child).
-    EXPECT_TRUE(Text(*m_dlg, ids::IDC_RECV).endsWith(QStringLiteral(", PID %1)\r").arg(holder)))
+    EXPECT_TRUE(
+        Text(*m_dlg, ids::IDC_RECV).endsWith(QStringLiteral(", PID %1)\r").arg(holder.Pid())))
         << Text(*m_dlg, ids::IDC_RECV).toStdString();
     EXPECT_TRUE(Text(*m_dlg, ids::IDC_STATUS).startsWith(QString::fromUtf16(u"☆")));
-    kill(holder, SIGKILL);
-    waitpid(holder, nullptr, 0);
+    holder.Release();
     m_dlg->OnOpenClose();
     EXPECT_TRUE(g_state.PortOpen);
 }

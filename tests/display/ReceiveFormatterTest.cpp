@@ -1,5 +1,6 @@
 #include "display/ReceiveFormatter.h"
 
+#include "support/ByteText.h"
 #include "support/QtPrint.h"
 
 #include <gtest/gtest.h>
@@ -9,22 +10,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QByteArray Bytes(std::initializer_list<int> values) {
-    QByteArray bytes;
-    for (int v : values) {
-        bytes.append(static_cast<char>(v));
-    }
-    return bytes;
-}
-
-QString Units(std::initializer_list<char16_t> values) {
-    QString text;
-    for (char16_t v : values) {
-        text.append(QChar(v));
-    }
-    return text;
-}
 
 struct Batch {
     QByteArray bytes;

@@ -1,6 +1,7 @@
 #include "display/ReceivePipeline.h"
 
 #include "platform/sys/CCodePage.h"
+#include "support/ByteText.h"
 #include "support/QtPrint.h"
 
 #include <gtest/gtest.h>
@@ -9,14 +10,6 @@
 #include <random>
 
 namespace {
-
-QByteArray Bytes(std::initializer_list<int> values) {
-    QByteArray bytes;
-    for (int v : values) {
-        bytes.append(static_cast<char>(v));
-    }
-    return bytes;
-}
 
 ReceiveClock At(std::int64_t steadyMs, std::int64_t wallMs = 0) {
     return {steadyMs, wallMs};

@@ -5,6 +5,7 @@
 #include "core/IDialogHost.h"
 #include "display/ReceiveFormatter.h"
 #include "serial/CSerialPort.h"
+#include "support/ByteText.h"
 #include "support/CRecordingTextBox.h"
 #include "support/PtyPair.h"
 #include "support/QtPrint.h"
@@ -20,14 +21,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-QByteArray Bytes(std::initializer_list<int> values) {
-    QByteArray bytes;
-    for (int v : values) {
-        bytes.append(static_cast<char>(v));
-    }
-    return bytes;
-}
 
 class CTestHost : public IDialogHost {
 public:

@@ -3,6 +3,7 @@
 #include "serial/OpenFailure.h"
 #include "res/Texts.h"
 #include "serial/CSerialPort.h"
+#include "support/LockHolder.h"
 #include "support/PtyPair.h"
 #include "support/QtPrint.h"
 
@@ -24,56 +25,6 @@ using Error = CTermiosPort::OpenError;
 QString Text(const char16_t* text) {
     return QString::fromUtf16(text);
 }
-
-// A child process that opens the line, locks it and holds it, named "nivra-holder".
-class CNamedHolder {
-public:
-    explicit CNamedHolder(const QString& path) {
-        int ready[2];
-        int hold[2];
-        if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(hold, O_CLOEXEC) != 0) {
-            return;
-        }
-        const QByteArray encoded = QFile::encodeName(path);
-        m_pid = fork();
-        if (m_pid == 0) {
-            // Only async-signal-safe calls in the child.
-            close(ready[0]);
-            close(hold[1]);
-            prctl(PR_SET_NAME, "nivra-holder", 0, 0, 0);
-            const int fd = open(encoded.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-            char status = (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0) ? 'y' : 'n';
-            if (write(ready[1], &status, 1) != 1) {
-                _exit(2);
-            }
-            char c;
-            while (read(hold[0], &c, 1) > 0) {
-            }
-            _exit(0);
-        }
-        close(ready[1]);
-        close(hold[0]);
-        m_release = hold[1];
-        char status = 'n';
-        m_locked = read(ready[0], &status, 1) == 1 && status == 'y';
-        close(ready[0]);
-    }
-    ~CNamedHolder() {
-        if (m_release >= 0) {
-            close(m_release);
-        }
-        if (m_pid > 0) {
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    bool Locked() const { return m_locked; }
-    pid_t Pid() const { return m_pid; }
-
-private:
-    pid_t m_pid = -1;
-    int m_release = -1;
-    bool m_locked = false;
-};
 
 } // namespace
 
@@ -172,7 +123,7 @@ TEST(OpenFailure, BusyPortNamesTheProcessHoldingIt) {
     VirtualPortDir ports;
     PtyPair pair(ports.Path());
     ASSERT_TRUE(pair.IsRunning());
-    CNamedHolder holder(pair.PortPath());
+    CLockHolder holder(pair.PortPath());
     ASSERT_TRUE(holder.Locked());
     CSerialPort port;
     ASSERT_FALSE(port.Open(pair.PortPath(), 9600, 8, 0, 0, 0));
@@ -199,7 +150,7 @@ TEST(OpenFailure, HolderWithoutALockOnlyWhenItIsTheOnlyOne) {
     ASSERT_TRUE(self.has_value());
     EXPECT_EQ(self->Pid, getpid());
     // A second process that also locks it: the lock tells which one holds it.
-    CNamedHolder other(line);
+    CLockHolder other(line);
     ASSERT_TRUE(other.Locked());
     EXPECT_EQ(FindDeviceHolder(line)->Pid, other.Pid()) << "the lock names its holder";
     close(own);

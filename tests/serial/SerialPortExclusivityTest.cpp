@@ -1,4 +1,5 @@
 #include "serial/CSerialPort.h"
+#include "support/LockHolder.h"
 #include "support/PtyPair.h"
 
 #include <QFile>
@@ -18,57 +19,6 @@ namespace {
 bool OpenDefault(CSerialPort& port, const PtyPair& pair) {
     return port.Open(pair.PortPath(), 9600, 8, 0, 0, 0);
 }
-
-// Another process holding flock on the line until Release().
-class CFlockHolder {
-public:
-    explicit CFlockHolder(const QString& path) {
-        int ready[2];
-        int hold[2];
-        if (pipe2(ready, O_CLOEXEC) != 0 || pipe2(hold, O_CLOEXEC) != 0) {
-            return;
-        }
-        QByteArray encoded = QFile::encodeName(path);
-        m_pid = fork();
-        if (m_pid == 0) {
-            // Child: only async-signal-safe calls.
-            close(ready[0]);
-            close(hold[1]);
-            int fd = open(encoded.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-            char status = (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0) ? 'y' : 'n';
-            if (write(ready[1], &status, 1) != 1) {
-                _exit(2);
-            }
-            char c;
-            while (read(hold[0], &c, 1) > 0) {
-            }
-            _exit(0);
-        }
-        close(ready[1]);
-        close(hold[0]);
-        m_release = hold[1];
-        char status = 'n';
-        m_locked = read(ready[0], &status, 1) == 1 && status == 'y';
-        close(ready[0]);
-    }
-    ~CFlockHolder() { Release(); }
-    bool Locked() const { return m_locked; }
-    void Release() {
-        if (m_release >= 0) {
-            close(m_release);
-            m_release = -1;
-        }
-        if (m_pid > 0) {
-            waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
-        }
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_release = -1;
-    bool m_locked = false;
-};
 
 // Exit status of "open the node read-write" run as uid/gid 65534; -1 if it could not run.
 int OpenAsNobody(const QString& node) {
@@ -123,7 +73,7 @@ TEST_F(SerialExclusivity, SecondOpenInThisProcessFailsUntilTheFirstCloses) {
 }
 
 TEST_F(SerialExclusivity, AnotherProcessHoldingTheLockMakesTheOpenFail) {
-    CFlockHolder holder(pair.PortPath());
+    CLockHolder holder(pair.PortPath());
     ASSERT_TRUE(holder.Locked());
     CSerialPort port;
     EXPECT_FALSE(OpenDefault(port, pair));

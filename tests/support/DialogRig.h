@@ -58,12 +58,15 @@ namespace rig {
 // dialog; workers are stopped and the port closed at the end.
 class CDialogRig {
 public:
-    CDialogRig() = default;
+    explicit CDialogRig(const QString& portName = QStringLiteral("board"))
+        : pair(ports.Path(), portName) {}
     ~CDialogRig() { Shut(); }
     CDialogRig(const CDialogRig&) = delete;
     CDialogRig& operator=(const CDialogRig&) = delete;
 
-    // False when socat or the dialog did not come up.
+    // A fresh dialog on the store as it is (a start of the program): the state record from
+    // its defaults, the ports listed, the dialog created and shown. False when socat or the
+    // dialog did not come up.
     bool Start() {
         ResetState();
         if (!pair.IsRunning()) {
@@ -106,7 +109,7 @@ public:
     }
 
     VirtualPortDir ports;
-    PtyPair pair{ports.Path(), QStringLiteral("board")};
+    PtyPair pair;
     ScriptedPrompts prompts;
     std::unique_ptr<CMainDlg> dlg;
 };

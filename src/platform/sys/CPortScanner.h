@@ -17,6 +17,7 @@ struct PortDescriptions {
     QString bluetooth;   // rfcomm
     QString usbSerial;   // a USB adapter that reports no names
     QString virtualPort; // entries of NIVRA_PORT_DIR
+    QString remotePort;  // a port served over the network (listed by the session)
 };
 
 // Lists the serial ports present: every tty that has a device in sysfs, except virtual

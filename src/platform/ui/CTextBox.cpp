@@ -184,6 +184,7 @@ void CTextBox::AppendNow(QStringView text, bool scrollToBottom, const std::vecto
     m_appendChange = false;
     AfterAppend(appended);
     // The scroll bar and the pixels follow once per frame (FlushAppendedView).
+    NoteHeldArrival(hold);
     if (hold) {
         NoteAppended(oldTop, firstChanged);
         return;
@@ -254,6 +255,7 @@ void CTextBox::EmptyNow(bool undoable) {
     m_topPos = 0;
     m_hOffset = 0;
     m_goalX = -1;
+    NoteHeldArrival(false);
     if (removed > 0) {
         TextChanged();
     }

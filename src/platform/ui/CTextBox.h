@@ -150,6 +150,13 @@ public:
     // Empty: no filter.
     using InputFilter = std::function<QString(const QString&)>;
     void SetInputFilter(InputFilter filter);
+    // While the view holds (scrolled up, a selection, a pressed button) and text arrives,
+    // this mark shows at the bottom of the box; a click on it returns to the end of the text
+    // and the box follows again. Empty (the default): no mark. UI thread.
+    void SetHeldMark(const QString& text);
+    bool HeldMarkShown() const;
+    // The mark's rectangle in viewport coordinates (empty while it is not shown).
+    QRect HeldMarkRect() const;
     // An input method's pre-edit string is composed but not drawn (where typed text is not
     // shown either). UI thread.
     void SetPreeditHidden(bool hidden);
@@ -332,6 +339,10 @@ private:
     void ScheduleAppendedView();
     void RestartBlink();
     void Paint(QPainter& p, const QRect& area);
+    void PaintHeldMark(QPainter& p);
+    // Text arrived while the view held: the mark shows (or goes) where it changed.
+    void NoteHeldArrival(bool arrived);
+    void FollowAgain();
     void PaintLine(QPainter& p, qsizetype line, QPointF origin, const Highlights& marks);
     const QFont& FaceFont(int face, bool bold);
     void AfterAppend(qsizetype appended);
@@ -376,6 +387,8 @@ private:
     QTimer m_blink;
     QString m_preedit;
     bool m_preeditHidden = false;
+    QString m_heldMark;
+    bool m_heldArrived = false; // text arrived since the view began to hold
     bool m_mouseSelecting = false;
     bool m_wordSelecting = false;
     DocRange m_wordAnchor;

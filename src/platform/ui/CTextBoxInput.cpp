@@ -57,6 +57,11 @@ void CTextBox::mousePressEvent(QMouseEvent* e) {
     if (!hasFocus()) {
         setFocus(Qt::MouseFocusReason);
     }
+    if (HeldMarkRect().contains(e->position().toPoint())) {
+        FollowAgain(); // the mark of the held view: back to the end of the stream
+        e->accept();
+        return;
+    }
     const qsizetype pos = PosAtPoint(e->position());
     if (m_options.detectLinks) {
         // The character under the pointer, not the boundary nearest it.

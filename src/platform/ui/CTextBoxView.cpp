@@ -4,6 +4,7 @@
 #include "platform/ui/QtColour.h"
 
 #include <QDeadlineTimer>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QGuiApplication>
@@ -340,6 +341,67 @@ void CTextBox::Paint(QPainter& p, const QRect& area) {
         }
         p.fillRect(caret, palette().color(QPalette::Text));
     }
+    PaintHeldMark(p);
+}
+
+// ---- the mark of a held view ----
+
+void CTextBox::SetHeldMark(const QString& text) {
+    const QRect before = HeldMarkRect();
+    m_heldMark = text;
+    viewport()->update(before.united(HeldMarkRect()));
+}
+
+bool CTextBox::HeldMarkShown() const {
+    return !m_heldMark.isEmpty() && m_heldArrived && ViewHeld();
+}
+
+QRect CTextBox::HeldMarkRect() const {
+    if (!HeldMarkShown()) {
+        return QRect();
+    }
+    const QFontMetrics metrics(font());
+    const int pad = std::max(2, metrics.height() / 4);
+    const int width = metrics.horizontalAdvance(m_heldMark) + 2 * pad;
+    const int height = metrics.height() + pad;
+    const QRect view = viewport()->rect();
+    return QRect(view.right() - width - m_margin, view.bottom() - height - m_margin, width, height);
+}
+
+void CTextBox::NoteHeldArrival(bool arrived) {
+    if (arrived == m_heldArrived) {
+        return;
+    }
+    const QRect before = HeldMarkRect();
+    m_heldArrived = arrived;
+    viewport()->update(before.united(HeldMarkRect()));
+}
+
+void CTextBox::FollowAgain() {
+    m_heldArrived = false;
+    m_mouseSelecting = false;
+    m_autoScroll.stop();
+    m_anchor = m_caret = m_doc.Length();
+    m_goalX = -1;
+    SyncScrollBar(true);
+    CaretMoved();
+    viewport()->update();
+}
+
+void CTextBox::PaintHeldMark(QPainter& p) {
+    const QRect box = HeldMarkRect();
+    if (box.isEmpty()) {
+        return;
+    }
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(palette().color(QPalette::ToolTipBase));
+    p.drawRoundedRect(box, 3, 3);
+    p.setPen(palette().color(QPalette::ToolTipText));
+    p.setFont(font());
+    p.drawText(box, Qt::AlignCenter, m_heldMark);
+    p.restore();
 }
 
 void CTextBox::PaintLine(QPainter& p, qsizetype line, QPointF origin, const Highlights& marks) {

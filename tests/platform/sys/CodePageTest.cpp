@@ -1,5 +1,6 @@
 #include "platform/sys/CCodePage.h"
 
+#include "support/ByteText.h"
 #include "support/QtPrint.h"
 
 #include <gtest/gtest.h>
@@ -8,22 +9,6 @@
 #include <vector>
 
 namespace {
-
-QByteArray Bytes(std::initializer_list<int> values) {
-    QByteArray bytes;
-    for (int v : values) {
-        bytes.append(static_cast<char>(v));
-    }
-    return bytes;
-}
-
-QString Units(std::initializer_list<char16_t> values) {
-    QString text;
-    for (char16_t v : values) {
-        text.append(QChar(v));
-    }
-    return text;
-}
 
 struct DecodeCase {
     const char* name;
