@@ -74,7 +74,8 @@ void CFindBar::FocusPattern() {
 void CFindBar::ShowStatus(const QString& text, bool error) {
     m_status->setText(text);
     QPalette palette = m_status->palette();
-    palette.setColor(QPalette::WindowText, error ? QColor(200, 0, 0) : this->palette().color(QPalette::WindowText));
+    palette.setColor(QPalette::WindowText,
+                     error ? QColor(200, 0, 0) : this->palette().color(QPalette::WindowText));
     m_status->setPalette(palette);
 }
 

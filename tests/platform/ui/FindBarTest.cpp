@@ -135,9 +135,11 @@ TEST_F(FindBox, SwitchesAndAnInvalidExpressionSayWhy) {
         }
     };
     check("matchCase");
-    ASSERT_TRUE(WaitUntil([&] { return bar->Status() == "total 2"; })) << bar->Status().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return bar->Status() == "total 2"; }))
+        << bar->Status().toStdString();
     check("wholeWord");
-    ASSERT_TRUE(WaitUntil([&] { return bar->Status() == "total 1"; })) << bar->Status().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return bar->Status() == "total 1"; }))
+        << bar->Status().toStdString();
     check("matchCase");
     check("wholeWord");
     check("regex");
@@ -147,7 +149,8 @@ TEST_F(FindBox, SwitchesAndAnInvalidExpressionSayWhy) {
     check("regex");
     check("hexBytes");
     Edit()->setText(QStringLiteral("0d 0a"));
-    ASSERT_TRUE(WaitUntil([&] { return bar->Status() == "total 2"; })) << bar->Status().toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return bar->Status() == "total 2"; }))
+        << bar->Status().toStdString();
     Edit()->setText(QStringLiteral("0x"));
     ASSERT_TRUE(WaitUntil([&] { return bar->Status() == "not hex"; }));
 }
