@@ -154,6 +154,9 @@ public:
     void SpillFar(qsizetype keepFrom, qsizetype keepTo, std::int64_t budget) {
         m_store.SpillFar(keepFrom, keepTo, budget);
     }
+    void SpillFar(const std::vector<std::pair<qsizetype, qsizetype>>& keep, std::int64_t budget) {
+        m_store.SpillFar(keep, budget);
+    }
     std::int64_t ResidentBytes() const;
     std::int64_t SpilledBytes() const { return m_store.SpilledBytes(); }
     std::size_t ResidentChunks() const { return m_store.ResidentChunks(); }

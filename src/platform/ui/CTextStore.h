@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // The text of a box that grows at its end and is read far more than edited: large chunks,
@@ -53,6 +54,8 @@ public:
     // resident text exceeds budget bytes. A chunk read back by Text or an edit is resident
     // again; one walked by a reader is not.
     void SpillFar(qsizetype keepFrom, qsizetype keepTo, std::int64_t budget);
+    // The same, keeping every chunk that touches one of the ranges [first, second).
+    void SpillFar(const std::vector<std::pair<qsizetype, qsizetype>>& keep, std::int64_t budget);
     std::int64_t ResidentBytes() const;
     // Chunks whose text is in memory.
     std::size_t ResidentChunks() const;
