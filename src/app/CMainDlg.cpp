@@ -302,6 +302,8 @@ void CMainDlg::CloseDialog() {
     // their calls into the UI thread are still served.
     m_serial->StopWorkers();
     WaitForWorkers(15000);
+    // The port goes back at once, whatever a log still writes.
+    m_serial->ReleasePort();
     DestroyWindow();
     QCoreApplication::exit(kExitCodeClosed);
 }

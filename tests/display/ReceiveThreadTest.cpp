@@ -56,22 +56,25 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_pair.IsRunning());
         ASSERT_TRUE(m_port.Open(m_pair.PortPath(), 115200, 8, 0, 0, 0));
-        const std::vector<int> before = probe::ThreadIds();
+        m_before = probe::ThreadIds();
         ASSERT_TRUE(LaunchReceiveThread(m_host, m_port, m_state));
-        for (int id : probe::ThreadIds()) {
-            if (std::find(before.begin(), before.end(), id) == before.end()) {
-                m_threads.push_back(id);
-            }
-        }
     }
-    // Until the receive thread has slept through `waits` more of its waits for input.
+    // Until the receive thread this test started has slept through `waits` more of its waits
+    // for input.
     bool ReceiverWaited(long waits) {
-        if (m_threads.size() != 1) {
-            return false;
-        }
-        const long start = probe::VoluntarySwitches(m_threads[0]);
+        int receiver = -1;
+        WaitFor([&] {
+            for (int id : probe::ThreadIds()) {
+                if (std::find(m_before.begin(), m_before.end(), id) == m_before.end() &&
+                    probe::ThreadName(id) == "nivra-recv") {
+                    receiver = id;
+                }
+            }
+            return receiver >= 0;
+        });
+        const long start = probe::VoluntarySwitches(receiver);
         return start >= 0 &&
-               WaitFor([&] { return probe::VoluntarySwitches(m_threads[0]) >= start + waits; });
+               WaitFor([&] { return probe::VoluntarySwitches(receiver) >= start + waits; });
     }
     void TearDown() override {
         Stop();
@@ -91,7 +94,7 @@ protected:
     CSerialPort m_port;
     AppState m_state;
     CTestHost m_host;
-    std::vector<int> m_threads; // started by the launch: the receive thread
+    std::vector<int> m_before; // the threads before the receive thread was started
 };
 
 } // namespace
