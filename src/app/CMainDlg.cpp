@@ -145,6 +145,15 @@ void CMainDlg::SetupBoxFonts() {
     Box(ids::IDC_HEX_INPUT).SetCharFormat(format, FormatScope::Default);
     TextBox(ids::IDC_RECV)->SetLinkDetection(true);
     TextBox(ids::IDC_RECV)->SetHeldMark(QString::fromUtf16(texts::kFollowPaused));
+    const std::pair<int, const char16_t*> names[] = {{ids::IDC_RECV, texts::kNameRecvBox},
+                                                     {ids::IDC_HEX_INPUT, texts::kNameHexBox},
+                                                     {ids::IDC_TEXT_INPUT, texts::kNameTextBox},
+                                                     {ids::IDC_DELAY, texts::kNameDelayBox},
+                                                     {ids::IDC_STATUS, texts::kNameStatusBox}};
+    for (const auto& [id, name] : names) {
+        TextBox(id)->setAccessibleName(QString::fromUtf16(name));
+    }
+    TextBox(ids::IDC_RECV)->SetAccessibleReadOnly(true);
 
     // Drops on the three boxes, link clicks in the receive box, and the delay box's text
     // changes as its update notification.
