@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <thread>
 
-
 namespace {
 
 // 100-character log lines; a rare word every 10,000 lines, a common one every 100.
@@ -29,8 +28,11 @@ QString Block(qsizetype lineFrom, int lines) {
     out.reserve(lines * 100);
     for (int i = 0; i < lines; ++i) {
         const qsizetype n = lineFrom + i;
-        QString line = QStringLiteral("%1 sensor=%2 state=").arg(n, 10, 10, QChar('0')).arg(n % 977);
-        line += n % 10000 == 7 ? QStringLiteral("FATAL: bus fault") : n % 100 == 3 ? QStringLiteral("ERROR 42 retry") : QStringLiteral("ok");
+        QString line =
+            QStringLiteral("%1 sensor=%2 state=").arg(n, 10, 10, QChar('0')).arg(n % 977);
+        line += n % 10000 == 7 ? QStringLiteral("FATAL: bus fault")
+                : n % 100 == 3 ? QStringLiteral("ERROR 42 retry")
+                               : QStringLiteral("ok");
         line = line.leftJustified(99, u'.');
         out += line;
         out += u'\n';
@@ -63,7 +65,8 @@ double ScanMBps(const CTextBox& box, const FindQuery& query, qsizetype* found) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const qsizetype mb = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 1024;
     const qsizetype lines = mb * 1000 * 1000 / 100;
@@ -78,7 +81,8 @@ int main(int argc, char** argv) {
     // Built as the receive thread writes it: from another thread, through the queue.
     std::thread writer([&] {
         for (qsizetype at = 0; at < lines; at += 2000) {
-            box.AppendText(Block(at, static_cast<int>(std::min<qsizetype>(2000, lines - at))), true);
+            box.AppendText(Block(at, static_cast<int>(std::min<qsizetype>(2000, lines - at))),
+                           true);
         }
     });
     while (box.Doc().Length() < lines * 100) {
