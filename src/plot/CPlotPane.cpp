@@ -38,7 +38,8 @@ CPlotPane::CPlotPane(QWidget* parent) : QWidget(parent) {
     m_cross->setPen(QPen(Qt::gray, 0, Qt::DashLine));
     m_cross->setVisible(false);
     m_plot->xAxis->setLabel(QString::fromUtf16(texts::kPlotTimeAxis));
-    QObject::connect(m_plot, &QCustomPlot::mouseWheel, this, [this](QWheelEvent* e) { OnWheel(e); });
+    QObject::connect(m_plot, &QCustomPlot::mouseWheel, this,
+                     [this](QWheelEvent* e) { OnWheel(e); });
     QObject::connect(m_plot, &QCustomPlot::mouseMove, this,
                      [this](QMouseEvent* e) { OnMouseMove(e); });
     QObject::connect(m_plot, &QCustomPlot::mousePress, this, [this](QMouseEvent*) {
