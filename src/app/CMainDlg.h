@@ -47,6 +47,7 @@ public:
     CManualResetEvent& CancelSendEvent() override { return m_cancelSendEvent; }
     void OnPortHangUp() override;
     void OnBoxEmptying(int controlId) override;
+    void OnReceiveCleared() override;
 
     // The frame's own commands: close and top-most.
     void RunCommand(CommandHandler handler, int notifyCode, int id) override;

@@ -21,4 +21,7 @@ public:
     // A command is about to empty the box or replace all of it (UI thread): a text load into
     // it ends here, as if the load had been done before the command.
     virtual void OnBoxEmptying(int controlId) { (void)controlId; }
+    // The user cleared the receive box (the button, F5): a port served over the network
+    // discards what its server still holds (UI thread, never waits).
+    virtual void OnReceiveCleared() {}
 };
