@@ -313,7 +313,7 @@ TEST_F(TextDocTest, EmptyingGivesScratchAndMemoryBackAndUndoesWhole) {
         const QString hex = Hex(1000000, 3);
         doc.Append(hex, {StyledSpan{10, 20, red}}, 0);
         const QString before = doc.Text();
-        doc.SpillFar(doc.Length() - 5000, doc.Length(), 64 * 1024);
+        doc.SpillFarAndWait(doc.Length() - 5000, doc.Length(), 64 * 1024);
         ASSERT_GT(doc.SpilledBytes(), 0);
         doc.Empty(undoable);
         EXPECT_EQ(doc.Length(), 0);
