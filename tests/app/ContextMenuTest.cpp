@@ -1,6 +1,7 @@
 #include "app/ContextMenu.h"
 #include "core/AppState.h"
 #include "core/ControlIds.h"
+#include "send/DelayModes.h"
 #include "support/QtPrint.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,7 @@ TEST_F(ContextMenuTest, NoMenuOffTheBoxesOrWhileATextOrHexSendRuns) {
 }
 
 TEST_F(ContextMenuTest, DelayBoxShowsTheFourModesWithTheCurrentOneChecked) {
-    state.Selected_DelayType = 2102;
+    state.Selected_DelayType = kDelayLoopLines;
     state.ContextSelStart = 4;
     const std::optional<MenuTree> menu = Build(Input(IDC_DELAY, {0, 9}));
     ASSERT_TRUE(menu);

@@ -20,8 +20,8 @@ class MainDlgDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetStateAndStore();
-        m_dlg = std::make_unique<CMainDlg>(m_prompts);
-        ASSERT_TRUE(m_dlg->Create());
+        m_dlg = rig::NewDialog(m_prompts);
+        ASSERT_TRUE(m_dlg);
     }
     void TearDown() override { m_dlg.reset(); }
 
@@ -79,10 +79,8 @@ TEST_F(MainDlgDisplayTest, WholeBoxColoursAreStoredAndSelectionColoursAreNot) {
 
     // After a restart the stored colours apply.
     m_dlg.reset();
-    g_state.~AppState();
-    new (&g_state) AppState();
-    m_dlg = std::make_unique<CMainDlg>(m_prompts);
-    ASSERT_TRUE(m_dlg->Create());
+    m_dlg = rig::NewDialog(m_prompts);
+    ASSERT_TRUE(m_dlg);
     EXPECT_EQ(g_state.recv_txt, 0x000000FFu);
     EXPECT_EQ(m_dlg->TextBox(ids::IDC_HEX_INPUT)->palette().color(QPalette::Base),
               QColor(255, 255, 155));

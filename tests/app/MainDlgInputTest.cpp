@@ -78,7 +78,14 @@ protected:
         });
         closer.start();
         open();
-        WaitUntil([&] { return texts.has_value(); }, 500);
+        // A menu opens from the event or from a call it queues: once a call queued after it
+        // has run with no menu up, none is coming.
+        bool passed = false;
+        QMetaObject::invokeMethod(
+            qApp, [&] { passed = true; }, Qt::QueuedConnection);
+        WaitUntil(
+            [&] { return texts.has_value() || (passed && !QApplication::activePopupWidget()); },
+            probe::Scaled(10000));
         QApplication::processEvents();
         return texts;
     }

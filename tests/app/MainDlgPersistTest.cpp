@@ -31,9 +31,8 @@ protected:
     // A new dialog on the store as it is now, as a restart finds it.
     void Start() {
         CloseDialogForTest(m_dlg);
-        ResetState();
-        m_dlg = std::make_unique<CMainDlg>(m_prompts);
-        ASSERT_TRUE(m_dlg->Create());
+        m_dlg = rig::NewDialog(m_prompts);
+        ASSERT_TRUE(m_dlg);
     }
 
     QString Path(const char* name) const { return QDir(m_dir.path()).filePath(name); }

@@ -165,8 +165,15 @@ TEST_F(MainDlgTest, UnpluggedPortIsClosedAndAnnouncedAndReopensAfterReplug) {
                           probe::Scaled(10000)));
     EXPECT_FALSE(g_serialPort.IsOpen());
     EXPECT_TRUE(Text(*m_dlg, ids::IDC_STATUS).startsWith(QString::fromUtf16(u"☆[0/0]")));
-    // Announced once, not again by the directory watch.
-    QTest::qWait(800);
+    // Announced once, not again by the directory watch: a port arriving after the removal is
+    // reported by the watch only once it has taken the removal in. (It stays to the end, so
+    // its own removal comes after the test.)
+    PtyPair marker(m_ports.Path(), QStringLiteral("marker"));
+    ASSERT_TRUE(marker.IsRunning());
+    const QString markerBack =
+        QString::fromUtf16(u">>>发现[") + marker.PortPath() + QStringLiteral("]<<<");
+    EXPECT_TRUE(WaitUntil([&] { return Text(*m_dlg, ids::IDC_RECV).contains(markerBack); },
+                          probe::Scaled(10000)));
     EXPECT_EQ(Text(*m_dlg, ids::IDC_RECV).count(gone), 1);
 
     ASSERT_TRUE(m_pair.Restart());

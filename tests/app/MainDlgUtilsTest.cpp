@@ -21,8 +21,8 @@ class MainDlgUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetStateAndStore();
-        m_dlg = std::make_unique<CMainDlg>(m_prompts);
-        ASSERT_TRUE(m_dlg->Create());
+        m_dlg = rig::NewDialog(m_prompts);
+        ASSERT_TRUE(m_dlg);
     }
 
     QString Text(int id) { return m_dlg->Box(id).GetText(); }

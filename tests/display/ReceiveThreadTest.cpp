@@ -7,16 +7,19 @@
 #include "serial/CSerialPort.h"
 #include "support/ByteText.h"
 #include "support/CRecordingTextBox.h"
+#include "support/ProcessProbe.h"
 #include "support/PtyPair.h"
 #include "support/QtPrint.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <random>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -53,7 +56,22 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_pair.IsRunning());
         ASSERT_TRUE(m_port.Open(m_pair.PortPath(), 115200, 8, 0, 0, 0));
+        const std::vector<int> before = probe::ThreadIds();
         ASSERT_TRUE(LaunchReceiveThread(m_host, m_port, m_state));
+        for (int id : probe::ThreadIds()) {
+            if (std::find(before.begin(), before.end(), id) == before.end()) {
+                m_threads.push_back(id);
+            }
+        }
+    }
+    // Until the receive thread has slept through `waits` more of its waits for input.
+    bool ReceiverWaited(long waits) {
+        if (m_threads.size() != 1) {
+            return false;
+        }
+        const long start = probe::VoluntarySwitches(m_threads[0]);
+        return start >= 0 &&
+               WaitFor([&] { return probe::VoluntarySwitches(m_threads[0]) >= start + waits; });
     }
     void TearDown() override {
         Stop();
@@ -73,12 +91,14 @@ protected:
     CSerialPort m_port;
     AppState m_state;
     CTestHost m_host;
+    std::vector<int> m_threads; // started by the launch: the receive thread
 };
 
 } // namespace
 
 TEST_F(ReceiveThreadTest, ShowsTextAndNumbersInTheModeOfEachRead) {
-    std::this_thread::sleep_for(200ms);
+    // Several waits that found nothing to read (each up to 50 ms).
+    ASSERT_TRUE(ReceiverWaited(4)) << probe::DescribeThreads();
     EXPECT_TRUE(m_host.recv.Calls().isEmpty()) << "an idle port writes nothing";
 
     ASSERT_TRUE(m_pair.WriteFar("OK\r\n"));

@@ -393,6 +393,37 @@ QString CAppSession::Clipboard() {
     return r.exitCode == 0 ? QString::fromUtf8(r.out) : QString();
 }
 
+QString CAppSession::Primary() {
+    const ToolResult r =
+        RunTool(QStringLiteral("xclip"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("primary"),
+                 QStringLiteral("-t"), QStringLiteral("UTF8_STRING")},
+                m_display, 60000);
+    return r.exitCode == 0 ? QString::fromUtf8(r.out) : QString();
+}
+
+bool CAppSession::Drag(int controlId, QPointF from, QPointF to, const QStringList& modifiers) {
+    const QRect r = ControlRect(controlId);
+    if (r.isEmpty()) {
+        return false;
+    }
+    const auto at = [&](QPointF f) {
+        return QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), m_window,
+                           QString::number(r.left() + static_cast<int>(r.width() * f.x())),
+                           QString::number(r.top() + static_cast<int>(r.height() * f.y()))};
+    };
+    QStringList args;
+    for (const QString& key : modifiers) {
+        args << QStringLiteral("keydown") << key;
+    }
+    args << at(from) << QStringLiteral("mousedown") << QStringLiteral("1") << at(to)
+         << QStringLiteral("mouseup") << QStringLiteral("1");
+    for (qsizetype i = modifiers.size() - 1; i >= 0; --i) {
+        args << QStringLiteral("keyup") << modifiers[i];
+    }
+    return RunTool(QStringLiteral("xdotool"), args, m_display).exitCode == 0;
+}
+
 long long CAppSession::CpuTimeMs() const {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(m_process.processId()));
     if (!stat.open(QIODevice::ReadOnly)) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPointF>
 #include <QProcess>
 #include <QRect>
 #include <QString>
@@ -93,6 +94,11 @@ public:
     QImage Grab(const QRect& rect);
     // The text of the clipboard selection (xclip), empty when none.
     QString Clipboard();
+    // The text of the primary selection (xclip), empty when none.
+    QString Primary();
+    // Left button down at one point of the control and up at another (fractions of its width
+    // and height); with `modifiers` (xdotool key names) held throughout.
+    bool Drag(int controlId, QPointF from, QPointF to, const QStringList& modifiers = {});
 
     // Processor time the program has used so far (user and system), -1 when unknown.
     long long CpuTimeMs() const;

@@ -3,6 +3,7 @@
 // what the user sees.
 #include "core/ControlIds.h"
 #include "e2e/CAppSession.h"
+#include "support/FarEnd.h"
 #include "support/PtyPair.h"
 #include "support/XServer.h"
 
@@ -417,4 +418,41 @@ TEST_F(GuiEndToEndTest, MiddleButtonNeverPastesTheSelectionIntoTheBoxes) {
         << m_app->Clipboard().toStdString();
     // The delay box took nothing: no delay was stored.
     EXPECT_LE(StoredDword(m_app->SettingsPath(), "DelayTime"), 0);
+}
+
+// A mouse selection is the primary selection another program pastes; past a sensible size
+// there is none (the text of a whole capture was made, and held, on every release).
+TEST_F(GuiEndToEndTest, AMouseSelectionIsThePrimarySelectionUpToASensibleSize) {
+    ASSERT_NO_FATAL_FAILURE(OpenPort());
+    const QByteArray few = rig::NumberedLines(0, 40, false);
+    ASSERT_TRUE(m_pair->WriteFar(few));
+    QString primary;
+    EXPECT_TRUE(PollUntil([&] {
+        m_app->Drag(ids::IDC_RECV, QPointF(0.02, 0.05), QPointF(0.6, 0.5));
+        primary = m_app->Primary();
+        return primary.size() > 37 && primary.contains(u'\n');
+    })) << primary.toStdString();
+    EXPECT_TRUE(QString::fromLatin1(few).contains(primary)) << primary.toStdString();
+
+    // Past 8 M characters no selection is offered.
+    QByteArray many;
+    for (int block = 0; block < 250; ++block) {
+        many += rig::NumberedLines(block * 1000, 1000, false); // 9.25 MB in all
+    }
+    ASSERT_TRUE(m_pair->WriteFar(many, 60000));
+    const QString last = QString::fromLatin1(rig::NumberedLines(249999, 1, false));
+    ASSERT_TRUE(m_app->Click(ids::IDC_RECV));
+    QString clip;
+    ASSERT_TRUE(PollUntil(
+        [&] {
+            m_app->Key({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+            return (clip = m_app->Clipboard()).endsWith(last);
+        },
+        60000))
+        << clip.right(80).toStdString();
+    clip.clear();
+    ASSERT_TRUE(m_app->Key({QStringLiteral("ctrl+End"), QStringLiteral("ctrl+shift+Home")}));
+    ASSERT_TRUE(m_app->Drag(ids::IDC_RECV, QPointF(0.02, 0.05), QPointF(0.02, 0.05),
+                            {QStringLiteral("shift")}));
+    EXPECT_EQ(m_app->Primary().size(), 0);
 }

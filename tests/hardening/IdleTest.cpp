@@ -1,5 +1,6 @@
 // Nothing happening: the window with its port closed, and open with nothing arriving, uses
 // next to no processor time (no loop that repaints or polls without end).
+#include "send/DelayModes.h"
 #include "support/DialogRig.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ TEST(Idle, LoopingSendWithNoPauseDoesNotSpin) {
         SCOPED_TRACE(empty ? "empty box" : "stalled far end");
         rig::CDialogRig rig;
         ASSERT_TRUE(rig.Start());
-        g_state.Selected_DelayType = 2101; // the whole content, again until cancelled
+        g_state.Selected_DelayType = kDelayLoopAll; // the whole content, again until cancelled
         rig.dlg->Box(ids::IDC_DELAY).SetText(QStringLiteral("0"));
         ASSERT_TRUE(rig.SelectAndOpen());
         ASSERT_GE(rig.pair.FarFd(), 0); // opened, never read

@@ -4,6 +4,7 @@
 #include "core/AppState.h"
 #include "core/ControlIds.h"
 #include "core/IDialogHost.h"
+#include "send/DelayModes.h"
 #include "send/SendWorkers.h"
 #include "serial/CSerialPort.h"
 #include "serial/ReceiveThread.h"
@@ -71,7 +72,8 @@ class PortThreads : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(pair.IsRunning());
-        state.Selected_DelayType = 2102; // a pause after every line, again until cancelled
+        state.Selected_DelayType =
+            kDelayLoopLines; // a pause after every line, again until cancelled
         host.Box(ids::IDC_DELAY).SetText(QStringLiteral("1"));
     }
     void TearDown() override {

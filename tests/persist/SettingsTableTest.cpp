@@ -2,6 +2,7 @@
 
 #include "core/OptionTable.h"
 #include "platform/sys/SettingsDocument.h"
+#include "send/DelayModes.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ TEST_F(StoreTest, EmptyStoreLoadsEveryDefaultAndWritesNothing) {
     EXPECT_EQ(s.Selected_DataBits, 2020);
     EXPECT_EQ(s.Selected_StopBits, 2030);
     EXPECT_EQ(s.Selected_FlowControl, 2050);
-    EXPECT_EQ(s.Selected_DelayType, 2100);
+    EXPECT_EQ(s.Selected_DelayType, kDelayOff);
     EXPECT_EQ(s.DelayTime, 0);
     EXPECT_EQ(s.UserDefineBaudrate, 0);
     EXPECT_TRUE(s.DisableTerminalAll);
@@ -124,7 +125,7 @@ TEST_F(StoreTest, DelayTypeCallbackSeesExactlyTheValuesLoadedBeforeIt) {
         state, path, title,
         [&] {
             ++calls;
-            EXPECT_EQ(state.Selected_DelayType, 2101);
+            EXPECT_EQ(state.Selected_DelayType, kDelayLoopAll);
             EXPECT_EQ(state.ascii_txt, 1u);
             EXPECT_EQ(state.UserDefineBaudrate, 43200);
             EXPECT_FALSE(state.DisableTerminalAll);
@@ -149,7 +150,7 @@ TEST_F(StoreTest, SaveSettingWritesTheSelectedValueOnly) {
     AppState state;
     state.SelectedPortFileName = QString::fromUtf8("/tmp/虚拟 port");
     state.TopMost = false;
-    state.Selected_DelayType = 2103;
+    state.Selected_DelayType = kDelayOnceLines;
     state.Selected_BaudRate = 2019;
     state.Selected_Parity = 2044;
     state.Selected_DataBits = 2021;
@@ -199,7 +200,7 @@ TEST_F(StoreTest, SaveSettingWritesTheSelectedValueOnly) {
     auto l = Load(*NewKeys());
     EXPECT_EQ(l->State.SelectedPortFileName, state.SelectedPortFileName);
     EXPECT_FALSE(l->State.TopMost);
-    EXPECT_EQ(l->State.Selected_DelayType, 2103);
+    EXPECT_EQ(l->State.Selected_DelayType, kDelayOnceLines);
     EXPECT_EQ(l->State.Selected_BaudRate, 2019);
     EXPECT_EQ(l->State.Selected_Parity, 2044);
     EXPECT_EQ(l->State.Selected_DataBits, 2021);

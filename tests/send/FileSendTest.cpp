@@ -3,6 +3,7 @@
 #include "core/ControlIds.h"
 #include "core/IDialogHost.h"
 #include "platform/sys/CReadOnlyFile.h"
+#include "send/DelayModes.h"
 #include "serial/CSerialPort.h"
 #include "support/CRecordingTextBox.h"
 #include "support/ProcessProbe.h"
@@ -374,14 +375,14 @@ TEST_F(FileSendTest, LineWaitsAndRepeatedPasses) {
     const QString lines = WriteFile(m_dir, QStringLiteral("lines.txt"), "a\nb\nc");
     m_host->Delay.SetText(QStringLiteral("20"));
     // One pass with a wait after each line feed, none at the end of the file.
-    m_state.Selected_DelayType = 2103;
+    m_state.Selected_DelayType = kDelayOnceLines;
     Start(Loaded(lines));
     ASSERT_TRUE(WaitDone());
     EXPECT_EQ(m_host->DelayReads, 2);
     EXPECT_EQ(m_pair.ReadFar(), QByteArray("a\nb\nc"));
 
     // Looping: passes follow each other until cancelled; a 0-byte file loops too.
-    m_state.Selected_DelayType = 2101;
+    m_state.Selected_DelayType = kDelayLoopAll;
     Start(Loaded(lines));
     QByteArray got = m_pair.ReadFarCount(15, 10000);
     EXPECT_EQ(got, QByteArray("a\nb\nca\nb\nca\nb\nc"));
@@ -497,7 +498,7 @@ TEST(FileInfo, NonRegularFilesAreRefusedAtLoad) {
 // A looping send of an empty file (or one emptied while it runs) with no delay pauses
 // between its empty passes instead of spinning; a cancel still ends it at once.
 TEST_F(FileSendTest, EmptyPassesDoNotSpin) {
-    for (const int mode : {2101, 2102}) {
+    for (const int mode : {kDelayLoopAll, kDelayLoopLines}) {
         SCOPED_TRACE(mode);
         m_state.Selected_DelayType = mode;
         m_host->Delay.SetText(QStringLiteral("0"));
@@ -555,7 +556,7 @@ TEST_F(FileSendTest, ReadyIsTheWorkersLastAct) {
 // A cancel during a long line wait ends the send at once (the wait is an hour here).
 TEST_F(FileSendTest, CancelEndsARunningWait) {
     const QString path = WriteFile(m_dir, QStringLiteral("paced.txt"), "a\nb\n");
-    m_state.Selected_DelayType = 2103;
+    m_state.Selected_DelayType = kDelayOnceLines;
     m_host->Delay.SetText(QStringLiteral("3600000"));
     Start(Loaded(path));
     ASSERT_EQ(m_pair.ReadFarCount(2, 5000), QByteArray("a\n"));

@@ -5,6 +5,7 @@
 #include "core/ControlIds.h"
 #include "core/IDialogHost.h"
 #include "platform/ui/CTextBox.h"
+#include "send/DelayModes.h"
 #include "send/SendCommands.h"
 #include "send/WindowTitle.h"
 #include "serial/CSerialPort.h"
@@ -149,7 +150,7 @@ TEST_F(SendTextBoxTest, SelectionOfTheReceiveBox) {
 
 TEST_F(SendTextBoxTest, DelayIsReadFromTheDelayBox) {
     m_host.Box(ids::IDC_DELAY).SetText(u"300"_qs);
-    m_state.Selected_DelayType = 2103;
+    m_state.Selected_DelayType = kDelayOnceLines;
     m_host.Box(ids::IDC_TEXT_INPUT).SetText(u"a\rb"_qs);
     const auto start = std::chrono::steady_clock::now();
     SendTextCommand(m_host, m_port, m_state);

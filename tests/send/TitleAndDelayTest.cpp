@@ -19,20 +19,28 @@ TEST(WindowTitle, IndicatorsInOrder) {
         QString title;
     };
     const Case cases[] = {
-        // Defaults: mode 2100, no send yet, port closed.
-        {false, false, false, true, false, 2100, {}, u' ', u"Nivra (COM100) (LX)   "_qs},
-        {true, false, false, true, false, 2100, {}, u' ', u"Nivra (COM100)~(LX)   "_qs},
-        {false, true, false, true, false, 2100, {}, u' ', u"Nivra (COM100) [LX]   "_qs},
-        {false, false, true, true, false, 2100, {}, u' ', u"Nivra (COM100) (UX)   "_qs},
+        // Defaults: no delay, no send yet, port closed.
+        {false, false, false, true, false, kDelayOff, {}, u' ', u"Nivra (COM100) (LX)   "_qs},
+        {true, false, false, true, false, kDelayOff, {}, u' ', u"Nivra (COM100)~(LX)   "_qs},
+        {false, true, false, true, false, kDelayOff, {}, u' ', u"Nivra (COM100) [LX]   "_qs},
+        {false, false, true, true, false, kDelayOff, {}, u' ', u"Nivra (COM100) (UX)   "_qs},
         // Terminal on: K when keys go out at once, else R; X wins over K.
-        {false, false, false, false, true, 2100, {}, u' ', u"Nivra (COM100) (LK)   "_qs},
-        {false, false, false, false, false, 2100, {}, u' ', u"Nivra (COM100) (LR)   "_qs},
-        {false, false, false, true, true, 2100, {}, u' ', u"Nivra (COM100) (LX)   "_qs},
-        {true, true, true, false, true, 2101, u"0005/5B"_qs, u'\\',
+        {false, false, false, false, true, kDelayOff, {}, u' ', u"Nivra (COM100) (LK)   "_qs},
+        {false, false, false, false, false, kDelayOff, {}, u' ', u"Nivra (COM100) (LR)   "_qs},
+        {false, false, false, true, true, kDelayOff, {}, u' ', u"Nivra (COM100) (LX)   "_qs},
+        {true, true, true, false, true, kDelayLoopAll, u"0005/5B"_qs, u'\\',
          u"Nivra (COM100)~[UK][全部] 0005/5B \\"_qs},
-        {false, false, false, true, false, 2102, u"0001/1L 0003B"_qs, u'|',
+        {false, false, false, true, false, kDelayLoopLines, u"0001/1L 0003B"_qs, u'|',
          u"Nivra (COM100) (LX)[行间] 0001/1L 0003B |"_qs},
-        {false, false, false, true, false, 2103, {}, u'-', u"Nivra (COM100) (LX)[单次]  -"_qs},
+        {false,
+         false,
+         false,
+         true,
+         false,
+         kDelayOnceLines,
+         {},
+         u'-',
+         u"Nivra (COM100) (LX)[单次]  -"_qs},
         // A mode outside the table has no label.
         {false, false, false, true, false, 2099, {}, u' ', u"Nivra (COM100) (LX)   "_qs},
     };

@@ -54,6 +54,15 @@ inline void CloseDialogForTest(std::unique_ptr<CMainDlg>& dlg) {
 
 namespace rig {
 
+// A new dialog on the store as it is, as a start of the program finds it: the state record
+// from its defaults, the dialog created (not shown, the ports as last listed). Null when it
+// could not be created.
+inline std::unique_ptr<CMainDlg> NewDialog(IPrompts& prompts) {
+    ResetState();
+    auto dlg = std::make_unique<CMainDlg>(prompts);
+    return dlg->Create() ? std::move(dlg) : nullptr;
+}
+
 // The dialog fixture: every test starts from the default state record and a fresh
 // dialog; workers are stopped and the port closed at the end.
 class CDialogRig {
@@ -73,8 +82,8 @@ public:
             return false;
         }
         g_serialPort.Enumerate();
-        dlg = std::make_unique<CMainDlg>(prompts);
-        if (!dlg->Create()) {
+        dlg = NewDialog(prompts);
+        if (!dlg) {
             return false;
         }
         dlg->show();

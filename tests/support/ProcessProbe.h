@@ -77,6 +77,31 @@ inline int Threads() {
     return count;
 }
 
+// The ids of this process's threads.
+inline std::vector<int> ThreadIds() {
+    std::vector<int> ids;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& entry : tasks.entryList(QDir::NoDotAndDotDot | QDir::AllEntries)) {
+        ids.push_back(entry.toInt());
+    }
+    return ids;
+}
+
+// How many times the thread has blocked of its own accord (each wait in poll() that it
+// sleeps through counts once); -1 when it has gone.
+inline long VoluntarySwitches(int tid) {
+    QFile status(QStringLiteral("/proc/self/task/%1/status").arg(tid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("voluntary_ctxt_switches:")) {
+            return line.mid(24).trimmed().toLong();
+        }
+    }
+    return -1;
+}
+
 // True when one of this process's descriptors refers to path (a /dev/pts node).
 inline bool HoldsDescriptorTo(const QString& path) {
     if (path.isEmpty()) {

@@ -126,6 +126,8 @@ public:
     // slices, and the time a slice may take.
     static constexpr qsizetype kDrainPiece = CWriteQueue::kDrainPiece;
     static constexpr int kDrainSliceMs = 5;
+    // A mouse selection longer than this is not offered as the window system's selection.
+    static constexpr qsizetype kLargestPrimarySelection = qsizetype{8} << 20;
     // The queue's bounds (CWriteQueue).
     static constexpr qsizetype kQueueLimit = CWriteQueue::kQueueLimit;
     static constexpr qsizetype kStallLimit = CWriteQueue::kStallLimit;
@@ -155,6 +157,9 @@ public:
     bool HeldMarkShown() const;
     // The mark's rectangle in viewport coordinates (empty while it is not shown).
     QRect HeldMarkRect() const;
+    // UI thread: the text of [from, to) with LF line ends as a copy puts it, if no edit or
+    // clear came since the model's edit count was `edits` (else nothing).
+    std::optional<QString> CopyText(qsizetype from, qsizetype to, std::uint64_t edits) const;
     // An input method's pre-edit string is composed but not drawn (where typed text is not
     // shown either). UI thread.
     void SetPreeditHidden(bool hidden);

@@ -12,6 +12,7 @@
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QUrl>
 #include <QWheelEvent>
@@ -32,6 +33,35 @@ QStringList LocalFiles(const QMimeData* mime) {
 
 // Characters of the paragraph around the caret an input method is told about.
 constexpr qsizetype kSurrounding = 1024;
+
+// A mouse selection as the window system's selection: its text is made when another program
+// asks for it, never while the button comes up (a selection of hundreds of megabytes froze
+// the window and doubled the memory for a paste that mostly never comes).
+class CLazySelection : public QMimeData {
+public:
+    CLazySelection(CTextBox* box, qsizetype from, qsizetype to, std::uint64_t edits)
+        : m_box(box), m_from(from), m_to(to), m_edits(edits) {}
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+    bool hasFormat(const QString& mimeType) const override {
+        return mimeType == QStringLiteral("text/plain");
+    }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+        (void)type;
+        if (!m_box || mimeType != QStringLiteral("text/plain")) {
+            return QVariant();
+        }
+        // Text edited or cleared since the selection: nothing rather than other text.
+        return m_box->CopyText(m_from, m_to, m_edits).value_or(QString());
+    }
+
+private:
+    QPointer<CTextBox> m_box;
+    qsizetype m_from;
+    qsizetype m_to;
+    std::uint64_t m_edits;
+};
 
 } // namespace
 
@@ -130,12 +160,17 @@ void CTextBox::mouseMoveEvent(QMouseEvent* e) {
 
 void CTextBox::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) {
-        if (m_mouseSelecting && HasSelection() &&
-            QGuiApplication::clipboard()->supportsSelection()) {
-            // What the mouse selected is the window system's selection, as in other text boxes.
-            QString text = m_doc.Text(SelStart(), SelEnd());
-            text.replace(u'\r', u'\n');
-            QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (m_mouseSelecting && HasSelection() && clipboard->supportsSelection()) {
+            // What the mouse selected is the window system's selection, as in other text
+            // boxes; past a sensible size there is none (an older one would mislead).
+            if (SelEnd() - SelStart() > kLargestPrimarySelection) {
+                clipboard->clear(QClipboard::Selection);
+            } else {
+                clipboard->setMimeData(
+                    new CLazySelection(this, SelStart(), SelEnd(), m_doc.EditCount()),
+                    QClipboard::Selection);
+            }
         }
         m_mouseSelecting = false;
         m_autoScroll.stop();
@@ -215,6 +250,15 @@ void CTextBox::inputMethodEvent(QInputMethodEvent* e) {
     CaretMoved();
     viewport()->update();
     e->accept();
+}
+
+std::optional<QString> CTextBox::CopyText(qsizetype from, qsizetype to, std::uint64_t edits) const {
+    if (edits != m_doc.EditCount() || from < 0 || to > m_doc.Length() || from > to) {
+        return std::nullopt;
+    }
+    QString text = m_doc.Text(from, to);
+    text.replace(u'\r', u'\n');
+    return text;
 }
 
 void CTextBox::SetPreeditHidden(bool hidden) {

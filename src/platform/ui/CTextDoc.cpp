@@ -135,6 +135,7 @@ qsizetype CTextDoc::Replace(qsizetype from, qsizetype to, QStringView text, std:
 }
 
 void CTextDoc::RawReplace(qsizetype from, qsizetype to, const QString& text, std::uint16_t style) {
+    ++m_edits;
     const qsizetype wrapFrom = m_lines.Start(StableLineBefore(from));
     const qsizetype delta = text.size() - (to - from);
     const qsizetype oldLength = Length();
@@ -268,6 +269,7 @@ void CTextDoc::RewrapTail(qsizetype oldLength, const QString& appended) {
 }
 
 void CTextDoc::Clear() {
+    ++m_edits;
     m_store.Clear();
     m_lines.Clear();
     m_reflowFront = -1;

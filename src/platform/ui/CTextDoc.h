@@ -87,6 +87,9 @@ public:
     // Appends text with runs (starts within text, in order; before the first run the style
     // is fallback); not undoable, so it clears the undo history. Returns the length appended.
     qsizetype Append(QStringView text, const std::vector<StyledSpan>& runs, std::uint16_t fallback);
+    // Edits and clears so far (appends do not count): a position range taken before keeps
+    // its text while this stays the same.
+    std::uint64_t EditCount() const { return m_edits; }
     // Everything gone, memory and scratch disk given back, undo history cleared.
     void Clear();
     // Everything gone, memory and scratch disk given back as Clear does; undoable keeps one
@@ -198,6 +201,7 @@ private:
     qsizetype m_doneFrom = -1;    // paragraphs re-wrapped ahead of the front (on screen)
     qsizetype m_doneTo = -1;
     int m_undoLimit = -1;
+    std::uint64_t m_edits = 0;
     std::deque<Step> m_undo;
     std::deque<Step> m_redo;
 };

@@ -1,5 +1,6 @@
 // The box as a widget: input methods, the mouse, painting, and user edits beside a stream.
 #include "platform/ui/CTextBox.h"
+#include "support/WaitUntil.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -125,7 +126,8 @@ TEST_F(ShownBox, DragPastTheEdgeScrolls) {
     for (int i = 0; i < 5; ++i) {
         QTest::mouseMove(box.viewport(), below);
     }
-    QTest::qWait(300);
+    // The drag's timer scrolls while the pointer stays below the box.
+    EXPECT_TRUE(WaitUntil([&] { return bar->value() > 0; }));
     QTest::mouseMove(box.viewport(), below);
     QTest::mouseRelease(box.viewport(), Qt::LeftButton, {}, below);
     EXPECT_GT(bar->value(), 0);
