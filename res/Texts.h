@@ -906,6 +906,8 @@ inline constexpr char16_t kExtLogStopped[] = u">>>停止记录[%1]<<<\n";
 inline constexpr char16_t kExtLogOpenFailed[] = u">>>无法打开记录文件[%1]: %2<<<\n";
 inline constexpr char16_t kExtLogWriteFailed[] = u">>>记录文件[%1]写入出错,已停止记录: %2<<<\n";
 inline constexpr char16_t kExtLogTooSlow[] = u"磁盘写入跟不上接收";
+inline constexpr char16_t kExtLogNotRegular[] = u"不是普通文件(管道、设备或目录)";
+inline constexpr char16_t kExtLogLinkNotOurs[] = u"是指向其他用户文件的链接,不写入";
 inline constexpr char16_t kExtReopened[] = u">>>[%1]重新插入,已按原设置打开<<<\n";
 // Title mark while logging.
 inline constexpr char16_t kExtTitleLogging[] = u"[记录中]";
@@ -919,7 +921,7 @@ inline constexpr char16_t kExtHelpText[] =
     u"2.ANSI转义序列:原样显示、去除,或显示颜色和粗体;\n"
     u"3.接收时间戳:每行前加[时:分:秒.毫秒],HEX显示时停顿20毫秒后另起一行;\n"
     u"4.HEX显示格式:连续显示,或每行16字节带偏移和ASCII,停顿20毫秒后另起一行;\n"
-    u"5.文本发送行尾:LF、CR或CR LF,最后一行后也加;文件发送不变;\n"
+    u"5.文本发送行尾:LF、CR或CR LF,选CR或CR LF时最后一行后也加(LF不加);文件发送不变;\n"
     u"6.保存为UTF-8:保存文本时用UTF-8编码和LF换行;载入文本时自动识别UTF-8;\n"
     u"7.拔插后自动重新打开串口:打开的串口拔掉再插上时,按原设置重新打开;\n"
     u"8.连续记录到文件:原始数据(.bin)或显示文本(.log),追加写入,标题显示[记录中];\n"

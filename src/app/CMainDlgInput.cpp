@@ -315,6 +315,9 @@ void CMainDlg::RunKeyUpAction(KeyUpAction action) {
     case KeyUpAction::ShowHelp:
         m_utilities->ShowHelp();
         return;
+    case KeyUpAction::RestoreReceivedText:
+        m_utilities->RestoreReceivedText();
+        return;
     case KeyUpAction::RandomTestText:
         m_utilities->ShowRandomTestText();
         return;

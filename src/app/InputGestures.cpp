@@ -294,6 +294,10 @@ KeyUpAction CInputGestures::HandleKeyUp(const KeyInput& in, const AppState& stat
         return in.ctrl && in.shift ? KeyUpAction::ToggleDisableTerminalAll : KeyUpAction::None;
     case Qt::Key_W:
         return in.ctrl && in.shift ? KeyUpAction::ToggleCursorAuto2LastLine : KeyUpAction::None;
+    case Qt::Key_Z:
+        return in.ctrl && !in.shift && in.focusId == ids::IDC_RECV
+                   ? KeyUpAction::RestoreReceivedText
+                   : KeyUpAction::None;
     default:
         return KeyUpAction::None;
     }

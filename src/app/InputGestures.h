@@ -45,6 +45,7 @@ enum class KeyUpAction {
     Uninstall,                 // F9: ask, then uninstall
     ToggleDisableTerminalAll,  // Ctrl+Shift+Q
     ToggleCursorAuto2LastLine, // Ctrl+Shift+W
+    RestoreReceivedText,       // Ctrl+Z in the receive box: what the help replaced
 };
 
 // A key press or release as the filter sees it. The modifiers are the snapshot taken at the

@@ -433,6 +433,12 @@ QString ErrorText(int error) {
     if (error == CReceiveLog::kTooSlow) {
         return QString::fromUtf16(texts::kExtLogTooSlow);
     }
+    if (error == CAppendFile::kNotRegularFile) {
+        return QString::fromUtf16(texts::kExtLogNotRegular);
+    }
+    if (error == CAppendFile::kLinkNotOurs) {
+        return QString::fromUtf16(texts::kExtLogLinkNotOurs);
+    }
     return QString::fromLocal8Bit(std::strerror(error));
 }
 

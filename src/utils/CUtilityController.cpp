@@ -15,6 +15,8 @@
 #include "utils/DriveCommands.h"
 #include "utils/DriveList.h"
 
+#include <utility>
+
 namespace {
 
 bool MiddleButtonHeld() {
@@ -129,11 +131,40 @@ void CUtilityController::FormatClipboardCommand() {
 }
 
 void CUtilityController::ShowHelp() {
-    // The extended options' paragraph follows the help as the program always had it.
+    if (RestoreReceivedText()) {
+        return;
+    }
+    ITextBox& recv = m_host.Box(ids::IDC_RECV);
+    // A help key must never destroy received data: the text waits until the help goes. Only
+    // the range read is replaced, so what arrives meanwhile goes on below the help.
     m_host.OnBoxEmptying(ids::IDC_RECV);
-    AppendToBox(m_host.Box(ids::IDC_RECV),
-                HelpText(m_state.AppName) + QString::fromUtf16(texts::kExtHelpText),
-                boxflags::kReplaceAll);
+    m_keptText = recv.GetText();
+    recv.SetSel(0, static_cast<int>(m_keptText.size()));
+    // The extended options' paragraph follows the help as the program always had it.
+    recv.ReplaceSel(HelpText(m_state.AppName) + QString::fromUtf16(texts::kExtHelpText), false);
+    m_shownHelp = recv.GetTextRange(0, recv.GetSel().end);
+    recv.SetSel(0, 0);
+    m_helpShown = true;
+}
+
+bool CUtilityController::RestoreReceivedText() {
+    if (!m_helpShown) {
+        return false;
+    }
+    m_helpShown = false;
+    ITextBox& recv = m_host.Box(ids::IDC_RECV);
+    const QString kept = std::exchange(m_keptText, QString());
+    const QString help = std::exchange(m_shownHelp, QString());
+    if (recv.GetTextRange(0, static_cast<int>(help.size())) != help) {
+        // Cleared meanwhile (F5, a form feed): what the help replaced went with it.
+        return false;
+    }
+    m_host.OnBoxEmptying(ids::IDC_RECV);
+    recv.SetSel(0, static_cast<int>(help.size()));
+    recv.ReplaceSel(kept, false);
+    recv.SetSel(-1, -1);
+    recv.Scroll(ScrollAction::Bottom);
+    return true;
 }
 
 void CUtilityController::ShowRandomTestText() {

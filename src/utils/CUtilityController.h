@@ -4,6 +4,7 @@
 #include "utils/TestTexts.h"
 
 #include <QObject>
+#include <QString>
 #include <memory>
 
 class CDriveWatch;
@@ -27,7 +28,12 @@ public:
     void ShowAsciiTable();
     void ShowGbkTable();
     void FormatClipboardCommand();
+    // F1: the help replaces the receive box's text, which is kept; F1 again (or
+    // RestoreReceivedText) brings it back.
     void ShowHelp();
+    // Brings back what the help replaced, with what arrived below the help meanwhile; false
+    // when the help is not shown (or was cleared away meanwhile, taking the kept text along).
+    bool RestoreReceivedText();
     void ShowRandomTestText();
     void ToggleTestTexts();
     void ShowDriveReport();
@@ -50,4 +56,9 @@ private:
     std::unique_ptr<CToolLauncher> m_tools;
     CDriveWatch* m_driveWatch = nullptr;
     CTestTextToggle m_testTexts;
+    // While the help is shown: the receive box's text before it, and the help as the box
+    // holds it (arrivals go on below it).
+    bool m_helpShown = false;
+    QString m_keptText;
+    QString m_shownHelp;
 };

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -275,6 +277,20 @@ TEST_F(ExtendedOptionsTest, ContinuousLogsKeepEveryByteAcrossCloseAndReopen) {
     ASSERT_TRUE(WaitUntil([&] { return ReadAll(shown + ".log").size() == 7 + 12; }));
     Choose(ids::kExtLogStop);
     EXPECT_EQ(ReadAll(shown + ".log"), QByteArray("before\n\xE4\xBD\xA0\xE5\xA5\xBD \nend!"));
+}
+
+// A log target the log refuses gets one line saying why in words, not an errno text.
+TEST_F(ExtendedOptionsTest, ARefusedLogTargetSaysWhy) {
+    const QString fifo = m_files.filePath("pipe.log");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    m_prompts.fileAnswers.push_back(fifo);
+    Choose(ids::kExtLogText);
+    EXPECT_FALSE(g_state.Extended.LogOn);
+    const QString recv = Recv().GetText();
+    EXPECT_TRUE(recv.contains(QString::fromUtf16(texts::kExtLogOpenFailed)
+                                  .arg(fifo, QString::fromUtf16(texts::kExtLogNotRegular))
+                                  .chopped(1)))
+        << recv.toStdString();
 }
 
 TEST_F(ExtendedOptionsTest, AFullDiskStopsTheLogWithOneLineAndTheBoxKeepsEverything) {

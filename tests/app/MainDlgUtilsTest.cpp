@@ -13,7 +13,10 @@
 #include "utils/CUtilityController.h"
 #include "utils/CodeTables.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -40,6 +43,46 @@ TEST_F(MainDlgUtilsTest, HelpReplacesTheReceiveBoxWithTheCaretAtTheStart) {
     EXPECT_FALSE(help.contains(QStringLiteral("old")));
     EXPECT_TRUE(help.startsWith(QStringLiteral("    Nivra"))) << help.left(40).toStdString();
     EXPECT_EQ(m_dlg->Box(ids::IDC_RECV).GetSel().start, 0);
+}
+
+// F1 keeps what it replaced: F1 again or Ctrl+Z in the box brings it back, with what arrived
+// while the help was shown.
+TEST_F(MainDlgUtilsTest, HelpKeepsTheReceivedText) {
+    m_dlg->show();
+    QWidget* recv = m_dlg->Item(ids::IDC_RECV);
+    ITextBox& box = m_dlg->Box(ids::IDC_RECV);
+    box.SetText(QStringLiteral("boot\rlogin: "));
+    const auto helpShown = [&] {
+        return Text(ids::IDC_RECV).startsWith(QStringLiteral("    Nivra"));
+    };
+    const auto receive = [&](const QString& text) {
+        // As the receive thread appends.
+        std::thread([&] { box.AppendText(text, true); }).join();
+    };
+
+    QTest::keyClick(recv, Qt::Key_F1);
+    ASSERT_TRUE(helpShown());
+    EXPECT_FALSE(Text(ids::IDC_RECV).contains(QStringLiteral("login")));
+    receive(QStringLiteral("root\r"));
+    QTest::keyClick(recv, Qt::Key_F1);
+    EXPECT_EQ(Text(ids::IDC_RECV), QStringLiteral("boot\rlogin: root\r"));
+
+    QTest::keyClick(recv, Qt::Key_F1);
+    ASSERT_TRUE(helpShown());
+    receive(QStringLiteral("# "));
+    QTest::keyClick(recv, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Text(ids::IDC_RECV), QStringLiteral("boot\rlogin: root\r# "));
+    QTest::keyClick(recv, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Text(ids::IDC_RECV), QStringLiteral("boot\rlogin: root\r# ")) << "once only";
+
+    // Cleared while the help is shown: the kept text goes with it, and F1 shows the help.
+    QTest::keyClick(recv, Qt::Key_F1);
+    QTest::keyClick(recv, Qt::Key_F5);
+    EXPECT_EQ(Text(ids::IDC_RECV), QString());
+    QTest::keyClick(recv, Qt::Key_F1);
+    EXPECT_TRUE(helpShown());
+    QTest::keyClick(recv, Qt::Key_F1);
+    EXPECT_EQ(Text(ids::IDC_RECV), QString());
 }
 
 TEST_F(MainDlgUtilsTest, TestTextsFillBothSendBoxesWithTextAndItsBytes) {

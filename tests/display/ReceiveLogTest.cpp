@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -74,11 +75,59 @@ TEST(ReceiveLog, RefusesWhatIsNotARegularFile) {
     const QString fifo = dir.filePath("fifo");
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     CReceiveLog log;
-    EXPECT_NE(log.Start(fifo, LogKind::Raw), 0); // ENXIO without a reader, else EINVAL
-    EXPECT_EQ(log.Start(dir.path(), LogKind::Raw), EISDIR);
+    // A FIFO with no reader (which open alone would report as ENXIO) and with one.
+    EXPECT_EQ(log.Start(fifo, LogKind::Raw), CAppendFile::kNotRegularFile);
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(log.Start(fifo, LogKind::Raw), CAppendFile::kNotRegularFile);
+    ::close(reader);
+    EXPECT_EQ(log.Start(dir.path(), LogKind::Raw), CAppendFile::kNotRegularFile);
     EXPECT_EQ(log.Start(dir.filePath("no/such/file.bin"), LogKind::Raw), ENOENT);
-    EXPECT_EQ(log.Start(QStringLiteral("/dev/null"), LogKind::Raw), EINVAL);
+    EXPECT_EQ(log.Start(QStringLiteral("/dev/null"), LogKind::Raw), CAppendFile::kNotRegularFile);
+    ASSERT_TRUE(QFile::link(fifo, dir.filePath("to-fifo.log")));
+    EXPECT_EQ(log.Start(dir.filePath("to-fifo.log"), LogKind::Text), CAppendFile::kNotRegularFile);
     EXPECT_FALSE(log.IsOn());
+}
+
+// A link is followed only to a file of the user's own, as the settings store does: run as root
+// in a shared directory, a planted link must never turn the log into a write to another user's
+// file.
+TEST(ReceiveLog, FollowsALinkOnlyToAFileOfItsOwnUser) {
+    QTemporaryDir dir;
+    const QString mine = dir.filePath("mine.log");
+    {
+        QFile f(mine);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old\n");
+    }
+    ASSERT_TRUE(QFile::link(mine, dir.filePath("link-to-mine.log")));
+    CReceiveLog log;
+    ASSERT_EQ(log.Start(dir.filePath("link-to-mine.log"), LogKind::Text), 0);
+    log.Append("new\n");
+    log.Stop();
+    EXPECT_EQ(ReadAll(mine), QByteArray("old\nnew\n"));
+
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
+    const QString theirs = dir.filePath("theirs");
+    {
+        QFile f(theirs);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("their data\n");
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+    ASSERT_TRUE(QFile::link(theirs, dir.filePath("planted.log")));
+    EXPECT_EQ(log.Start(dir.filePath("planted.log"), LogKind::Text), CAppendFile::kLinkNotOurs);
+    EXPECT_FALSE(log.IsOn());
+    EXPECT_EQ(ReadAll(theirs), QByteArray("their data\n"));
+    // A dangling link into another user's directory creates nothing there.
+    const QString otherDir = dir.filePath("other");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("other"));
+    ASSERT_EQ(::chown(QFile::encodeName(otherDir).constData(), 65534, 65534), 0);
+    ASSERT_TRUE(QFile::link(otherDir + "/new.log", dir.filePath("dangling.log")));
+    EXPECT_EQ(log.Start(dir.filePath("dangling.log"), LogKind::Text), CAppendFile::kLinkNotOurs);
+    EXPECT_FALSE(QFile::exists(otherDir + "/new.log"));
 }
 
 TEST(ReceiveLog, AFullDiskStopsTheLogWithOneError) {

@@ -1,4 +1,5 @@
 #include "platform/sys/CAppendFile.h"
+#include "platform/sys/LinkTarget.h"
 
 #include <QFile>
 
@@ -16,11 +17,24 @@ int CAppendFile::Open(const QString& path) {
     if (path.isEmpty()) {
         return ENOENT;
     }
-    const QByteArray native = QFile::encodeName(path);
-    // Non-blocking so a FIFO without a reader cannot hang the open; checked on the descriptor
-    // so a file swapped after a check cannot slip through.
-    const int fd = ::open(native.constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+    const std::string native = QFile::encodeName(path).toStdString();
+    const std::optional<std::string> target = ResolveLinkTarget(native);
+    if (!target) {
+        return ELOOP;
+    }
+    if (!LinkTargetIsOurs(native, *target)) {
+        return kLinkNotOurs;
+    }
+    struct stat before {};
+    if (::lstat(target->c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {
+        return kNotRegularFile; // said so, not as the errno a FIFO without a reader gives
+    }
+    // Non-blocking so a FIFO without a reader cannot hang the open; O_NOFOLLOW so the target
+    // cannot have turned into a link since it was resolved; checked on the descriptor so a
+    // file swapped after a check cannot slip through.
+    const int fd = ::open(
+        target->c_str(),
+        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0600);
     if (fd < 0) {
         return errno;
     }
@@ -32,7 +46,7 @@ int CAppendFile::Open(const QString& path) {
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        return EINVAL;
+        return kNotRegularFile;
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) {

@@ -1,4 +1,5 @@
 #include "platform/sys/CSettingsFile.h"
+#include "platform/sys/LinkTarget.h"
 
 #include <QString>
 
@@ -26,36 +27,9 @@ constexpr auto kLockTimeout = std::chrono::seconds(5);
 constexpr char kTempInfix[] = ".tmp-";
 constexpr char kBadCopySuffix[] = ".bad";
 
-std::string DirName(const std::string& path) {
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string BaseName(const std::string& path) {
     auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file a write must replace: the end of the symlink chain (which need not exist yet);
-// nullopt for a loop or an unreadable link.
-std::optional<std::string> ResolveTarget(std::string path) {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            return path;
-        }
-        std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 256);
-        ssize_t n = readlink(path.c_str(), buf.data(), buf.size());
-        if (n <= 0 || static_cast<std::size_t>(n) >= buf.size()) {
-            return std::nullopt;
-        }
-        std::string link(buf.data(), static_cast<std::size_t>(n));
-        path = link.front() == '/' ? link : DirName(path) + "/" + link;
-    }
-    return std::nullopt;
 }
 
 // A writable directory exists at dir, or its nearest existing ancestor is one.
@@ -243,20 +217,6 @@ bool SameValue(const SettingValue* a, const SettingValue& b) {
     return a != nullptr && a->Type == b.Type && a->Data == b.Data;
 }
 
-// Through a link only a file of the effective user is written (or, for a dangling link,
-// one created in a directory of that user): run with root's rights, a link to a system
-// file must not turn into a rewrite of it.
-bool LinkTargetIsOurs(const std::string& storePath, const std::string& target) {
-    if (target == storePath) {
-        return true;
-    }
-    struct stat st {};
-    if (lstat(target.c_str(), &st) == 0) {
-        return st.st_uid == geteuid();
-    }
-    return errno == ENOENT && stat(DirName(target).c_str(), &st) == 0 && st.st_uid == geteuid();
-}
-
 void Say(const QString& text, const std::string& path, const std::string& other = {}) {
     if (text.isEmpty()) {
         return;
@@ -324,7 +284,7 @@ std::shared_ptr<CSettingsFile> CSettingsFile::ForCurrentUser(const SettingsFileN
 }
 
 bool CSettingsFile::CanWrite() const {
-    std::optional<std::string> target = ResolveTarget(m_path);
+    std::optional<std::string> target = ResolveLinkTarget(m_path);
     if (!target) {
         return false;
     }
@@ -427,7 +387,7 @@ bool CSettingsFile::Commit(const std::string& target, const QByteArray& old, boo
 
 template <class Fn> bool CSettingsFile::Update(Fn&& change) {
     std::lock_guard guard(m_mutex);
-    std::optional<std::string> target = ResolveTarget(m_path);
+    std::optional<std::string> target = ResolveLinkTarget(m_path);
     if (!target) {
         return false;
     }
