@@ -11,6 +11,8 @@
 #include "support/PtyPair.h"
 #include "support/QtPrint.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,12 +68,26 @@ protected:
     }
     // Until the receive thread has slept through `waits` more of its waits for input.
     bool ReceiverWaited(long waits) {
-        if (m_threads.size() != 1) {
+        // A sanitizer's runtime may start a thread of its own beside the first one we start:
+        // the receive thread is the one that waits in poll.
+        int receiver = m_threads.size() == 1 ? m_threads[0] : -1;
+        for (int i = 0; receiver < 0 && i < 200; ++i) {
+            for (int id : m_threads) {
+                QFile call(QStringLiteral("/proc/self/task/%1/syscall").arg(id));
+                const QByteArray number =
+                    call.open(QIODevice::ReadOnly) ? call.readAll().split(' ').value(0) : "";
+                if (number == "7" || number == "271") { // poll, ppoll
+                    receiver = id;
+                }
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        if (receiver < 0) {
             return false;
         }
-        const long start = probe::VoluntarySwitches(m_threads[0]);
+        const long start = probe::VoluntarySwitches(receiver);
         return start >= 0 &&
-               WaitFor([&] { return probe::VoluntarySwitches(m_threads[0]) >= start + waits; });
+               WaitFor([&] { return probe::VoluntarySwitches(receiver) >= start + waits; });
     }
     void TearDown() override {
         Stop();
