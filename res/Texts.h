@@ -942,4 +942,7 @@ inline constexpr char16_t kListenFailed[] = u"打开网络串口失败: 无法�
 // stream; a click on it returns to the end.
 inline constexpr char16_t kFollowPaused[] = u"已暂停跟随 ↓";
 // ---- end receive box ----
+// A copy larger than the clipboard takes (%1: its characters).
+inline constexpr char16_t kCopyTooLarge[] =
+    u"复制失败: 选中的文本太大 (%1 个字符), 请用“保存文本...”保存\n";
 } // namespace texts

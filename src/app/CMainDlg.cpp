@@ -149,6 +149,8 @@ void CMainDlg::SetupBoxFonts() {
         CTextBox* box = TextBox(id);
         QObject::connect(box, &CTextBox::FilesDropped, this,
                          [this](const QStringList& paths) { m_send->OnFilesDropped(paths); });
+        QObject::connect(box, &CTextBox::CopyRefused, this,
+                         [this](qint64 characters) { m_display->ReportCopyRefused(characters); });
         box->SetUndoLimit(-1);
     }
     // Paste, drop and input-method text obey the typing rules of the number boxes.

@@ -4,6 +4,7 @@
 #include "core/ControlIds.h"
 #include "core/IDialogHost.h"
 #include "core/OptionTable.h"
+#include "display/AppendToBox.h"
 #include "display/Fonts.h"
 #include "persist/ExtendedSettings.h"
 #include "platform/ui/CClipboard.h"
@@ -259,9 +260,16 @@ void CDisplayController::CopyOrCut(bool cut) {
     m_state.ContextSelEnd = sel.end;
     m_state.ContextSelEmpty = sel.start == sel.end;
     const bool whole = m_state.ContextSelEmpty || MiddleButtonHeld();
-    QString text = whole ? box.GetText() : box.GetTextRange(sel.start, sel.end);
-    text.replace(u'\r', u'\n'); // LF line ends, as the box's own copy puts them
-    PutTextOnClipboard(text);
+    const TextRange64 range = whole ? TextRange64{0, box.GetTextLength64()} : box.GetSel64();
+    const std::unique_ptr<ITextSource> source = box.ReadText(range.start, range.end);
+    std::optional<QString> text = ReadTextForCopy(*source);
+    if (!text) {
+        // Refused whole, never cut short: the text stays where it is.
+        ReportCopyRefused(source->Length());
+        return;
+    }
+    text->replace(u'\r', u'\n'); // LF line ends, as the box's own copy puts them
+    PutTextOnClipboard(*text);
     if (cut) {
         if (whole) {
             m_host.OnBoxEmptying(ctrl);
@@ -269,6 +277,11 @@ void CDisplayController::CopyOrCut(bool cut) {
         }
         box.ReplaceSel(QString(), true);
     }
+}
+
+void CDisplayController::ReportCopyRefused(std::int64_t characters) {
+    AppendFormatToBox(m_host.Box(ids::IDC_RECV),
+                      QString::fromUtf16(texts::kCopyTooLarge).arg(characters));
 }
 
 void CDisplayController::PasteCommand() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "core/CommandMap.h"
 #include "display/ColourTable.h"
 #include "persist/SettingsTable.h"
@@ -25,7 +27,11 @@ public:
     void ClearBoxCommand();
     void ClearAllBoxesCommand();
     void ClearRecvCommand();
+    // A copy longer than the clipboard takes is refused with a line in the receive box
+    // offering the save; a refused cut removes nothing.
     void CopyOrCut(bool cut);
+    // The line saying a copy of this many characters was refused (also for a box's own Ctrl+C).
+    void ReportCopyRefused(std::int64_t characters);
     void PasteCommand();
     void SelectAllCommand();
     void ToggleOptionCommand(OptionFlag option, bool refreshTitle);

@@ -148,7 +148,19 @@ void CPersistController::SaveTextCommand() {
             m_textFilePath = QString::fromUtf16(texts::kSaveTextDefaultName);
             return AskTextFilePath(request, true, false);
         },
-        utf8 ? TextSaveLayout::Utf8Lf : TextSaveLayout::Unicode);
+        utf8 ? TextSaveLayout::Utf8Lf : TextSaveLayout::Unicode,
+        [this](const QString& path, std::unique_ptr<ITextSource>& source, TextSaveLayout layout) {
+            return m_textSave.Start(path, std::move(source), layout, [this](ReplaceResult r) {
+                m_textDialogOpen = false;
+                ReportTextSave(r);
+            });
+        });
+    if (result) {
+        ReportTextSave(*result);
+    }
+}
+
+void CPersistController::ReportTextSave(ReplaceResult result) {
     if (result == ReplaceResult::WriteFailed) {
         m_prompts.MessageBox(QString::fromUtf16(texts::kWriteErrorText),
                              QString::fromUtf16(texts::kWriteErrorCaption), PromptIcon::Information,

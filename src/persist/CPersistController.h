@@ -2,6 +2,7 @@
 
 #include "core/CommandMap.h"
 #include "persist/CBoxTextLoad.h"
+#include "persist/CBoxTextSave.h"
 
 #include "persist/TextFile.h"
 
@@ -37,11 +38,13 @@ public:
     // not loaded and no message is shown.
     void StopTextLoad(int controlId);
     bool IsTextLoadRunning() const { return m_textLoad.IsRunning(); }
+    bool IsTextSaveRunning() const { return m_textSave.IsRunning(); }
 
 private:
     // Shows a text or archive file dialog on the shared file name and keeps the choice there
     // (an archive path with its extension rule applied).
     void ReportTextLoad(std::optional<TextLoadStatus> status);
+    void ReportTextSave(ReplaceResult result);
     std::optional<QString> AskTextFilePath(FileDialogRequest request, bool save, bool archive);
 
     IDialogHost& m_host;
@@ -57,4 +60,7 @@ private:
     // A large file's load, running beside the event loop; m_textDialogOpen stays set while
     // it runs, so neither a second load nor a save starts meanwhile.
     CBoxTextLoad m_textLoad;
+    // A save, written on a thread of its own as it reads the box; m_textDialogOpen stays set
+    // while it runs.
+    CBoxTextSave m_textSave;
 };

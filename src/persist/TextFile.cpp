@@ -3,9 +3,12 @@
 #include "persist/CRunningMark.h"
 #include "persist/TextFileDecoder.h"
 #include "platform/model/ITextBox.h"
+#include "platform/model/ITextSource.h"
 #include "platform/sys/CCodePage.h"
 #include "platform/sys/CReadOnlyFile.h"
 #include "platform/sys/CUtf8Codec.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -46,6 +49,93 @@ QByteArray EncodeUtf8TextFile(const QString& text) {
     return CUtf8Decoder::FromUnicode(lf);
 }
 
+void CTextFileEncoder::Begin(QByteArray& out) {
+    if (m_layout == TextSaveLayout::Unicode) {
+        AppendUnit(out, 0xFEFF);
+    }
+}
+
+void CTextFileEncoder::Encode(QStringView piece, QByteArray& out) {
+    if (m_layout == TextSaveLayout::Unicode) {
+        const qsizetype at = out.size();
+        out.resize(at + piece.size() * 4);
+        char* o = out.data() + at;
+        for (QChar c : piece) {
+            const char16_t u = c.unicode();
+            *o++ = static_cast<char>(u & 0xFF);
+            *o++ = static_cast<char>(u >> 8);
+            if (u == u'\r') {
+                *o++ = '\n';
+                *o++ = 0;
+            }
+        }
+        out.truncate(o - out.constData());
+        return;
+    }
+    // UTF-8 with LF breaks: CR LF and a lone CR each become one LF.
+    QString lf;
+    lf.reserve(piece.size() + 1);
+    if (m_high != 0) {
+        lf += QChar(m_high);
+        m_high = 0;
+    }
+    for (QChar c : piece) {
+        if (c == u'\n' && m_afterCr) {
+            m_afterCr = false;
+            continue;
+        }
+        m_afterCr = c == u'\r';
+        lf += m_afterCr ? QChar(u'\n') : c;
+    }
+    if (!lf.isEmpty() && lf.back().isHighSurrogate()) {
+        m_high = lf.back().unicode(); // its low half comes with the next piece
+        lf.chop(1);
+    }
+    const bool ascii =
+        std::all_of(lf.cbegin(), lf.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        const qsizetype at = out.size();
+        out.resize(at + lf.size());
+        std::transform(lf.cbegin(), lf.cend(), out.data() + at,
+                       [](QChar c) { return static_cast<char>(c.unicode()); });
+    } else {
+        out += CUtf8Decoder::FromUnicode(lf);
+    }
+}
+
+void CTextFileEncoder::End(QByteArray& out) {
+    if (m_layout == TextSaveLayout::Unicode) {
+        AppendUnit(out, 0);
+    } else if (m_high != 0) {
+        out += CUtf8Decoder::FromUnicode(QString(QChar(m_high)));
+        m_high = 0;
+    }
+}
+
+ReplaceResult SaveTextSource(const QString& path, ITextSource& source, TextSaveLayout layout,
+                             const std::atomic<bool>* cancel) {
+    constexpr qsizetype kWriteFrom = 1 << 20; // bytes gathered before each write
+    return ReplaceFileContents(path, [&](const ReplaceWriter& write) {
+        CTextFileEncoder encoder(layout);
+        QByteArray out;
+        out.reserve(kWriteFrom * 2);
+        encoder.Begin(out);
+        for (QStringView piece = source.Next(); !piece.isEmpty(); piece = source.Next()) {
+            encoder.Encode(piece, out);
+            if (out.size() >= kWriteFrom) {
+                if ((cancel != nullptr && cancel->load()) ||
+                    !write(out.constData(), static_cast<std::size_t>(out.size()))) {
+                    return false;
+                }
+                out.resize(0);
+            }
+        }
+        encoder.End(out);
+        return !source.Failed() && (cancel == nullptr || !cancel->load()) &&
+               write(out.constData(), static_cast<std::size_t>(out.size()));
+    });
+}
+
 ReplaceResult SaveTextFile(const QString& path, const QString& text, TextSaveLayout layout) {
     return ReplaceFileContents(path, layout == TextSaveLayout::Utf8Lf
                                          ? EncodeUtf8TextFile(text)
@@ -77,25 +167,23 @@ TextLoadResult LoadTextFile(const QString& path) {
     return {TextLoadStatus::Loaded, DecodeTextFileBytes(bytes)};
 }
 
-QString TextToSaveFromBox(ITextBox* box) {
+std::unique_ptr<ITextSource> TextToSaveFromBox(ITextBox* box) {
     if (box == nullptr) {
-        return {};
+        return std::make_unique<CStringTextSource>(QString());
     }
-    const TextRange sel = box->GetSel();
+    const TextRange64 sel = box->GetSel64();
     if (sel.start != sel.end) {
-        return box->GetTextRange(sel.start, sel.end);
+        return box->ReadText(sel.start, sel.end);
     }
-    box->SetSel(0, -1);
-    const TextRange all = box->GetSel();
-    const QString text = box->GetTextRange(all.start, all.end);
+    std::unique_ptr<ITextSource> all = box->ReadText(0, box->GetTextLength64());
     box->SetSel(-1, -1);
-    return text;
+    return all;
 }
 
 std::optional<ReplaceResult>
 SaveBoxToTextFile(bool& running, ITextBox* box,
-                  const std::function<std::optional<QString>()>& choosePath,
-                  TextSaveLayout layout) {
+                  const std::function<std::optional<QString>()>& choosePath, TextSaveLayout layout,
+                  const SaveLaterFn& saveLater) {
     if (running) {
         return std::nullopt;
     }
@@ -104,7 +192,12 @@ SaveBoxToTextFile(bool& running, ITextBox* box,
     if (!path || path->isEmpty()) {
         return std::nullopt;
     }
-    return SaveTextFile(*path, TextToSaveFromBox(box), layout);
+    std::unique_ptr<ITextSource> source = TextToSaveFromBox(box);
+    if (saveLater && saveLater(*path, source, layout)) {
+        mark.Keep();
+        return std::nullopt;
+    }
+    return SaveTextSource(*path, *source, layout);
 }
 
 std::optional<TextLoadStatus>

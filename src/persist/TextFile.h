@@ -5,11 +5,15 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ITextBox;
+class ITextSource;
 
 // The largest file "载入文本..." takes into a box.
 inline constexpr std::uint64_t kTextLoadLimit = 64ull * 1024 * 1024;
@@ -32,6 +36,30 @@ QString DecodeTextFileBytes(QByteArrayView bytes);
 
 enum class TextSaveLayout { Unicode, Utf8Lf };
 
+// The bytes of a text in a save layout, piece by piece: the same bytes as the whole-text
+// encoders, wherever the pieces are cut (a CR LF or a surrogate pair across a cut included).
+class CTextFileEncoder {
+public:
+    explicit CTextFileEncoder(TextSaveLayout layout) : m_layout(layout) {}
+    // What comes before the text (FF FE for the Unicode layout).
+    void Begin(QByteArray& out);
+    void Encode(QStringView piece, QByteArray& out);
+    // What comes after the text (the NUL unit for the Unicode layout).
+    void End(QByteArray& out);
+
+private:
+    TextSaveLayout m_layout;
+    bool m_afterCr = false;
+    char16_t m_high = 0; // a high surrogate at the end of the last piece
+};
+
+// Writes the source in the layout as it reads it, through a temporary file renamed over the
+// path: a source that fails to read, or cancel set, is WriteFailed (the previous file is
+// intact). Any thread.
+ReplaceResult SaveTextSource(const QString& path, ITextSource& source,
+                             TextSaveLayout layout = TextSaveLayout::Unicode,
+                             const std::atomic<bool>* cancel = nullptr);
+
 // Writes the text in the layout through a temporary file renamed over the path.
 // CannotCreate: show nothing; WriteFailed: show "写入出错" (the previous file is intact).
 ReplaceResult SaveTextFile(const QString& path, const QString& text,
@@ -52,17 +80,24 @@ struct TextLoadResult {
 // Reads a whole regular file of at most kTextLoadLimit bytes and decodes it.
 TextLoadResult LoadTextFile(const QString& path);
 
-// The text "保存文本..." saves from a box: its selection, or the whole text when nothing is
-// selected (the selection is then left empty with the caret at the end). Empty without a box.
-QString TextToSaveFromBox(ITextBox* box);
+// The text "保存文本..." saves from a box, as a source to read piece by piece: its selection,
+// or the whole text when nothing is selected (the selection is then left empty with the
+// caret at the end); 64-bit positions, so a box of any size is saved whole. Empty without a
+// box.
+std::unique_ptr<ITextSource> TextToSaveFromBox(ITextBox* box);
+
+// Takes a save to run beside the event loop: true when it took it.
+using SaveLaterFn = std::function<bool(const QString& path, std::unique_ptr<ITextSource>& source,
+                                       TextSaveLayout layout)>;
 
 // "保存文本...": unless a text command runs (running guards save and load together), asks
 // for the path (nothing on cancel), then saves the box's text as TextToSaveFromBox takes it.
-// The caller shows "写入出错" for WriteFailed and nothing otherwise.
-std::optional<ReplaceResult>
-SaveBoxToTextFile(bool& running, ITextBox* box,
-                  const std::function<std::optional<QString>()>& choosePath,
-                  TextSaveLayout layout = TextSaveLayout::Unicode);
+// The caller shows "写入出错" for WriteFailed and nothing otherwise. With saveLater, the save
+// is offered to it first: when it takes it, running stays set for the caller to clear when
+// that save has ended, and the result is nothing.
+std::optional<ReplaceResult> SaveBoxToTextFile(
+    bool& running, ITextBox* box, const std::function<std::optional<QString>()>& choosePath,
+    TextSaveLayout layout = TextSaveLayout::Unicode, const SaveLaterFn& saveLater = {});
 
 // "载入文本...": unless a text command runs, asks for the path (nothing on cancel), loads the
 // file and appends its text to the box (none: the text goes nowhere). The caller shows

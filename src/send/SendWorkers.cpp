@@ -10,6 +10,7 @@
 #include "send/DelayModes.h"
 #include "send/HexText.h"
 #include "send/LineEnding.h"
+#include "send/StreamedSend.h"
 #include "send/TextSegments.h"
 #include "serial/CSerialPort.h"
 
@@ -172,22 +173,26 @@ void SelectionSendThreadProc(IDialogHost& host, CSerialPort& port, AppState& sta
     std::atomic<bool>& busy = state.SelSendBusy;
     host.RefreshDialog();
 
+    // The selection is read piece by piece (64-bit, any size) and sent as it is read; lines
+    // go out in the same chunks as a whole-text send would write.
     ITextBox& box = host.Box(context.controlId);
-    const TextRange selection = box.GetSel();
-    const QString text = box.GetTextRange(selection.start, selection.end);
+    const TextRange64 selection = box.GetSel64();
+    const std::unique_ptr<ITextSource> source = box.ReadText(selection.start, selection.end);
     if (context.fromHexBox) {
-        WriteBytesSingly(port, HexTextToBytes(text), busy);
+        CStreamedHex hex;
+        for (QStringView piece = source->Next(); !piece.isEmpty() && busy; piece = source->Next()) {
+            WriteBytesSingly(port, hex.Take(piece), busy);
+        }
+        WriteBytesSingly(port, hex.Finish(), busy);
     } else {
-        const QString lines = NormaliseLineBreaks(text);
         const auto encoding = state.Extended.Encoding.load();
         const auto ending = state.Extended.SendLineEnding.load();
-        for (qsizetype pos = 0; pos < lines.size() && busy;) {
-            const qsizetype end = FindLineEnd(lines, pos);
-            const QString line = ApplyLineEnding(QStringView(lines).sliced(pos, end - pos), ending,
-                                                 end == lines.size());
-            SendTextLine(port, line, encoding, busy, [] {});
-            pos = end;
+        CStreamedLines lines(ending);
+        const auto send = [&](QStringView chunk) { WriteTextChunk(port, chunk, &busy, encoding); };
+        for (QStringView piece = source->Next(); !piece.isEmpty() && busy; piece = source->Next()) {
+            lines.Take(piece, send, busy);
         }
+        lines.Finish(send, busy);
     }
     FinishSend(host, state, busy, state.SelSendReady);
 }

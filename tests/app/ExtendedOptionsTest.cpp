@@ -4,6 +4,7 @@
 #include "app/ExtendedMenu.h"
 #include "core/AppState.h"
 #include "core/ControlIds.h"
+#include "persist/CPersistController.h"
 #include "persist/CRegSettingsKey.h"
 #include "platform/ui/CTextBox.h"
 #include "res/Texts.h"
@@ -391,6 +392,7 @@ TEST_F(ExtendedOptionsTest, SaveAsUtf8AndUtf8TextLoad) {
     Choose(ids::kExtSaveUtf8);
     m_prompts.fileAnswers.push_back(path);
     m_dlg->SendCommand(0, ids::kCmdSaveText);
+    ASSERT_TRUE(WaitUntil([&] { return !m_dlg->Persist().IsTextSaveRunning(); }));
     EXPECT_EQ(ReadAll(path), QByteArray("\xE7\xAC\xAC\xE4\xB8\x80\xE8\xA1\x8C\n second"));
 
     // Loaded back in either encoding mode it reads as the text it was.
@@ -403,6 +405,7 @@ TEST_F(ExtendedOptionsTest, SaveAsUtf8AndUtf8TextLoad) {
     Choose(ids::kExtSaveUtf8);
     m_prompts.fileAnswers.push_back(path);
     m_dlg->SendCommand(0, ids::kCmdSaveText);
+    ASSERT_TRUE(WaitUntil([&] { return !m_dlg->Persist().IsTextSaveRunning(); }));
     EXPECT_TRUE(ReadAll(path).startsWith("\xFF\xFE"));
 }
 

@@ -3,6 +3,7 @@
 #include "app/CMainDlg.h"
 #include "core/AppState.h"
 #include "core/ControlIds.h"
+#include "persist/CPersistController.h"
 #include "persist/CRegSettingsKey.h"
 #include "platform/ui/CTextBox.h"
 #include "res/Texts.h"
@@ -10,6 +11,7 @@
 #include "support/DialogRig.h"
 #include "support/FakeInputState.h"
 #include "support/ScriptedPrompts.h"
+#include "support/WaitUntil.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +47,8 @@ protected:
     void Command(int id, int ctrl) {
         g_state.ContextCtrlId = ctrl;
         m_dlg->SendCommand(0, id);
+        // A save writes on a thread of its own; the next command waits for its end.
+        EXPECT_TRUE(WaitUntil([&] { return !m_dlg->Persist().IsTextSaveRunning(); }));
     }
     QString LastInitialPath() const { return m_prompts.asked.back().file.initialPath; }
     QString Recv() { return m_dlg->Box(ids::IDC_RECV).GetText(); }

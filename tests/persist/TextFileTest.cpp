@@ -1,4 +1,5 @@
 #include "persist/TextFile.h"
+#include "platform/model/ITextSource.h"
 #include "platform/sys/CCodePage.h"
 #include "platform/sys/CReadOnlyFile.h"
 #include "support/CRecordingTextBox.h"
@@ -8,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <atomic>
 #include <csignal>
+#include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -230,4 +233,82 @@ TEST(TextFile, SaveAndLoadCommandsOnABox) {
     running = true;
     EXPECT_FALSE(LoadTextFileIntoBox(running, &box, choose).has_value());
     EXPECT_TRUE(running);
+}
+
+namespace {
+
+// A source handing out a text in given pieces, optionally failing after some of them.
+class CPiecesSource : public ITextSource {
+public:
+    CPiecesSource(QString text, std::vector<qsizetype> cuts, int failAfter = -1)
+        : m_text(std::move(text)), m_cuts(std::move(cuts)), m_failAfter(failAfter) {}
+    std::int64_t Length() const override { return m_text.size(); }
+    QStringView Next() override {
+        if (m_given == m_failAfter) {
+            m_failed = true;
+            return {};
+        }
+        const qsizetype end = m_piece < m_cuts.size() ? m_cuts[m_piece] : m_text.size();
+        ++m_piece;
+        ++m_given;
+        const QStringView piece = QStringView(m_text).sliced(m_at, end - m_at);
+        m_at = end;
+        return piece;
+    }
+    bool Failed() const override { return m_failed; }
+
+private:
+    QString m_text;
+    std::vector<qsizetype> m_cuts;
+    int m_failAfter;
+    std::size_t m_piece = 0;
+    int m_given = 0;
+    qsizetype m_at = 0;
+    bool m_failed = false;
+};
+
+} // namespace
+
+// Written piece by piece, a text gives the bytes of the whole-text layouts wherever it is cut:
+// a CR LF or a surrogate pair across a cut included.
+TEST(TextFile, SavedPieceByPieceAsWhole) {
+    std::mt19937 rng(4);
+    const QString parts[] = {"ab", "\r", "\r\n", "\n", u"中文"_qs, u"\U0001F600"_qs, u"é"_qs};
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pieces.txt");
+    for (int round = 0; round < 40; ++round) {
+        QString text;
+        while (text.size() < 200) {
+            text += parts[rng() % std::size(parts)];
+        }
+        std::vector<qsizetype> cuts;
+        for (qsizetype at = 1 + rng() % 5; at < text.size(); at += 1 + rng() % 9) {
+            cuts.push_back(at);
+        }
+        for (TextSaveLayout layout : {TextSaveLayout::Unicode, TextSaveLayout::Utf8Lf}) {
+            CPiecesSource source(text, cuts);
+            ASSERT_EQ(SaveTextSource(path, source, layout), ReplaceResult::Written);
+            const QByteArray whole = layout == TextSaveLayout::Unicode ? EncodeUnicodeTextFile(text)
+                                                                       : EncodeUtf8TextFile(text);
+            ASSERT_EQ(ReadAll(path), whole) << round;
+        }
+    }
+}
+
+// A source that cannot be read whole, or a cancel, fails the save: the old file stays.
+TEST(TextFile, SaveOfASourceThatFailsKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kept.txt");
+    ASSERT_TRUE(WriteAll(path, "old"));
+    const QString text(3 << 20, u'x'); // past one write of the saver
+    CPiecesSource failing(text, {1 << 20, 2 << 20}, 2);
+    EXPECT_EQ(SaveTextSource(path, failing), ReplaceResult::WriteFailed);
+    EXPECT_EQ(ReadAll(path), "old");
+    std::atomic<bool> cancel{true};
+    CPiecesSource whole(text, {1 << 20, 2 << 20});
+    EXPECT_EQ(SaveTextSource(path, whole, TextSaveLayout::Unicode, &cancel),
+              ReplaceResult::WriteFailed);
+    EXPECT_EQ(ReadAll(path), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+        << "no temporary file left";
 }

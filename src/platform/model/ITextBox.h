@@ -1,9 +1,14 @@
 #pragma once
 
 #include "platform/model/Colour.h"
+#include "platform/model/ITextSource.h"
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -27,6 +32,12 @@ struct TextRun {
 struct TextRange {
     int start = 0;
     int end = 0;
+};
+
+// A range in 64-bit positions, for boxes that may hold more than the int range.
+struct TextRange64 {
+    std::int64_t start = 0;
+    std::int64_t end = 0;
 };
 
 enum class FormatScope { Default, Selection };
@@ -84,6 +95,20 @@ public:
     virtual void Scroll(ScrollAction action) = 0;
     virtual void Paste() = 0;
     virtual void Clear() = 0; // deletes the selection
+
+    // The int positions above answer INT_MAX past their range; these do not.
+    virtual std::int64_t GetTextLength64() { return GetTextLength(); }
+    virtual TextRange64 GetSel64() {
+        const TextRange sel = GetSel();
+        return {sel.start, sel.end};
+    }
+    // [from, to) (clamped) as it is now, to be read piece by piece on any thread.
+    virtual std::unique_ptr<ITextSource> ReadText(std::int64_t from, std::int64_t to) {
+        const auto clamp = [](std::int64_t v) {
+            return static_cast<int>(std::clamp<std::int64_t>(v, 0, INT_MAX));
+        };
+        return std::make_unique<CStringTextSource>(GetTextRange(clamp(from), clamp(to)));
+    }
     // Empties the box in one operation, whatever else arrives meanwhile: the text's memory
     // (and any scratch disk) goes back. undoable: one undo step, where the box keeps one.
     virtual void Empty(bool undoable) {

@@ -54,6 +54,13 @@ bool WriteWhole(int fd, const char* data, std::size_t size) {
 } // namespace
 
 ReplaceResult ReplaceFileContents(const QString& path, const QByteArray& bytes) {
+    return ReplaceFileContents(path, [&](const ReplaceWriter& write) {
+        return write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    });
+}
+
+ReplaceResult ReplaceFileContents(const QString& path,
+                                  const std::function<bool(const ReplaceWriter& write)>& produce) {
     if (path.isEmpty()) {
         return ReplaceResult::CannotCreate;
     }
@@ -84,7 +91,12 @@ ReplaceResult ReplaceFileContents(const QString& path, const QByteArray& bytes) 
     }
     const mode_t mode = exists ? (existing.st_mode & 07777) : (0666 & ~CurrentUmask());
     ::fchmod(fd, mode); // a mode that cannot be set is no reason to fail the save
-    bool ok = WriteWhole(fd, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    bool written = true;
+    bool ok = produce([&](const char* data, std::size_t size) {
+        written = written && WriteWhole(fd, data, size);
+        return written;
+    });
+    ok = ok && written;
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(pattern.constData(), targetName.constData()) == 0;

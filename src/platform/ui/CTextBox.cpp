@@ -477,11 +477,13 @@ void CTextBox::AfterAppend(qsizetype appended) {
     if (m_doc.ResidentBytes() <= m_residentBudget) {
         return;
     }
+    // The view and the selection's two ends stay, not what lies between them: a held
+    // select-all keeps no more in memory than a caret does.
     const qsizetype top = m_topPos;
     const qsizetype line = m_doc.LineOf(top);
     const qsizetype bottom =
         m_doc.LineStart(std::min<qsizetype>(line + FullLines() + 1, m_doc.LineCount() - 1));
-    const qsizetype keepFrom = std::min(top, SelStart());
-    const qsizetype keepTo = std::max({m_doc.LineEnd(m_doc.LineOf(bottom)), SelEnd(), m_caret});
-    m_doc.SpillFar(keepFrom, keepTo, m_residentBudget);
+    m_doc.SpillFar(
+        {{top, m_doc.LineEnd(m_doc.LineOf(bottom))}, {m_anchor, m_anchor}, {m_caret, m_caret}},
+        m_residentBudget);
 }

@@ -84,6 +84,10 @@ public:
     void Scroll(ScrollAction action) override;
     void Paste() override;
     void Clear() override;
+    std::int64_t GetTextLength64() override;
+    TextRange64 GetSel64() override;
+    // A reader over the store (CTextReader): spilled text is read from disk, not made resident.
+    std::unique_ptr<ITextSource> ReadText(std::int64_t from, std::int64_t to) override;
     void Empty(bool undoable) override;
 
     // 0 turns undo off, a negative depth keeps every step.
@@ -113,7 +117,9 @@ public:
     QRect cursorRect() const;
     QRect PositionRect(qsizetype position) const;
     QString toPlainText() const { return m_doc.Text(); }
-    void copy();
+    // False when the selection is longer than the clipboard takes (kClipboardCopyLimit):
+    // nothing is copied and CopyRefused tells.
+    bool copy();
     bool isReadOnly() const { return m_options.readOnly; }
     // UI thread: bytes the text holds in memory (undo copies included) and on scratch disk.
     std::int64_t ResidentBytes() const { return m_doc.ResidentBytes(); }
@@ -137,6 +143,8 @@ public:
     static constexpr qsizetype kLargestUndoableClear = qsizetype{4} << 20;
     // Resident text beyond which far chunks go to the scratch file.
     static constexpr std::int64_t kResidentBudget = 64 * 1024 * 1024;
+    // Chunks of text in memory (UI thread, queue not carried out).
+    std::size_t ResidentChunks() const { return m_doc.ResidentChunks(); }
     // A stream is shown a frame at a time, at most this often; one that moves more than a
     // screen a frame is past reading and is shown half as often.
     static constexpr int kStreamFrameMs = 50;
@@ -178,6 +186,8 @@ Q_SIGNALS:
     void FilesDropped(const QStringList& paths);
     // A left press on a link: its text and range [start, end).
     void LinkClicked(const QString& url, int start, int end);
+    // A copy of this many characters was refused as too large for the clipboard.
+    void CopyRefused(qint64 characters);
 
 protected:
     bool event(QEvent* e) override;

@@ -107,15 +107,6 @@ void CTextBox::DoUndo(bool redo) {
     CaretMoved();
 }
 
-void CTextBox::copy() {
-    if (!HasSelection()) {
-        return;
-    }
-    QString text = m_doc.Text(SelStart(), SelEnd());
-    text.replace(u'\r', u'\n'); // LF line ends on the clipboard
-    QGuiApplication::clipboard()->setText(text);
-}
-
 // ---- caret ----
 
 void CTextBox::SetSelection(qsizetype anchor, qsizetype caret) {
@@ -318,8 +309,7 @@ bool CTextBox::EditKey(QKeyEvent* e) {
         return true;
     }
     if (e->matches(QKeySequence::Cut)) {
-        if (HasSelection()) {
-            copy();
+        if (HasSelection() && copy()) {
             RemoveRange(SelStart(), SelEnd(), CTextDoc::Edit::Undoable);
         }
         return true;

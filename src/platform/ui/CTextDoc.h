@@ -154,6 +154,9 @@ public:
     void SpillFar(qsizetype keepFrom, qsizetype keepTo, std::int64_t budget) {
         m_store.SpillFar(keepFrom, keepTo, budget);
     }
+    void SpillFar(const std::vector<std::pair<qsizetype, qsizetype>>& keep, std::int64_t budget) {
+        m_store.SpillFar(keep, budget);
+    }
     void SpillFarAndWait(qsizetype keepFrom, qsizetype keepTo, std::int64_t budget) {
         m_store.SpillFarAndWait(keepFrom, keepTo, budget);
     }

@@ -435,6 +435,11 @@ void CTextStore::SetFormat(qsizetype from, qsizetype to, std::uint16_t format) {
 // ---- spilling ----
 
 void CTextStore::SpillFar(qsizetype keepFrom, qsizetype keepTo, std::int64_t budget) {
+    SpillFar({{keepFrom, keepTo}}, budget);
+}
+
+void CTextStore::SpillFar(const std::vector<std::pair<qsizetype, qsizetype>>& keep,
+                          std::int64_t budget) {
     CollectSpilled();
     std::int64_t resident = ResidentBytes();
     if (resident <= budget || m_chunks.size() < 2) {
@@ -445,7 +450,10 @@ void CTextStore::SpillFar(qsizetype keepFrom, qsizetype keepTo, std::int64_t bud
     }
     for (std::size_t i = 0; i + 1 < m_chunks.size() && resident > budget; ++i) {
         Chunk& c = m_chunks[i];
-        if (!c.resident || (c.start < keepTo && c.start + c.length > keepFrom)) {
+        const bool kept = std::any_of(keep.begin(), keep.end(), [&](const auto& range) {
+            return c.start <= range.second && c.start + c.length > range.first;
+        });
+        if (!c.resident || kept) {
             continue;
         }
         const std::int64_t held = c.wide ? c.wideText.capacity() * 2 : c.narrow.capacity();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // The text of a box that grows at its end and is read far more than edited: large chunks,
@@ -57,6 +58,8 @@ public:
     // stores a few chunks at a time, and a chunk leaves memory at a call after its copy is
     // stored (while the writer is busy or stalled, the rest stays in memory).
     void SpillFar(qsizetype keepFrom, qsizetype keepTo, std::int64_t budget);
+    // The same, keeping every chunk that touches one of the ranges [first, second).
+    void SpillFar(const std::vector<std::pair<qsizetype, qsizetype>>& keep, std::int64_t budget);
     // SpillFar until the resident text is within budget or nothing more moves, waiting for the
     // writer (tests and benches: it waits on the disk).
     void SpillFarAndWait(qsizetype keepFrom, qsizetype keepTo, std::int64_t budget);

@@ -1,0 +1,77 @@
+// Reads of the box's text that stream: 64-bit lengths and selections, sources read piece by
+// piece on any thread, and the clipboard copy built from one.
+#include "platform/ui/CTextBox.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace {
+
+// The store's pieces as UTF-16: Latin-1 ones are widened a window at a time.
+class CStoreTextSource : public ITextSource {
+public:
+    explicit CStoreTextSource(CTextReader reader) : m_reader(std::move(reader)) {}
+
+    std::int64_t Length() const override { return m_reader.Length(); }
+    bool Failed() const override { return m_reader.Failed(); }
+
+    QStringView Next() override {
+        if (m_narrowAt >= m_narrow.size()) {
+            const std::optional<TextPiece> piece = m_reader.Next();
+            if (!piece) {
+                return {};
+            }
+            if (!piece->IsNarrow()) {
+                return piece->wide;
+            }
+            m_narrow = piece->narrow;
+            m_narrowAt = 0;
+        }
+        const qsizetype n = std::min(m_narrow.size() - m_narrowAt, CTextReader::kWindowChars);
+        m_wide.resize(n);
+        const char* from = m_narrow.data() + m_narrowAt;
+        char16_t* to = reinterpret_cast<char16_t*>(m_wide.data());
+        for (qsizetype i = 0; i < n; ++i) {
+            to[i] = static_cast<unsigned char>(from[i]);
+        }
+        m_narrowAt += n;
+        return m_wide;
+    }
+
+private:
+    CTextReader m_reader;
+    QLatin1StringView m_narrow;
+    qsizetype m_narrowAt = 0;
+    QString m_wide;
+};
+
+} // namespace
+
+std::int64_t CTextBox::GetTextLength64() {
+    return OnUi([&] { return std::int64_t{m_doc.Length()}; });
+}
+
+TextRange64 CTextBox::GetSel64() {
+    return OnUi([&] { return TextRange64{SelStart(), SelEnd()}; });
+}
+
+std::unique_ptr<ITextSource> CTextBox::ReadText(std::int64_t from, std::int64_t to) {
+    return OnUi([&]() -> std::unique_ptr<ITextSource> {
+        return std::make_unique<CStoreTextSource>(m_doc.Read(from, to));
+    });
+}
+
+bool CTextBox::copy() {
+    if (!HasSelection()) {
+        return true;
+    }
+    CStoreTextSource source(m_doc.Read(SelStart(), SelEnd()));
+    std::optional<QString> text = ReadTextForCopy(source);
+    if (!text) {
+        Q_EMIT CopyRefused(SelEnd() - SelStart());
+        return false;
+    }
+    text->replace(u'\r', u'\n'); // LF line ends on the clipboard
+    QGuiApplication::clipboard()->setText(*text);
+    return true;
+}
