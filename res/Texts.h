@@ -936,6 +936,22 @@ inline constexpr char16_t kConnectUnknownHost[] = u"连接网络串口失败: �
 inline constexpr char16_t kConnectTimedOut[] = u"连接网络串口失败: 连接超时\n";
 inline constexpr char16_t kConnectBadAddress[] = u"连接网络串口失败: 地址无效\n";
 inline constexpr char16_t kListenFailed[] = u"打开网络串口失败: 无法在此地址监听\n";
+// The list's menu item (扩展功能), its dialog and what it says.
+inline constexpr char16_t kExtRemotePorts[] = u"网络串口…";
+inline constexpr char16_t kRemotePortsTitle[] = u"网络串口";
+inline constexpr char16_t kRemotePortsHint[] =
+    u"每行一个地址, 与本机串口一起列出:\n"
+    u"rfc2217://主机:端口  串口服务器(如 ser2net), 波特率等设置和 DTR/RTS 一并传送\n"
+    u"tcp://主机:端口  原始 TCP 数据流, 线路设置由对端决定\n"
+    u"tcp-listen://[地址]:端口  等待设备连入, 不写地址时只在本机 127.0.0.1 监听";
+inline constexpr char16_t kRemotePortRefused[] = u">>>无效的网络串口地址: %1<<<\n";
+// On the status line of an open network port.
+inline constexpr char16_t kRemoteConnecting[] = u" ◇正在连接…";
+inline constexpr char16_t kRemoteListening[] = u" ◇在 %1 等待连接";
+inline constexpr char16_t kRemoteRawLine[] = u" ◇线路设置由对端决定";
+// In the receive box.
+inline constexpr char16_t kRemoteReconnected[] = u">>>[%1]已重新连接,按原设置打开<<<\n";
+inline constexpr char16_t kRemoteOverrun[] = u">>>[%1]服务器发来的协商数据超长,已截断<<<\n";
 // ---- end network ports ----
 // ---- receive box ----
 // Shown at the bottom of the receive box while a selection or a scroll holds its view during a

@@ -76,6 +76,7 @@ MenuItem BuildExtendedMenu(const AppState& state) {
         }
         if (group == static_cast<int>(OptionGroup::General)) {
             section.push_back(LogPopup(state.Extended));
+            section.push_back(MenuCommand(ids::kExtRemotePorts, T(texts::kExtRemotePorts)));
         }
         if (section.empty()) {
             continue;

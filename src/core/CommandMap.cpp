@@ -75,6 +75,7 @@ constexpr CommandEntry kTable[] = {
     {ids::kColourBackFirst, ids::kColourDefault, NC::Any, RB::None, Colour, CO::Display},
     // The option table's commands route by their rows (RouteCommand); these are the log's.
     {ids::kExtLogRaw, ids::kExtLogStop, NC::Any, RB::None, ExtendedConnection, CO::Serial},
+    {ids::kExtRemotePorts, ids::kExtRemotePorts, NC::Any, RB::None, ExtendedConnection, CO::Serial},
 };
 
 bool ConditionHolds(NotifyCondition condition, int code) {

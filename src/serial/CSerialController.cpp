@@ -58,6 +58,7 @@ void CSerialController::RunCommand(CommandHandler handler, int notifyCode, int i
 }
 
 void CSerialController::Init() {
+    LoadRemotePortList();
     m_statusColours = DrawStatusColours();
     m_host.RefreshDialog();
     ShowPortList();
@@ -101,6 +102,7 @@ void CSerialController::OnOpenClose() {
             }
             return;
         }
+        m_remoteRetrying = false;
         if (m_state.PortOpen) {
             m_state.PortOpen = !m_port.Close();
             StopWorkers();
@@ -162,6 +164,9 @@ void CSerialController::OnPortHangUp() {
             if (!m_state.PortOpen || !m_port.IsHungUp()) {
                 return;
             }
+            if (m_port.IsRemote() && OnRemoteHangUp()) {
+                return;
+            }
             const QString name = m_state.SelectedPortFileName;
             m_announcedGone.insert(name);
             StopWorkers();
@@ -188,7 +193,11 @@ void CSerialController::OnPortArrival(const QString& portName) {
     StopWorkers();
     AppendFormatToBox(m_host.Box(ids::IDC_RECV), PortArrivedLine(portName));
     m_portCount = m_port.Enumerate();
-    ReopenPort();
+    if (KeepsRemoteConnection()) {
+        StartReceiveThread();
+    } else {
+        ReopenPort();
+    }
     QString description = portName;
     m_port.GetDescription(description);
     AppendFormatToBox(m_host.Box(ids::IDC_RECV), description + QLatin1Char('\n'));
@@ -230,7 +239,11 @@ void CSerialController::OnPortRemoval(const QString& portName) {
         m_port.GetDescription(description);
     }
     m_portCount = m_port.Enumerate();
-    ReopenPort();
+    if (KeepsRemoteConnection()) {
+        StartReceiveThread();
+    } else {
+        ReopenPort();
+    }
     AppendFormatToBox(m_host.Box(ids::IDC_RECV), description + QLatin1Char('\n'));
     m_host.RefreshDialog();
 }
@@ -242,6 +255,7 @@ void CSerialController::OnSelectPort(int id) {
     }
     m_state.SelectedPortFileName = m_port.GetPortName(index);
     m_reconnect.OnUserChange();
+    m_remoteRetrying = false;
     ReopenPort();
     SaveSetting(SaveItem::SelectedPortFileName, m_state, QString(), QString());
     m_host.RefreshDialog();
@@ -279,7 +293,9 @@ void CSerialController::OnPortSetting(int id) {
     } else {
         return;
     }
-    ReopenPort();
+    if (!ChangeSettingsInPlace()) {
+        ReopenPort();
+    }
     SaveSetting(item, m_state, QString(), QString());
     m_host.RefreshDialog();
 }
@@ -336,7 +352,8 @@ void CSerialController::RefreshStatusLine() {
     input.parityLabel = ParityLabelAt(m_state.GetParity());
     ITextBox& status = m_host.Box(ids::IDC_STATUS);
     m_shownModemLines = m_state.PortOpen ? m_port.ReadModemLines() : std::nullopt;
-    WriteStatusLine(status, BuildStatusText(input) + ModemLinesText(m_shownModemLines),
+    WriteStatusLine(status,
+                    BuildStatusText(input) + ModemLinesText(m_shownModemLines) + RemoteStatusText(),
                     m_statusColours);
     // Leave no line selected and the first line in view.
     status.SetSel(0, 0);
@@ -396,6 +413,10 @@ void CSerialController::TryReconnect() {
 }
 
 void CSerialController::ExtendedConnectionCommand(int id) {
+    if (id == ids::kExtRemotePorts) {
+        EditRemotePorts();
+        return;
+    }
     const ExtendedEffect effect = ApplyExtendedCommand(id, m_state);
     switch (effect) {
     case ExtendedEffect::Reconnect:
@@ -525,6 +546,7 @@ void CSerialController::OnTimerTick() {
                           QString::fromUtf16(texts::kExtLogWriteFailed)
                               .arg(m_state.Extended.LogPath(), ErrorText(error)));
     }
+    RemoteTick();
     // Input lines change without an event: the status line follows them here, only on a
     // device that reports them.
     if (m_state.PortOpen) {
@@ -547,7 +569,9 @@ void CSerialController::ApplyCommandLine(const CommandLineRequest& request) {
         for (int i = 0; i < m_port.GetPortCount(); ++i) {
             listed.push_back(m_port.GetPortName(i));
         }
-        m_state.SelectedPortFileName = ResolvePortArgument(*port, listed);
+        if (!SelectCommandLineAddress(*port)) {
+            m_state.SelectedPortFileName = ResolvePortArgument(*port, listed);
+        }
         m_reconnect.OnUserChange();
         SaveSetting(SaveItem::SelectedPortFileName, m_state, QString(), QString());
     }

@@ -3,6 +3,7 @@
 #include "core/CommandLineRequest.h"
 #include "core/CommandMap.h"
 #include "display/CReceiveLog.h"
+#include "platform/sys/CNetPort.h"
 #include "platform/sys/CTermiosPort.h"
 #include "serial/ReconnectWatch.h"
 #include "serial/StatusLine.h"
@@ -79,6 +80,22 @@ private:
     void AfterOpen();
     bool OpenSelectedPort(int index);
     void PromptCustomBaudRate();
+    // Network ports (CSerialNetController.cpp).
+    void LoadRemotePortList();
+    void RebuildRemotePortList();
+    void EditRemotePorts();
+    bool ChangeSettingsInPlace();
+    // The selected port is a network port and open: a local port's arrival or removal
+    // leaves its connection as it is.
+    bool KeepsRemoteConnection() const;
+    QString RemoteStatusText();
+    // The receive thread's hang-up on a network port; true when handled.
+    bool OnRemoteHangUp();
+    void ScheduleRemoteRetry();
+    void TryRemoteRetry();
+    void RemoteTick();
+    // A network address given on the command line: listed for this run (not stored).
+    bool SelectCommandLineAddress(const QString& text);
 
     IDialogHost& m_host;
     IPrompts& m_prompts;
@@ -97,4 +114,9 @@ private:
     CReconnectWatch m_reconnect;
     int m_reconnectTries = 0;
     std::optional<CTermiosPort::ModemLines> m_shownModemLines;
+    QStringList m_storedRemotePorts;
+    QString m_commandLineAddress;
+    bool m_remoteRetrying = false; // the open in progress is a reconnect after a drop
+    bool m_retryScheduled = false;
+    CNetPort::Link m_shownLink = CNetPort::Link::Closed;
 };

@@ -65,6 +65,7 @@ TEST(ExtendedMenu, ShowsEveryOptionWithItsDefaultChecked) {
                                                       S(u"    7052 记录显示文本(.log)..."),
                                                       S(u"    -"),
                                                       S(u"    7053 停止记录 [g]"),
+                                                      S(u"  7300 网络串口…"),
                                                       S(u"  -"),
                                                       S(u"  7061 DTR置位"),
                                                       S(u"  7062 RTS置位"),

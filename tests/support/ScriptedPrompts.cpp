@@ -69,3 +69,21 @@ std::optional<COLORREF> ScriptedPrompts::ChooseColour(COLORREF initial, CustomCo
     }
     return answer.colour;
 }
+
+std::optional<QStringList> ScriptedPrompts::EditLines(const LinesRequest& request) {
+    Asked a;
+    a.kind = Kind::Lines;
+    a.caption = request.title;
+    a.text = request.hint;
+    a.lines = request;
+    asked.push_back(a);
+    if (linesAnswers.empty()) {
+        return std::nullopt;
+    }
+    const LinesAnswer answer = linesAnswers.front();
+    linesAnswers.pop_front();
+    if (answer.cancel) {
+        return std::nullopt;
+    }
+    return answer.lines;
+}

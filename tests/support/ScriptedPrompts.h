@@ -9,7 +9,7 @@
 // user closing the box would: No, Cancel, or nothing chosen.
 class ScriptedPrompts final : public IPrompts {
 public:
-    enum class Kind { Message, OpenFile, SaveFile, Colour };
+    enum class Kind { Message, OpenFile, SaveFile, Colour, Lines };
 
     struct Asked {
         Kind kind = Kind::Message;
@@ -20,6 +20,7 @@ public:
         FileDialogRequest file;
         COLORREF initialColour = 0;
         CustomColours customIn{};
+        LinesRequest lines;
     };
 
     std::deque<PromptResult> messageAnswers;
@@ -29,6 +30,11 @@ public:
         std::optional<CustomColours> customOut; // written back on success when set
     };
     std::deque<ColourAnswer> colourAnswers;
+    struct LinesAnswer {
+        bool cancel = false;
+        QStringList lines;
+    };
+    std::deque<LinesAnswer> linesAnswers;
     std::vector<Asked> asked;
 
     PromptResult MessageBox(const QString& text, const QString& caption, PromptIcon icon,
@@ -36,6 +42,7 @@ public:
     std::optional<QString> OpenFile(const FileDialogRequest& request) override;
     std::optional<QString> SaveFile(const FileDialogRequest& request) override;
     std::optional<COLORREF> ChooseColour(COLORREF initial, CustomColours& custom) override;
+    std::optional<QStringList> EditLines(const LinesRequest& request) override;
 
 private:
     std::optional<QString> NextFile();

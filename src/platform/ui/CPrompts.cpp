@@ -3,9 +3,14 @@
 #include "platform/ui/QtColour.h"
 
 #include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -160,4 +165,40 @@ std::optional<COLORREF> CPrompts::ChooseColour(COLORREF initial, CustomColours& 
         custom[static_cast<std::size_t>(i)] = FromQColor(QColorDialog::customColor(i));
     }
     return FromQColor(dialog.selectedColor());
+}
+
+QStringList SplitEditedLines(const QString& text) {
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty()) {
+            lines << trimmed;
+        }
+    }
+    return lines;
+}
+
+std::optional<QStringList> CPrompts::EditLines(const LinesRequest& request) {
+    QDialog dialog(m_owner);
+    dialog.setWindowTitle(request.title);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* hint = new QLabel(request.hint, &dialog);
+    hint->setWordWrap(true);
+    layout->addWidget(hint);
+    auto* edit = new QPlainTextEdit(&dialog);
+    edit->setObjectName(QStringLiteral("lines"));
+    edit->setPlainText(request.lines.join(QLatin1Char('\n')));
+    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    layout->addWidget(edit);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(m_texts.ok);
+    buttons->button(QDialogButtonBox::Cancel)->setText(m_texts.cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.resize(460, 260);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return SplitEditedLines(edit->toPlainText());
 }

@@ -29,6 +29,7 @@ public:
     std::optional<QString> OpenFile(const FileDialogRequest& request) override;
     std::optional<QString> SaveFile(const FileDialogRequest& request) override;
     std::optional<COLORREF> ChooseColour(COLORREF initial, CustomColours& custom) override;
+    std::optional<QStringList> EditLines(const LinesRequest& request) override;
 
 private:
     PromptTexts m_texts;
@@ -38,3 +39,6 @@ private:
 // The entries as one Qt name filter, joined by ";;": each is "label (patterns)", where a
 // parenthesised group ending the label is replaced by the patterns and "*.*" becomes "*".
 QString FileFilterString(const std::vector<FileFilterEntry>& filters);
+
+// The edited text as lines: each trimmed, empty ones dropped.
+QStringList SplitEditedLines(const QString& text);

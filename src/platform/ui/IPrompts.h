@@ -3,6 +3,7 @@
 #include "platform/model/Colour.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 #include <vector>
@@ -27,6 +28,13 @@ struct FileDialogRequest {
 
 using CustomColours = std::array<COLORREF, 16>;
 
+// A list of short texts edited one per line (network port addresses).
+struct LinesRequest {
+    QString title;
+    QString hint; // shown above the lines
+    QStringList lines;
+};
+
 // The modal questions and choosers of the main dialog. Each call blocks until the user
 // answers and runs on the UI thread only.
 class IPrompts {
@@ -42,4 +50,10 @@ public:
     // The chosen colour; nullopt when cancelled. `custom` is shown and, on success, updated
     // with the user's custom colours; it is left unchanged when cancelled.
     virtual std::optional<COLORREF> ChooseColour(COLORREF initial, CustomColours& custom) = 0;
+    // The lines as the user left them (empty lines dropped, each trimmed); nullopt when
+    // cancelled (also by a prompt set that has no such editor).
+    virtual std::optional<QStringList> EditLines(const LinesRequest& request) {
+        (void)request;
+        return std::nullopt;
+    }
 };
