@@ -957,6 +957,12 @@ inline constexpr char16_t kRemoteOverrun[] = u">>>[%1]服务器发来的协商�
 // Shown at the bottom of the receive box while a selection or a scroll holds its view during a
 // stream; a click on it returns to the end.
 inline constexpr char16_t kFollowPaused[] = u"已暂停跟随 ↓";
+// The boxes' names as a screen reader says them.
+inline constexpr char16_t kNameRecvBox[] = u"接收框";
+inline constexpr char16_t kNameHexBox[] = u"HEX框";
+inline constexpr char16_t kNameTextBox[] = u"文本框";
+inline constexpr char16_t kNameDelayBox[] = u"延时框";
+inline constexpr char16_t kNameStatusBox[] = u"状态栏";
 // ---- end receive box ----
 // A copy larger than the clipboard takes (%1: its characters).
 inline constexpr char16_t kCopyTooLarge[] =

@@ -142,6 +142,15 @@ void CMainDlg::SetupBoxFonts() {
     Box(ids::IDC_HEX_INPUT).SetCharFormat(format, FormatScope::Default);
     TextBox(ids::IDC_RECV)->SetLinkDetection(true);
     TextBox(ids::IDC_RECV)->SetHeldMark(QString::fromUtf16(texts::kFollowPaused));
+    const std::pair<int, const char16_t*> names[] = {{ids::IDC_RECV, texts::kNameRecvBox},
+                                                     {ids::IDC_HEX_INPUT, texts::kNameHexBox},
+                                                     {ids::IDC_TEXT_INPUT, texts::kNameTextBox},
+                                                     {ids::IDC_DELAY, texts::kNameDelayBox},
+                                                     {ids::IDC_STATUS, texts::kNameStatusBox}};
+    for (const auto& [id, name] : names) {
+        TextBox(id)->setAccessibleName(QString::fromUtf16(name));
+    }
+    TextBox(ids::IDC_RECV)->SetAccessibleReadOnly(true);
 
     // Drops on the three boxes, link clicks in the receive box, and the delay box's text
     // changes as its update notification.
@@ -299,6 +308,8 @@ void CMainDlg::CloseDialog() {
     // their calls into the UI thread are still served.
     m_serial->StopWorkers();
     WaitForWorkers(15000);
+    // The port goes back at once, whatever a log still writes.
+    m_serial->ReleasePort();
     DestroyWindow();
     QCoreApplication::exit(kExitCodeClosed);
 }

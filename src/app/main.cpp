@@ -1,6 +1,7 @@
 #include "app/CMainDlg.h"
 #include "app/CommandLine.h"
 #include "app/PromptTexts.h"
+#include "display/CReceiveLog.h"
 #include "platform/ui/QtTranslations.h"
 #include "serial/CSerialController.h"
 
@@ -53,5 +54,8 @@ int main(int argc, char* argv[]) {
         dialog.show();
         result = QApplication::exec();
     }
+    // The window and the port are gone; a log's writer may still be finishing its last write.
+    // It gets a while for that, but a stalled disk never keeps the process for long.
+    CReceiveLog::WaitForStoppedWriters(5000);
     return result;
 }

@@ -7,8 +7,8 @@
 #include <QString>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
-#include <thread>
 
 // What the continuous log holds.
 enum class LogKind {
@@ -22,8 +22,10 @@ LogKind LogKindForPath(const QString& path);
 // The continuous log: everything handed to Append is appended to one file by a writer thread
 // of its own, so a slow or full disk never stalls the receive thread. Append copies into a
 // bounded queue and returns; the writer writes what is queued as soon as it is there (so at
-// least once a second), and Stop writes the rest, forces it to the disk and closes. A write
-// error, or a queue the disk cannot keep up with, stops the log and leaves one error to take.
+// least once a second). Stop never waits for the disk: the writer is told to write the rest,
+// force it to the disk and close, and is left to finish that on its own (a stalled disk holds
+// only that thread). A write error, or a queue the disk cannot keep up with, stops the log and
+// leaves one error to take.
 class CReceiveLog {
 public:
     // Bytes queued before the log gives up on a disk that cannot keep up.
@@ -37,32 +39,31 @@ public:
     CReceiveLog& operator=(const CReceiveLog&) = delete;
 
     // Stops a running log, opens the file to append to and starts the writer. 0 on success,
-    // else the errno of the open (nothing runs then). UI thread.
+    // else the result of CAppendFile::Open (nothing runs then). UI thread.
     int Start(const QString& path, LogKind kind);
-    // Writes what is queued, syncs and closes; waits for the writer. No effect when off. UI
-    // thread.
+    // Tells the writer to write what is queued, sync and close, and returns at once. No effect
+    // when off. UI thread.
     void Stop();
-    bool IsOn() const { return m_on.load(); }
+    bool IsOn() const;
     LogKind Kind() const { return m_kind.load(); }
     QString Path() const;
 
     // Queues bytes for the file; never waits for the disk. No effect when off. Any thread.
     void Append(QByteArrayView bytes);
     // The error that stopped the log (an errno, or kTooSlow), once; 0 when none. Any thread.
-    int TakeError() { return m_error.exchange(0); }
+    int TakeError();
+
+    // Waits up to timeoutMs for every writer that Stop left to finish (at the end of the
+    // process, after the window and the port are gone); true when none is left.
+    static bool WaitForStoppedWriters(int timeoutMs);
 
 private:
-    void WriterLoop() noexcept;
+    struct Writer;
+    static void WriterLoop(std::shared_ptr<Writer> writer) noexcept;
 
-    std::atomic<bool> m_on{false};
+    std::atomic<bool> m_on{false}; // a writer is current (it may have failed since)
     std::atomic<LogKind> m_kind{LogKind::Raw};
-    std::atomic<int> m_error{0};
-    mutable std::mutex m_mutex; // guards the queue, the flags below and the path
-    std::condition_variable m_wake;
-    QByteArray m_queue;
-    bool m_stopping = false;
-    bool m_writerWaiting = false;
+    mutable std::mutex m_mutex; // guards the current writer and the path
+    std::shared_ptr<Writer> m_writer;
     QString m_path;
-    CAppendFile m_file; // the writer thread's while it runs
-    std::thread m_writer;
 };

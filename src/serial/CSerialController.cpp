@@ -509,6 +509,14 @@ void CSerialController::StartLog(bool raw) {
     m_host.UpdateTitle();
 }
 
+void CSerialController::ReleasePort() {
+    m_log.Stop();
+    if (m_port.IsOpen()) {
+        m_port.Close();
+    }
+    m_state.PortOpen = false;
+}
+
 void CSerialController::StopLog(bool report) {
     m_log.Stop();
     m_state.Extended.LogOn = false;

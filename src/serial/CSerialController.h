@@ -65,6 +65,8 @@ public:
     // and stored, the rate selected (a rate no row has as the custom rate) and stored, the
     // other line settings selected and stored, then the port opened when asked.
     void ApplyCommandLine(const CommandLineRequest& request);
+    // Closes the port and stops the log without waiting for its disk (the window is closing).
+    void ReleasePort();
     CReceiveLog& ReceiveLog() { return m_log; }
 
 private:

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <pthread.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -131,6 +132,8 @@ void LogText(CReceiveLog* log, const QString& text) {
 
 void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state,
                        CReceiveLog* log) noexcept {
+    // Named, so a thread listing (top -H, a debugger) tells it from the senders.
+    pthread_setname_np(pthread_self(), "nivra-recv");
     state.RecvEnded = false;
     CReceivePipeline pipeline;
     std::array<char, kReadSize> buffer{};

@@ -4,6 +4,7 @@
 #include "app/ExtendedMenu.h"
 #include "core/AppState.h"
 #include "core/ControlIds.h"
+#include "display/CReceiveLog.h"
 #include "persist/CPersistController.h"
 #include "persist/CRegSettingsKey.h"
 #include "platform/ui/CTextBox.h"
@@ -253,6 +254,7 @@ TEST_F(ExtendedOptionsTest, ContinuousLogsKeepEveryByteAcrossCloseAndReopen) {
     ASSERT_TRUE(WaitUntil([&] { return ReadAll(raw).size() == sent.size(); }, 20000));
     Choose(ids::kExtLogStop);
     EXPECT_FALSE(g_state.Extended.LogOn);
+    ASSERT_TRUE(CReceiveLog::WaitForStoppedWriters(10000));
     EXPECT_EQ(ReadAll(raw), sent);
     EXPECT_FALSE(m_dlg->windowTitle().contains(U(texts::kExtTitleLogging)));
 
@@ -277,6 +279,7 @@ TEST_F(ExtendedOptionsTest, ContinuousLogsKeepEveryByteAcrossCloseAndReopen) {
     ASSERT_TRUE(m_pair.WriteFar("!"));
     ASSERT_TRUE(WaitUntil([&] { return ReadAll(shown + ".log").size() == 7 + 12; }));
     Choose(ids::kExtLogStop);
+    ASSERT_TRUE(CReceiveLog::WaitForStoppedWriters(10000));
     EXPECT_EQ(ReadAll(shown + ".log"), QByteArray("before\n\xE4\xBD\xA0\xE5\xA5\xBD \nend!"));
 }
 

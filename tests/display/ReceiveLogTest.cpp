@@ -51,6 +51,7 @@ TEST(ReceiveLog, AppendsEveryReadAndKeepsWhatWasThere) {
     EXPECT_TRUE(WaitUntil([&] { return ReadAll(path) == expected; }));
     log.Stop();
     EXPECT_FALSE(log.IsOn());
+    ASSERT_TRUE(CReceiveLog::WaitForStoppedWriters(10000));
     EXPECT_EQ(ReadAll(path), expected);
     EXPECT_EQ(log.TakeError(), 0);
     struct stat st {};
@@ -60,6 +61,7 @@ TEST(ReceiveLog, AppendsEveryReadAndKeepsWhatWasThere) {
     ASSERT_EQ(log.Start(path, LogKind::Text), 0);
     log.Append("again");
     log.Stop();
+    ASSERT_TRUE(CReceiveLog::WaitForStoppedWriters(10000));
     EXPECT_EQ(ReadAll(path), expected + "again");
     // A new file is private to the user.
     const QString fresh = dir.filePath("new.log");
@@ -105,6 +107,7 @@ TEST(ReceiveLog, FollowsALinkOnlyToAFileOfItsOwnUser) {
     ASSERT_EQ(log.Start(dir.filePath("link-to-mine.log"), LogKind::Text), 0);
     log.Append("new\n");
     log.Stop();
+    ASSERT_TRUE(CReceiveLog::WaitForStoppedWriters(10000));
     EXPECT_EQ(ReadAll(mine), QByteArray("old\nnew\n"));
 
     if (geteuid() != 0) {

@@ -11,8 +11,6 @@
 #include "support/PtyPair.h"
 #include "support/QtPrint.h"
 
-#include <QFile>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,33 +56,22 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_pair.IsRunning());
         ASSERT_TRUE(m_port.Open(m_pair.PortPath(), 115200, 8, 0, 0, 0));
-        const std::vector<int> before = probe::ThreadIds();
+        m_before = probe::ThreadIds();
         ASSERT_TRUE(LaunchReceiveThread(m_host, m_port, m_state));
-        for (int id : probe::ThreadIds()) {
-            if (std::find(before.begin(), before.end(), id) == before.end()) {
-                m_threads.push_back(id);
-            }
-        }
     }
-    // Until the receive thread has slept through `waits` more of its waits for input.
+    // Until the receive thread this test started has slept through `waits` more of its waits
+    // for input.
     bool ReceiverWaited(long waits) {
-        // A sanitizer's runtime may start a thread of its own beside the first one we start:
-        // the receive thread is the one that waits in poll.
-        int receiver = m_threads.size() == 1 ? m_threads[0] : -1;
-        for (int i = 0; receiver < 0 && i < 200; ++i) {
-            for (int id : m_threads) {
-                QFile call(QStringLiteral("/proc/self/task/%1/syscall").arg(id));
-                const QByteArray number =
-                    call.open(QIODevice::ReadOnly) ? call.readAll().split(' ').value(0) : "";
-                if (number == "7" || number == "271") { // poll, ppoll
+        int receiver = -1;
+        WaitFor([&] {
+            for (int id : probe::ThreadIds()) {
+                if (std::find(m_before.begin(), m_before.end(), id) == m_before.end() &&
+                    probe::ThreadName(id) == "nivra-recv") {
                     receiver = id;
                 }
             }
-            std::this_thread::sleep_for(10ms);
-        }
-        if (receiver < 0) {
-            return false;
-        }
+            return receiver >= 0;
+        });
         const long start = probe::VoluntarySwitches(receiver);
         return start >= 0 &&
                WaitFor([&] { return probe::VoluntarySwitches(receiver) >= start + waits; });
@@ -107,7 +94,7 @@ protected:
     CSerialPort m_port;
     AppState m_state;
     CTestHost m_host;
-    std::vector<int> m_threads; // started by the launch: the receive thread
+    std::vector<int> m_before; // the threads before the receive thread was started
 };
 
 } // namespace

@@ -426,13 +426,20 @@ TEST_F(GuiEndToEndTest, AMouseSelectionIsThePrimarySelectionUpToASensibleSize) {
     ASSERT_NO_FATAL_FAILURE(OpenPort());
     const QByteArray few = rig::NumberedLines(0, 40, false);
     ASSERT_TRUE(m_pair->WriteFar(few));
+    // All of it shown first (the whole box by the clipboard), then dragged over.
+    ASSERT_TRUE(m_app->Click(ids::IDC_RECV));
+    QString shown;
+    ASSERT_TRUE(PollUntil([&] {
+        m_app->Key({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+        return (shown = m_app->Clipboard()).endsWith(QString::fromLatin1(few.right(37)));
+    })) << shown.toStdString();
     QString primary;
     EXPECT_TRUE(PollUntil([&] {
         m_app->Drag(ids::IDC_RECV, QPointF(0.02, 0.05), QPointF(0.6, 0.5));
         primary = m_app->Primary();
         return primary.size() > 37 && primary.contains(u'\n');
     })) << primary.toStdString();
-    EXPECT_TRUE(QString::fromLatin1(few).contains(primary)) << primary.toStdString();
+    EXPECT_TRUE(shown.contains(primary)) << primary.toStdString();
 
     // Past 8 M characters no selection is offered.
     QByteArray many;

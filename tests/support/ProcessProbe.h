@@ -87,6 +87,12 @@ inline std::vector<int> ThreadIds() {
     return ids;
 }
 
+// The thread's name (its comm); empty when it has gone.
+inline std::string ThreadName(int tid) {
+    QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(tid));
+    return comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed().toStdString() : std::string();
+}
+
 // How many times the thread has blocked of its own accord (each wait in poll() that it
 // sleeps through counts once); -1 when it has gone.
 inline long VoluntarySwitches(int tid) {

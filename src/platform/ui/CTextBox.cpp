@@ -1,5 +1,6 @@
 #include "platform/ui/CTextBox.h"
 
+#include "platform/ui/CTextBoxAccessible.h"
 #include "platform/ui/CTextBoxOpScope.h"
 #include "platform/ui/QtColour.h"
 
@@ -51,6 +52,7 @@ CTextBox::CTextBox(const TextBoxOptions& options, QWidget* parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAcceptDrops(true);
     setAcceptDrops(true);
+    CTextBoxAccessible::Install();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(!options.singleLine && options.verticalScrollBar
                                    ? Qt::ScrollBarAsNeeded
@@ -178,7 +180,9 @@ void CTextBox::AppendNow(QStringView text, bool scrollToBottom, const std::vecto
     const bool hold = ViewHeld();
     const qsizetype oldTop = TopLine();
     const qsizetype firstChanged = m_doc.LineCount() - 1; // the last line may re-wrap
+    const qsizetype before = m_doc.Length();
     const qsizetype appended = m_doc.Append(text, spans, m_defaultIndex);
+    AccessibleEdit(before, QString(), AccessibleText(before, m_doc.Length()));
     TextChanged(false);
     AfterAppend(appended);
     // The scroll bar and the pixels follow once per frame (FlushAppendedView).
@@ -245,7 +249,11 @@ void CTextBox::ReplaceSel(const QString& text, bool undoable) {
 
 void CTextBox::EmptyNow(bool undoable) {
     const qsizetype removed = m_doc.Length();
+    const QString told = AccessibleText(0, removed);
     m_doc.Empty(undoable);
+    if (removed > 0) {
+        AccessibleEdit(0, told, QString());
+    }
     if (removed >= kTrimAfterRemoving) {
         malloc_trim(0);
     }
@@ -277,6 +285,7 @@ void CTextBox::SetText(const QString& text) {
     OnUiLater([=, this] {
         CTextBoxOpScope scope(*this);
         const qsizetype removed = m_doc.Length();
+        const QString told = AccessibleText(0, removed);
         m_doc.Clear();
         if (removed >= kTrimAfterRemoving) {
             malloc_trim(0);
@@ -289,6 +298,9 @@ void CTextBox::SetText(const QString& text) {
             m_doc.Replace(0, 0, cut, m_defaultIndex, CTextDoc::Edit::Silent);
         }
         TextChanged();
+        if (removed > 0 || !cut.isEmpty()) {
+            AccessibleEdit(0, told, AccessibleText(0, m_doc.Length()));
+        }
         m_anchor = m_caret = 0;
         m_goalX = -1;
         SyncScrollBar();

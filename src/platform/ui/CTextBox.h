@@ -165,6 +165,9 @@ public:
     bool HeldMarkShown() const;
     // The mark's rectangle in viewport coordinates (empty while it is not shown).
     QRect HeldMarkRect() const;
+    // To a screen reader the box is read-only (its edits refused) even where the user may
+    // type into it. UI thread.
+    void SetAccessibleReadOnly(bool readOnly) { m_accessibleReadOnly = readOnly; }
     // UI thread: the text of [from, to) with LF line ends as a copy puts it, if no edit or
     // clear came since the model's edit count was `edits` (else nothing).
     std::optional<QString> CopyText(qsizetype from, qsizetype to, std::uint64_t edits) const;
@@ -213,6 +216,7 @@ protected:
 
 private:
     friend class CTextBoxOpScope;
+    friend class CTextBoxAccessible;
 
     // The interface counts in int; a capture past its range answers with the largest value
     // instead of a wrapped, negative one.
@@ -293,6 +297,12 @@ private:
     void EmptyNow(bool undoable);
     void RemoveRange(qsizetype from, qsizetype to, CTextDoc::Edit edit);
     void TextChanged(bool repaint = true);
+    // Tells a listening screen reader (CTextBoxAccessible.cpp): text at pos replaced (the
+    // texts bounded, a flood is not read out whole), the caret and selection moved.
+    void AccessibleEdit(qsizetype pos, const QString& removed, const QString& inserted);
+    void AccessibleCaret();
+    // The removed text as an event carries it: nothing while no screen reader listens.
+    QString AccessibleText(qsizetype from, qsizetype to) const;
     qsizetype Target(Move move, qsizetype from);
     qsizetype WordStart(qsizetype pos) const;
     qsizetype WordEnd(qsizetype pos) const;
@@ -372,7 +382,9 @@ private:
     QString m_preedit;
     bool m_preeditHidden = false;
     QString m_heldMark;
-    bool m_heldArrived = false; // text arrived since the view began to hold
+    bool m_accessibleReadOnly = false;
+    DocRange m_toldSelection{-1, -1}; // the selection a screen reader was last told of
+    bool m_heldArrived = false;       // text arrived since the view began to hold
     bool m_mouseSelecting = false;
     bool m_wordSelecting = false;
     DocRange m_wordAnchor;

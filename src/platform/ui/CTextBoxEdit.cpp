@@ -61,8 +61,10 @@ void CTextBox::ReplaceSelection(QStringView text, CTextDoc::Edit edit) {
     }
     qsizetype inserted = 0;
     if (!text.isEmpty() || to > from) {
+        const QString told = AccessibleText(from, to);
         inserted = m_doc.Replace(from, to, text, m_defaultIndex, edit);
         TextChanged();
+        AccessibleEdit(from, told, AccessibleText(from, from + inserted));
     }
     m_anchor = m_caret = from + inserted;
     m_goalX = -1;
@@ -99,6 +101,7 @@ void CTextBox::DoUndo(bool redo) {
         return;
     }
     TextChanged();
+    AccessibleEdit(range->start, QString(), AccessibleText(range->start, range->end));
     // The caret after the restored text, no selection: the box follows the stream again.
     m_anchor = m_caret = std::clamp<qsizetype>(range->end, 0, m_doc.Length());
     m_goalX = -1;

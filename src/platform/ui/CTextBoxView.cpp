@@ -233,6 +233,7 @@ QRect CTextBox::cursorRect() const {
 
 void CTextBox::CaretMoved(bool repaint) {
     RestartBlink();
+    AccessibleCaret();
     if (repaint) {
         viewport()->update();
     }
