@@ -77,10 +77,7 @@ void CDisplayController::RunCommand(CommandHandler handler, int notifyCode, int 
         ToggleRecvView();
         return;
     case H::ExtendedOption:
-        // The receive thread and the senders read the options as they go; the store follows.
-        if (ApplyExtendedCommand(id, m_state) == ExtendedEffect::Stored) {
-            SaveExtendedCommand(id, m_state);
-        }
+        ExtendedOptionCommand(id);
         return;
     case H::ToggleDisableTerminalAll:
         ToggleOptionCommand(OptionFlag::DisableTerminalAll, true);
@@ -152,6 +149,25 @@ void CDisplayController::SetBoxColour(ITextBox& box, COLORREF colour, ColourTarg
         box.SetCharFormat(format, FormatScope::Default);
     } else {
         box.SetCharFormat(format, FormatScope::Selection);
+    }
+}
+
+void CDisplayController::ExtendedOptionCommand(int id) {
+    // The receive thread and the senders read the options as they go; the store follows.
+    ExtendedEffect effect = ApplyExtendedCommand(id, m_state);
+    if (effect == ExtendedEffect::AskNumber) {
+        const OptionRow* row = FindOptionRow(id);
+        const int value = OptionValue(*row, m_state.Extended);
+        const std::optional<int> chosen = m_prompts.AskNumber(
+            {QString::fromUtf16(texts::kMenuExtended), QString::fromUtf16(row->label).arg(value),
+             value, row->min, row->max});
+        if (!chosen || *chosen == value || !SetOptionValue(*row, m_state.Extended, *chosen)) {
+            return;
+        }
+        effect = ExtendedEffect::Stored;
+    }
+    if (effect == ExtendedEffect::Stored) {
+        SaveExtendedCommand(id, m_state);
     }
 }
 

@@ -23,6 +23,8 @@ public:
     void ApplyStoredColours();
     void SetBoxColour(ITextBox& box, COLORREF colour, ColourTarget which, bool wholeBox);
     void ColourCommand(int id);
+    // A row of the option table: chosen (a Number asked for), then stored.
+    void ExtendedOptionCommand(int id);
     void RestoreDefaultColours();
     void ClearBoxCommand();
     void ClearAllBoxesCommand();

@@ -87,3 +87,18 @@ std::optional<QStringList> ScriptedPrompts::EditLines(const LinesRequest& reques
     }
     return answer.lines;
 }
+
+std::optional<int> ScriptedPrompts::AskNumber(const NumberRequest& request) {
+    Asked a;
+    a.kind = Kind::Number;
+    a.caption = request.title;
+    a.text = request.label;
+    a.number = request;
+    asked.push_back(a);
+    if (numberAnswers.empty()) {
+        return std::nullopt;
+    }
+    const std::optional<int> answer = numberAnswers.front();
+    numberAnswers.pop_front();
+    return answer;
+}

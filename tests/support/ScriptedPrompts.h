@@ -9,7 +9,7 @@
 // user closing the box would: No, Cancel, or nothing chosen.
 class ScriptedPrompts final : public IPrompts {
 public:
-    enum class Kind { Message, OpenFile, SaveFile, Colour, Lines };
+    enum class Kind { Message, OpenFile, SaveFile, Colour, Lines, Number };
 
     struct Asked {
         Kind kind = Kind::Message;
@@ -21,6 +21,7 @@ public:
         COLORREF initialColour = 0;
         CustomColours customIn{};
         LinesRequest lines;
+        NumberRequest number;
     };
 
     std::deque<PromptResult> messageAnswers;
@@ -35,6 +36,7 @@ public:
         QStringList lines;
     };
     std::deque<LinesAnswer> linesAnswers;
+    std::deque<std::optional<int>> numberAnswers; // nullopt cancels
     std::vector<Asked> asked;
 
     PromptResult MessageBox(const QString& text, const QString& caption, PromptIcon icon,
@@ -43,6 +45,7 @@ public:
     std::optional<QString> SaveFile(const FileDialogRequest& request) override;
     std::optional<COLORREF> ChooseColour(COLORREF initial, CustomColours& custom) override;
     std::optional<QStringList> EditLines(const LinesRequest& request) override;
+    std::optional<int> AskNumber(const NumberRequest& request) override;
 
 private:
     std::optional<QString> NextFile();

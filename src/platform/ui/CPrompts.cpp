@@ -6,11 +6,13 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -201,4 +203,19 @@ std::optional<QStringList> CPrompts::EditLines(const LinesRequest& request) {
         return std::nullopt;
     }
     return SplitEditedLines(edit->toPlainText());
+}
+
+std::optional<int> CPrompts::AskNumber(const NumberRequest& request) {
+    QInputDialog dialog(m_owner);
+    dialog.setWindowTitle(request.title);
+    dialog.setLabelText(request.label);
+    dialog.setInputMode(QInputDialog::IntInput);
+    dialog.setIntRange(request.min, request.max);
+    dialog.setIntValue(request.value);
+    dialog.setOkButtonText(m_texts.ok);
+    dialog.setCancelButtonText(m_texts.cancel);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return std::clamp(dialog.intValue(), request.min, request.max);
 }

@@ -30,6 +30,7 @@ public:
     std::optional<QString> SaveFile(const FileDialogRequest& request) override;
     std::optional<COLORREF> ChooseColour(COLORREF initial, CustomColours& custom) override;
     std::optional<QStringList> EditLines(const LinesRequest& request) override;
+    std::optional<int> AskNumber(const NumberRequest& request) override;
 
 private:
     PromptTexts m_texts;

@@ -320,9 +320,8 @@ std::uint16_t CTextDoc::StyleAt(qsizetype pos) const {
 
 void CTextDoc::Restyle(qsizetype from, qsizetype to,
                        const std::function<RunStyle(RunStyle)>& change) {
-    for (const StyledSpan& s : Spans(from, to)) {
-        m_store.SetFormat(s.start, s.end, StyleIndex(change(Style(s.style))));
-    }
+    m_store.MapFormats(from, to,
+                       [&](std::uint16_t style) { return StyleIndex(change(Style(style))); });
 }
 
 // ---- lines ----

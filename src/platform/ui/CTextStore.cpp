@@ -1,6 +1,7 @@
 #include "platform/ui/CTextStore.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -425,6 +426,59 @@ void CTextStore::MergeRuns() {
     const auto end = std::unique(m_runs.begin(), m_runs.end(),
                                  [](const Run& a, const Run& b) { return a.format == b.format; });
     m_runs.erase(end, m_runs.end());
+}
+
+void CTextStore::MapFormats(qsizetype from, qsizetype to,
+                            const std::function<std::uint16_t(std::uint16_t)>& fn) {
+    from = std::clamp<qsizetype>(from, 0, m_length);
+    to = std::clamp<qsizetype>(to, from, m_length);
+    if (from == to) {
+        return;
+    }
+    // The runs before the range stay, those inside are mapped, the one holding `to` goes on
+    // after it in its own format; neighbours of one format are joined as they are written.
+    const auto first = std::upper_bound(m_runs.begin(), m_runs.end(), from,
+                                        [](qsizetype p, const Run& r) { return p < r.start; });
+    const auto last = std::lower_bound(first, m_runs.end(), to,
+                                       [](const Run& r, qsizetype p) { return r.start < p; });
+    const std::uint16_t before = first == m_runs.begin() ? 0 : (first - 1)->format;
+    const std::uint16_t atTo = last == m_runs.begin() ? 0 : (last - 1)->format;
+    std::vector<Run> out;
+    out.reserve(m_runs.size() + 2);
+    const auto put = [&out](Run run) {
+        if (!out.empty() && out.back().start == run.start) {
+            out.back().format = run.format;
+            if (out.size() > 1 && out[out.size() - 2].format == run.format) {
+                out.pop_back();
+            }
+        } else if (out.empty() || out.back().format != run.format) {
+            out.push_back(run);
+        }
+    };
+    for (auto it = m_runs.begin(); it != first; ++it) {
+        put(*it);
+    }
+    // Memoised: a coloured log has many runs but few formats.
+    std::unordered_map<std::uint16_t, std::uint16_t> mapped;
+    const auto map = [&](std::uint16_t format) {
+        const auto [at, added] = mapped.try_emplace(format, 0);
+        if (added) {
+            at->second = fn(format);
+        }
+        return at->second;
+    };
+    put(Run{from, map(before)});
+    for (auto it = first; it != last; ++it) {
+        put(Run{it->start, map(it->format)});
+    }
+    if (to < m_length) {
+        put(Run{to, last != m_runs.end() && last->start == to ? last->format : atTo});
+        for (auto it = last != m_runs.end() && last->start == to ? last + 1 : last;
+             it != m_runs.end(); ++it) {
+            put(*it);
+        }
+    }
+    m_runs = std::move(out);
 }
 
 void CTextStore::SetFormat(qsizetype from, qsizetype to, std::uint16_t format) {

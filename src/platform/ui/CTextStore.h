@@ -51,6 +51,10 @@ public:
     std::vector<Run> RunsIn(qsizetype from, qsizetype to) const;
     // Sets the format of [from, to).
     void SetFormat(qsizetype from, qsizetype to, std::uint16_t format);
+    // Gives every character of [from, to) the format fn makes of its own, in one pass over
+    // the runs of the range (fn is asked once per run).
+    void MapFormats(qsizetype from, qsizetype to,
+                    const std::function<std::uint16_t(std::uint16_t)>& fn);
 
     // Moves chunks outside [keepFrom, keepTo), except the last, to the scratch file while the
     // resident text exceeds budget bytes. A chunk read back by Text or an edit is resident

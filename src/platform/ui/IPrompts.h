@@ -35,6 +35,15 @@ struct LinesRequest {
     QStringList lines;
 };
 
+// A whole number in [min, max] (an option's value), value to start from.
+struct NumberRequest {
+    QString title;
+    QString label; // shown above the number
+    int value = 0;
+    int min = 0;
+    int max = 0;
+};
+
 // The modal questions and choosers of the main dialog. Each call blocks until the user
 // answers and runs on the UI thread only.
 class IPrompts {
@@ -53,6 +62,12 @@ public:
     // The lines as the user left them (empty lines dropped, each trimmed); nullopt when
     // cancelled (also by a prompt set that has no such editor).
     virtual std::optional<QStringList> EditLines(const LinesRequest& request) {
+        (void)request;
+        return std::nullopt;
+    }
+    // The number the user chose, within the range; nullopt when cancelled (also by a prompt
+    // set that has no such question).
+    virtual std::optional<int> AskNumber(const NumberRequest& request) {
         (void)request;
         return std::nullopt;
     }

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QTimer>
 #include <algorithm>
@@ -17,13 +18,18 @@
 
 namespace {
 
-// Runs `act` on the modal dialog that the next prompt opens.
+// Runs `act` on the modal dialog that the next prompt opens, once it is up.
 template <typename Dialog, typename Act> void OnNextModal(Act act) {
-    QTimer::singleShot(50, [act] {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
         if (auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
             act(d);
         }
     });
+    poll->start();
 }
 
 TEST(Prompts, YesNoBoxShowsTheTextsAndReportsTheButtonChosen) {
@@ -82,6 +88,24 @@ TEST(Prompts, ColourDialogHandsTheCustomColoursInAndOut) {
     });
     EXPECT_EQ(prompts.ChooseColour(Rgb(0, 0, 0), custom), std::nullopt);
     EXPECT_EQ(custom, before); // a cancelled dialog changes nothing
+}
+
+TEST(Prompts, NumberQuestionKeepsToItsRangeAndCancels) {
+    CPrompts prompts(MainPromptTexts());
+    const NumberRequest request{QStringLiteral("t"), QStringLiteral("n: %1").arg(5), 5, 0, 100};
+    OnNextModal<QInputDialog>([](QInputDialog* d) {
+        EXPECT_EQ(d->intValue(), 5);
+        EXPECT_EQ(d->labelText(), QStringLiteral("n: 5"));
+        EXPECT_EQ(d->okButtonText(), QString::fromUtf16(texts::kButtonOk));
+        d->setIntValue(250); // past the top: the dialog holds it to 100
+        d->accept();
+    });
+    EXPECT_EQ(prompts.AskNumber(request), std::optional(100));
+    OnNextModal<QInputDialog>([](QInputDialog* d) {
+        d->setIntValue(7);
+        d->reject();
+    });
+    EXPECT_EQ(prompts.AskNumber(request), std::nullopt);
 }
 
 TEST(Prompts, FileFiltersBecomeQtNameFilters) {

@@ -202,3 +202,49 @@ TEST(TextStoreFullDisk, KeepsEverythingInMemory) {
 }
 
 } // namespace
+
+// Restyling maps the formats of a range in one pass: against a per-character reference over
+// many runs, ranges at run edges and inside runs, at the ends of the text, with neighbours of
+// one format joined.
+TEST(TextStore, MapFormatsMatchesAReference) {
+    std::mt19937 rng(12);
+    CTextStore store(512);
+    std::vector<int> ref;
+    for (int i = 0; i < 3000; ++i) {
+        const auto format = static_cast<std::uint16_t>(rng() % 6);
+        const int n = 1 + static_cast<int>(rng() % 7);
+        store.Append(QString(n, u'x'), format);
+        ref.insert(ref.end(), static_cast<size_t>(n), format);
+    }
+    const auto size = static_cast<qsizetype>(ref.size());
+    for (int step = 0; step < 300; ++step) {
+        qsizetype from = rng() % (size + 1);
+        qsizetype to = from + rng() % (step % 10 == 0 ? size : 40);
+        if (step % 25 == 0) {
+            from = 0;
+            to = size;
+        }
+        const unsigned salt = rng() % 5;
+        const auto fn = [salt](std::uint16_t f) {
+            return static_cast<std::uint16_t>((f * 3 + salt) % 6);
+        };
+        store.MapFormats(from, to, fn);
+        for (qsizetype i = from; i < std::min(to, size); ++i) {
+            ref[static_cast<size_t>(i)] =
+                fn(static_cast<std::uint16_t>(ref[static_cast<size_t>(i)]));
+        }
+        if (step % 30 == 0) {
+            for (qsizetype i = 0; i < size; ++i) {
+                ASSERT_EQ(store.FormatAt(i), ref[static_cast<size_t>(i)]) << step << " " << i;
+            }
+            const std::vector<CTextStore::Run> runs = store.RunsIn(0, size);
+            for (std::size_t i = 1; i < runs.size(); ++i) {
+                ASSERT_NE(runs[i].format, runs[i - 1].format) << "neighbours are joined";
+                ASSERT_LT(runs[i - 1].start, runs[i].start);
+            }
+        }
+    }
+    for (qsizetype i = 0; i < size; ++i) {
+        ASSERT_EQ(store.FormatAt(i), ref[static_cast<size_t>(i)]) << i;
+    }
+}
