@@ -150,7 +150,7 @@ void CMainDlg::SetupBoxFonts() {
     for (const auto& [id, name] : names) {
         TextBox(id)->setAccessibleName(QString::fromUtf16(name));
     }
-    TextBox(ids::IDC_RECV)->SetAccessibleReadOnly(true);
+    TextBox(ids::IDC_RECV)->SetShowsReceived(true);
 
     // Drops on the three boxes, link clicks in the receive box, and the delay box's text
     // changes as its update notification.

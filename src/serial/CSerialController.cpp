@@ -12,6 +12,7 @@
 #include "platform/ui/IPrompts.h"
 #include "platform/ui/InputState.h"
 #include "res/Texts.h"
+#include "serial/BusyHolderLine.h"
 #include "serial/CSerialPort.h"
 #include "serial/CustomBaudRate.h"
 #include "serial/ModemLinesText.h"
@@ -85,6 +86,17 @@ bool CSerialController::OpenSelectedPort(int index) {
     }
     // One line per failed attempt, never a box: the status line alone shows only the
     // closed mark.
+    if (m_port.LastOpenError() == CTermiosPort::OpenError::Busy) {
+        // The holder is looked up in /proc, which can stall: off this thread, with a deadline.
+        const OpenAttempt attempt{m_port.LastOpenError(), m_state.GetBaudRate(),
+                                  m_state.GetDataBits(), m_state.GetStopBits(),
+                                  m_state.GetFlowMode()};
+        const QString device = CSerialPort::DevicePath(name);
+        SayBusyFailure(
+            *this, attempt, [device] { return FindDeviceHolder(device); },
+            [this](const QString& line) { AppendFormatToBox(m_host.Box(ids::IDC_RECV), line); });
+        return false;
+    }
     AppendFormatToBox(m_host.Box(ids::IDC_RECV),
                       OpenFailureLineFor(m_port, name, m_state.GetBaudRate(), m_state.GetDataBits(),
                                          m_state.GetStopBits(), m_state.GetFlowMode()));

@@ -23,7 +23,8 @@ struct OpenAttempt {
 QString OpenFailureLine(const OpenAttempt& attempt, const std::optional<DeviceHolder>& holder);
 
 // The line for the port's last failed open of portName with these settings; looks the holder
-// of a busy device up in /proc. UI thread (it reads the port's last open error).
+// of a busy device up in /proc, waiting for it (the dialog uses SayBusyFailure instead). The
+// thread that opened the port (it reads the port's last open error).
 QString OpenFailureLineFor(const CSerialPort& port, const QString& portName, std::uint32_t baudRate,
                            int dataBits, int stopBits, int flowMode);
 

@@ -337,10 +337,12 @@ TEST_F(MainDlgTest, PortHeldByAnotherProcessStaysClosed) {
     m_dlg->Box(ids::IDC_RECV).SetText(QString());
     m_dlg->OnOpenClose();
     EXPECT_FALSE(g_state.PortOpen);
-    // The line names the holder (this test program's child).
-    EXPECT_TRUE(
-        Text(*m_dlg, ids::IDC_RECV).endsWith(QStringLiteral(", PID %1)\r").arg(holder.Pid())))
-        << Text(*m_dlg, ids::IDC_RECV).toStdString();
+    // The line names the holder (this test program's child), once the lookup that runs off
+    // the UI thread has found it.
+    EXPECT_TRUE(WaitUntil([&] {
+        return Text(*m_dlg, ids::IDC_RECV)
+            .endsWith(QStringLiteral(", PID %1)\r").arg(holder.Pid()));
+    })) << Text(*m_dlg, ids::IDC_RECV).toStdString();
     EXPECT_TRUE(Text(*m_dlg, ids::IDC_STATUS).startsWith(QString::fromUtf16(u"☆")));
     holder.Release();
     m_dlg->OnOpenClose();

@@ -463,3 +463,36 @@ TEST_F(GuiEndToEndTest, AMouseSelectionIsThePrimarySelectionUpToASensibleSize) {
                             {QStringLiteral("shift")}));
     EXPECT_EQ(m_app->Primary().size(), 0);
 }
+
+// A selection in the text box dragged to another place moves there; with Ctrl held it is
+// copied.
+TEST_F(GuiEndToEndTest, ASelectionDraggedInTheTextBoxMovesOrWithCtrlCopies) {
+    const QRect box = m_app->ControlRect(ids::IDC_TEXT_INPUT);
+    ASSERT_TRUE(m_app->Click(ids::IDC_TEXT_INPUT));
+    ASSERT_TRUE(m_app->Type(QStringLiteral("alpha beta gamma")));
+    // Columns of the monospaced text: the margin and the first line's middle.
+    const QString sample = QStringLiteral("alpha beta gamma");
+    const auto at = [&](double column) {
+        return QPointF((4 + column * 7.8125) / box.width(), (4 + 8.0) / box.height());
+    };
+    QString clip;
+    const auto text = [&] {
+        m_app->Key({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+        return clip = m_app->Clipboard();
+    };
+    ASSERT_TRUE(PollUntil([&] { return text() == sample; })) << clip.toStdString();
+    // "beta " selected by the keys, then dragged past the end.
+    ASSERT_TRUE(PollUntil([&] {
+        m_app->Key({QStringLiteral("Home"), QStringLiteral("ctrl+Right"),
+                    QStringLiteral("ctrl+shift+Right")});
+        m_app->Drag(ids::IDC_TEXT_INPUT, at(7.5), at(20));
+        return text() != sample;
+    })) << clip.toStdString();
+    EXPECT_EQ(clip, QStringLiteral("alpha gammabeta ")) << clip.toStdString();
+    ASSERT_TRUE(m_app->Key({QStringLiteral("ctrl+z"), QStringLiteral("ctrl+z")}));
+    ASSERT_TRUE(PollUntil([&] { return text() == sample; })) << clip.toStdString();
+    ASSERT_TRUE(m_app->Key({QStringLiteral("Home"), QStringLiteral("ctrl+shift+Right")}));
+    ASSERT_TRUE(m_app->Drag(ids::IDC_TEXT_INPUT, at(2), at(20), {QStringLiteral("ctrl")}));
+    EXPECT_TRUE(PollUntil([&] { return text() == QStringLiteral("alpha beta gammaalpha "); }))
+        << clip.toStdString();
+}

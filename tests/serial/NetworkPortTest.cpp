@@ -134,6 +134,15 @@ protected:
         ASSERT_TRUE(port.Open(server->Url(), 115200, 8, 0, 0, 0));
         ASSERT_TRUE(port.IsRemote());
         ASSERT_TRUE(WaitConnected(port)) << "no connection to ser2net";
+        // ser2net opens the device for the connection (dropping what the board sent before):
+        // the board speaks once the server answered the settings.
+        ASSERT_TRUE(Eventually([&] {
+            std::array<char, 256> sink{};
+            if (port.WaitForInput(10) > 0) {
+                port.Read(sink.data(), static_cast<int>(sink.size()));
+            }
+            return port.Net().ServerAnswer(1) > 0;
+        }));
     }
 };
 

@@ -88,7 +88,9 @@ TEST_F(RemotePorts, Rfc2217PortWorksLikeALocalOneAndReconnects) {
     rig.Press(ids::IDC_OPEN);
     ASSERT_TRUE(g_state.PortOpen);
 
-    // Received bytes reach the box.
+    // Received bytes reach the box. ser2net opens the device for the connection and drops
+    // what the board sent before: the board speaks once the server answered the settings.
+    ASSERT_TRUE(WaitUntil([&] { return g_serialPort.Net().ServerAnswer(1) > 0; }, 10000));
     ASSERT_TRUE(rig.pair.WriteFar("hello from the rack\n"));
     EXPECT_TRUE(WaitUntil([&] { return rig.Recv().contains("hello from the rack"); }, 10000));
     EXPECT_TRUE(WaitUntil([&] { return !Status().contains(T(texts::kRemoteConnecting)); }))
@@ -120,6 +122,7 @@ TEST_F(RemotePorts, Rfc2217PortWorksLikeALocalOneAndReconnects) {
         },
         20000));
     EXPECT_TRUE(g_state.PortOpen);
+    ASSERT_TRUE(WaitUntil([&] { return g_serialPort.Net().ServerAnswer(1) > 0; }, 10000));
     ASSERT_TRUE(rig.pair.WriteFar("after the restart\n"));
     EXPECT_TRUE(WaitUntil([&] { return rig.Recv().contains("after the restart"); }, 10000));
 }

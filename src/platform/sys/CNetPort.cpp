@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
@@ -246,6 +247,7 @@ void CNetPort::Connected(int fd) {
         hello += Codec::SetByte(Codec::ComCommand::SetModemStateMask, 0xFF);
         std::lock_guard lock(m_controlMutex);
         m_control.prepend(hello);
+        m_controlQueued.store(true);
     }
     m_sock.store(fd);
     m_link.store(Link::Connected);
@@ -376,6 +378,7 @@ void CNetPort::QueueControl(const QByteArray& bytes) {
             return;
         }
         m_control += bytes;
+        m_controlQueued.store(true);
     }
     // A writer in flight sends it between two of its pieces; never wait for one here.
     std::unique_lock write(m_writeMutex, std::try_to_lock);
@@ -385,7 +388,7 @@ void CNetPort::QueueControl(const QByteArray& bytes) {
 }
 
 void CNetPort::FlushControlLocked(int sock) {
-    if (sock < 0) {
+    if (sock < 0 || (!m_controlQueued.load() && m_tail.isEmpty())) {
         return;
     }
     std::lock_guard lock(m_controlMutex);
@@ -398,6 +401,7 @@ void CNetPort::FlushControlLocked(int sock) {
         }
         next.remove(0, put);
     }
+    m_controlQueued.store(false);
 }
 
 int CNetPort::Write(const void* bytes, std::size_t count, int timeoutMs,
@@ -434,7 +438,8 @@ int CNetPort::Write(const void* bytes, std::size_t count, int timeoutMs,
                 stepEnd = std::min(count, done + kWriteStep);
                 encoded.clear();
                 encodedSent = 0;
-                if (m_codec) {
+                // Only a piece holding 0xFF needs a copy with it doubled.
+                if (m_codec && std::memchr(data + stepStart, Codec::kIac, stepEnd - stepStart)) {
                     Codec::EncodeData(data + stepStart, stepEnd - stepStart, encoded);
                 } else {
                     encoded =

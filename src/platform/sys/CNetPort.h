@@ -123,5 +123,6 @@ private:
     std::mutex m_writeMutex;      // one sender on the socket at a time
     std::mutex m_controlMutex;    // the queued protocol bytes
     QByteArray m_control;
+    std::atomic<bool> m_controlQueued{false}; // m_control holds something
     QByteArray m_tail; // the second half of a doubled 0xFF a write left unsent
 };

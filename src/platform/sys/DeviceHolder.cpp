@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
@@ -66,19 +67,23 @@ int LockHolder(const QByteArray& procRoot, dev_t fileSystem, ino_t inode) {
     return 0;
 }
 
-bool HoldsDevice(const QByteArray& fdDir, dev_t device) {
+// A descriptor link of /proc names its file by path: read as text (readlink), never followed,
+// so a stalled file system behind some other process's descriptor cannot stall the lookup.
+bool HoldsDevice(const QByteArray& fdDir, const QByteArray& devicePath) {
     DIR* dir = opendir(fdDir.constData());
     if (!dir) {
         return false;
     }
     bool found = false;
+    char target[4096];
     while (dirent* entry = readdir(dir)) {
         if (!IsNumber(entry->d_name)) {
             continue;
         }
-        struct stat info {};
         const QByteArray path = fdDir + '/' + entry->d_name;
-        if (stat(path.constData(), &info) == 0 && S_ISCHR(info.st_mode) && info.st_rdev == device) {
+        const ssize_t n = readlink(path.constData(), target, sizeof target);
+        if (n > 0 && static_cast<size_t>(n) < sizeof target &&
+            QByteArrayView(target, n) == QByteArrayView(devicePath)) {
             found = true;
             break;
         }
@@ -123,10 +128,16 @@ std::optional<DeviceHolder> FindDeviceHolder(const QString& devicePath, const QS
     if (const int locker = LockHolder(root, target.st_dev, target.st_ino); locker > 0) {
         return holder(locker);
     }
-    // Without a lock (an exclusive-mode open) only a single process with it open is sure.
+    // Without a lock (an exclusive-mode open) only a single process with it open is sure. A
+    // descriptor link reads as the node's path with every link resolved.
+    const QString node = QFileInfo(devicePath).canonicalFilePath();
+    if (node.isEmpty()) {
+        return std::nullopt;
+    }
+    const QByteArray nodePath = QFile::encodeName(node);
     std::optional<DeviceHolder> found;
     for (int pid : ProcessIds(root)) {
-        if (HoldsDevice(root + '/' + QByteArray::number(pid) + "/fd", target.st_rdev)) {
+        if (HoldsDevice(root + '/' + QByteArray::number(pid) + "/fd", nodePath)) {
             if (found) {
                 return std::nullopt;
             }

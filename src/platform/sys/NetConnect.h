@@ -48,5 +48,7 @@ private:
 int ListenOn(const QString& host, std::uint16_t port, IPortDevice::OpenError& error);
 
 // Keep-alive probes after 10 s of silence, 5 s apart, 3 of them: a half-open connection is
-// found within about half a minute. Also TCP_NODELAY: a keystroke goes out at once.
+// found within about half a minute. Nagle's algorithm stays on: a file send writes one byte
+// per call, and without it each byte would be a packet of its own (several times the CPU of
+// a local port); a lone keystroke still goes out at once.
 void TuneConnection(int fd);

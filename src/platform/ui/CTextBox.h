@@ -165,9 +165,9 @@ public:
     bool HeldMarkShown() const;
     // The mark's rectangle in viewport coordinates (empty while it is not shown).
     QRect HeldMarkRect() const;
-    // To a screen reader the box is read-only (its edits refused) even where the user may
-    // type into it. UI thread.
-    void SetAccessibleReadOnly(bool readOnly) { m_accessibleReadOnly = readOnly; }
+    // The box shows received text: read-only to a screen reader (its edits refused) and its
+    // selection never dragged away, even where the user may type into it. UI thread.
+    void SetShowsReceived(bool received) { m_showsReceived = received; }
     // UI thread: the text of [from, to) with LF line ends as a copy puts it, if no edit or
     // clear came since the model's edit count was `edits` (else nothing).
     std::optional<QString> CopyText(qsizetype from, qsizetype to, std::uint64_t edits) const;
@@ -350,6 +350,21 @@ private:
     const QFont& FaceFont(int face, bool bold);
     void AfterAppend(qsizetype appended);
 
+    // Triple-click and moving a selection by dragging it (CTextBoxDrag.cpp).
+    // A press soon after a double-click at its place selects the paragraph.
+    bool TripleClick(QMouseEvent* e);
+    // A press on the selection of an editable box may start dragging it.
+    bool PressOnSelection(QMouseEvent* e);
+    // Starts the drag once the pointer moved far enough; true while the press is the drag's.
+    bool DragMoved(QMouseEvent* e);
+    void DragSelection();
+    // The box's own text dropped on it: moved (copied with Ctrl) in one go.
+    bool DropOwnText(QDropEvent* e);
+    // The paragraph holding pos with its break.
+    DocRange ParagraphWithBreak(qsizetype pos) const;
+    // The character under a point (not the boundary nearest it).
+    qsizetype CharAtPoint(const QPointF& p) const;
+
     // Lines (CTextBoxText.cpp).
     void FinishLines();
 
@@ -382,11 +397,18 @@ private:
     QString m_preedit;
     bool m_preeditHidden = false;
     QString m_heldMark;
-    bool m_accessibleReadOnly = false;
+    bool m_showsReceived = false;
     DocRange m_toldSelection{-1, -1}; // the selection a screen reader was last told of
     bool m_heldArrived = false;       // text arrived since the view began to hold
     bool m_mouseSelecting = false;
     bool m_wordSelecting = false;
+    bool m_paragraphSelecting = false;
+    QElapsedTimer m_doubleClickClock; // since the last double-click
+    QPoint m_doubleClickAt;
+    bool m_dragPending = false; // pressed on the selection, not moved yet
+    QPoint m_dragFrom;
+    bool m_dragging = false;    // the box's own drag runs
+    bool m_droppedHere = false; // and was dropped on the box itself
     DocRange m_wordAnchor;
     QPoint m_lastMouse;
     QTimer m_autoScroll;

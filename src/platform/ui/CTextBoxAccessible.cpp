@@ -55,7 +55,7 @@ void* CTextBoxAccessible::interface_cast(QAccessible::InterfaceType type) {
 QAccessible::State CTextBoxAccessible::state() const {
     QAccessible::State s = QAccessibleWidget::state();
     const CTextBox* box = Box();
-    s.readOnly = box->m_options.readOnly || box->m_accessibleReadOnly;
+    s.readOnly = box->m_options.readOnly || box->m_showsReceived;
     s.editable = !s.readOnly;
     s.multiLine = !box->m_options.singleLine;
     s.selectableText = true;
@@ -247,7 +247,7 @@ QString CTextBoxAccessible::attributes(int offset, int* startOffset, int* endOff
 
 void CTextBoxAccessible::deleteText(int startOffset, int endOffset) {
     CTextBox* box = Box();
-    if (box->m_options.readOnly || box->m_accessibleReadOnly) {
+    if (box->m_options.readOnly || box->m_showsReceived) {
         return;
     }
     box->DrainQueue();
@@ -261,7 +261,7 @@ void CTextBoxAccessible::insertText(int offset, const QString& text) {
 
 void CTextBoxAccessible::replaceText(int startOffset, int endOffset, const QString& text) {
     CTextBox* box = Box();
-    if (box->m_options.readOnly || box->m_accessibleReadOnly) {
+    if (box->m_options.readOnly || box->m_showsReceived) {
         return;
     }
     box->DrainQueue();

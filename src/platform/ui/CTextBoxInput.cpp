@@ -92,6 +92,10 @@ void CTextBox::mousePressEvent(QMouseEvent* e) {
         e->accept();
         return;
     }
+    if (TripleClick(e) || PressOnSelection(e)) {
+        e->accept();
+        return;
+    }
     const qsizetype pos = PosAtPoint(e->position());
     if (m_options.detectLinks) {
         // The character under the pointer, not the boundary nearest it.
@@ -108,6 +112,7 @@ void CTextBox::mousePressEvent(QMouseEvent* e) {
     }
     m_mouseSelecting = true;
     m_wordSelecting = false;
+    m_paragraphSelecting = false;
     m_lastMouse = e->position().toPoint();
     MoveCaret(pos, e->modifiers() & Qt::ShiftModifier);
     e->accept();
@@ -118,6 +123,9 @@ void CTextBox::mouseMoveEvent(QMouseEvent* e) {
     if (m_options.detectLinks && e->buttons() == Qt::NoButton) {
         const bool overLink = LinkFinder::LinkAt(m_doc, PosAtPoint(at)).has_value();
         viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
+    }
+    if (DragMoved(e)) {
+        return;
     }
     if (m_mouseSelecting && !(e->buttons() & Qt::LeftButton)) {
         // The release went elsewhere (a grab, a menu): the button no longer holds the view.
@@ -141,12 +149,15 @@ void CTextBox::mouseMoveEvent(QMouseEvent* e) {
     const QPointF inside(at.x(), std::clamp<qreal>(at.y(), 0, std::max(0, height - 1)));
     const qsizetype pos = PosAtPoint(inside);
     if (m_wordSelecting) {
+        // By words, or by paragraphs after a triple-click.
         if (pos < m_wordAnchor.start) {
             m_anchor = m_wordAnchor.end;
-            m_caret = WordStart(pos);
+            m_caret = m_paragraphSelecting ? m_doc.ParagraphStart(m_doc.ParagraphOf(pos))
+                                           : WordStart(pos);
         } else {
             m_anchor = m_wordAnchor.start;
-            m_caret = std::max(m_wordAnchor.end, WordEnd(pos));
+            m_caret = std::max(m_wordAnchor.end,
+                               m_paragraphSelecting ? ParagraphWithBreak(pos).end : WordEnd(pos));
         }
         CaretMoved();
         UpdateHorizontal();
@@ -159,6 +170,11 @@ void CTextBox::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void CTextBox::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && m_dragPending) {
+        // A press on the selection that never moved: a click there.
+        m_dragPending = false;
+        MoveCaret(PosAtPoint(e->position()), false);
+    }
     if (e->button() == Qt::LeftButton) {
         QClipboard* clipboard = QGuiApplication::clipboard();
         if (m_mouseSelecting && HasSelection() && clipboard->supportsSelection()) {
@@ -203,6 +219,10 @@ void CTextBox::mouseDoubleClickEvent(QMouseEvent* e) {
     const qsizetype to = pos < m_doc.Length() ? WordEnd(pos) : pos;
     m_wordAnchor = DocRange{std::min(from, pos), std::max(to, pos)};
     m_wordSelecting = true;
+    m_paragraphSelecting = false;
+    m_dragPending = false;
+    m_doubleClickClock.start();
+    m_doubleClickAt = at.toPoint();
     m_mouseSelecting = true;
     SetSelection(m_wordAnchor.start, m_wordAnchor.end);
     e->accept();
@@ -368,6 +388,9 @@ void CTextBox::dropEvent(QDropEvent* e) {
         return;
     }
     DrainQueue();
+    if (DropOwnText(e)) {
+        return;
+    }
     e->acceptProposedAction();
     const qsizetype pos = PosAtPoint(e->position());
     SetSelection(pos, pos);
