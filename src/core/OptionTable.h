@@ -4,6 +4,7 @@
 #include "core/ExtendedOptions.h"
 
 #include <span>
+#include <type_traits>
 
 struct AppState;
 
