@@ -27,6 +27,8 @@ struct ExtendedOptions {
     // The modem lines asked for while flow control leaves them free.
     std::atomic<bool> DtrOn;
     std::atomic<bool> RtsOn;
+    // The plot window; off, the receive thread does not even cut lines for it.
+    std::atomic<bool> ShowPlot;
     // The continuous log: whether it should run, and into which file (LogKind from the name).
     // Not a row of the option table: its menu starts and stops a log.
     std::atomic<bool> LogOn{false};

@@ -206,6 +206,9 @@ void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state,
             if (taken >= kFullPass) {
                 fullPassMs = lastByteMs;
             }
+            if (!hex && state.Extended.ShowPlot.load(std::memory_order_relaxed)) {
+                host.OnPlotText(piece.text, lastByteMs);
+            }
             Deliver(box, state, held, &piece);
         }
     }
