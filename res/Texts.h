@@ -967,4 +967,13 @@ inline constexpr char16_t kNameStatusBox[] = u"状态栏";
 // A copy larger than the clipboard takes (%1: its characters).
 inline constexpr char16_t kCopyTooLarge[] =
     u"复制失败: 选中的文本太大 (%1 个字符), 请用“保存文本...”保存\n";
+// ---- send extras ----
+// The per-character delay's menu item (%1: the delay in ms).
+inline constexpr char16_t kExtCharDelay[] = u"字符间隔: %1 ms...";
+// Their paragraph of the help (F1), after the extended options'.
+inline constexpr char16_t kSendExtrasHelpText[] =
+    u"发送扩展(扩展功能中,默认均为原来的行为):\n"
+    u"·字符间隔:文本发送每个字符、文件发送每个字节之后等待0~1000毫秒(0为不等待),\n"
+    u"  与行间隔和循环间隔一起起作用。\n";
+// ---- end send extras ----
 } // namespace texts

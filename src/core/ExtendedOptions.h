@@ -27,6 +27,8 @@ struct ExtendedOptions {
     // The modem lines asked for while flow control leaves them free.
     std::atomic<bool> DtrOn;
     std::atomic<bool> RtsOn;
+    // The pause after every character of a text send and every byte of a file send (ms).
+    std::atomic<int> CharDelayMs;
     // The continuous log: whether it should run, and into which file (LogKind from the name).
     // Not a row of the option table: its menu starts and stops a log.
     std::atomic<bool> LogOn{false};
