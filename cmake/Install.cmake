@@ -13,6 +13,9 @@ foreach(size 16 32 48 128 256)
 endforeach()
 install(FILES res/icons/nivra.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES packaging/copyright README.md DESTINATION ${NIVRA_DOC_INSTALL_DIR})
+# The pictures the README shows, where its links find them.
+install(FILES docs/screenshot-main.png docs/screenshot-hex.png docs/screenshot-menu.png
+        DESTINATION ${NIVRA_DOC_INSTALL_DIR}/docs)
 # The manual page, compressed as Debian keeps them.
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/nivra.1.gz
                    COMMAND gzip -9 -n -c ${CMAKE_SOURCE_DIR}/docs/nivra.1 > ${CMAKE_BINARY_DIR}/nivra.1.gz

@@ -80,6 +80,9 @@ expected=(./usr/bin/nivra
           ./usr/share/icons/hicolor/scalable/apps/nivra.svg
           ./usr/share/doc/nivra/copyright
           ./usr/share/doc/nivra/README.md
+          ./usr/share/doc/nivra/docs/screenshot-main.png
+          ./usr/share/doc/nivra/docs/screenshot-hex.png
+          ./usr/share/doc/nivra/docs/screenshot-menu.png
           ./usr/share/man/man1/nivra.1.gz)
 files=$(awk '$1 !~ /^d/ {print $6}' "$scratch/contents" | sort)
 diff <(printf '%s\n' "${expected[@]}" | sort) <(printf '%s\n' "$files") >"$scratch/contents.diff" ||
@@ -106,6 +109,13 @@ if command -v man >/dev/null; then
         grep . >&2 && fail "the manual page has errors"
 fi
 zcat "$root/usr/share/man/man1/nivra.1.gz" | grep -q '^\.TH NIVRA 1' || fail "the manual page has no title"
+zcat "$root/usr/share/man/man1/nivra.1.gz" | grep -q '^\.SH EXIT STATUS' ||
+    fail "the manual page has no exit status"
+# Every picture the installed README shows is installed beside it.
+doc="$root/usr/share/doc/nivra"
+for picture in $(grep -o '!\[[^]]*\]([^)]*)' "$doc/README.md" | sed 's/.*(\(.*\))/\1/'); do
+    [ -f "$doc/$picture" ] || fail "the installed README shows $picture, which is not installed"
+done
 for size in 16 32 48 128 256; do
     file -b "$root/usr/share/icons/hicolor/${size}x${size}/apps/nivra.png" |
         grep "^PNG image data, $size x $size," >/dev/null || fail "the ${size}x${size} icon is not a $size px PNG"

@@ -6,6 +6,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
 "$here/tools/setup.sh" "$build"
 build=$(cd "$build" && pwd)
+# The setup builds only the program; the package also holds the manual page.
+cmake --build "$build"
 (cd "$build" && cpack -G DEB --config CPackConfig.cmake)
 rm -rf "$build/_CPack_Packages"
 deb=$(ls -t "$build"/nivra_*.deb | head -n 1)

@@ -36,5 +36,13 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${NIVRA_CMAKE_ARGS:-}
-cmake --build "$build"
+if [ "$with_tests" -eq 1 ]; then
+    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DNIVRA_TESTS=ON -DNIVRA_BENCH=ON ${NIVRA_CMAKE_ARGS:-}
+    cmake --build "$build"
+else
+    # Only the program (tools/run.sh): no tests or benches, even where GoogleTest is installed.
+    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DNIVRA_TESTS=OFF -DNIVRA_BENCH=OFF ${NIVRA_CMAKE_ARGS:-}
+    cmake --build "$build" --target nivra
+fi

@@ -1,6 +1,7 @@
 #include "display/ReceivePipeline.h"
 
 #include <chrono>
+#include <utility>
 
 ReceiveClock ReceiveClock::Now() {
     using namespace std::chrono;
@@ -22,6 +23,13 @@ QByteArray CReceivePipeline::TakeHeldBytes() {
 ReceiveChunk CReceivePipeline::Format(QByteArrayView bytes, bool numberMode,
                                       const ReceiveOptions& options, const ReceiveClock& now) {
     ReceiveChunk chunk;
+    // With timestamps, the first data after a view switch starts a line of its own with its
+    // time, rather than running on in the line the other view left.
+    const bool switched = m_lastNumberMode && *m_lastNumberMode != numberMode;
+    m_lastNumberMode = numberMode;
+    if (switched && options.timestamps && !bytes.isEmpty()) {
+        m_breakBeforeNext = !m_stamps.AtLineStart();
+    }
     if (options.IsDefault() && m_encoding == TextEncoding::Gbk && m_utf8.Held().isEmpty() &&
         m_hexLines.HeldSize() == 0 && m_ansi.HeldSize() == 0) {
         ReceiveOutput out = m_gbk.Format(bytes, numberMode);
@@ -47,6 +55,9 @@ ReceiveChunk CReceivePipeline::FormatText(QByteArrayView bytes, const ReceiveOpt
     // A hex line still held ends before the text starts.
     QString head = m_hexLines.Flush(now.steadyMs, true);
     if (!head.isEmpty()) {
+        m_stamps.StartLine();
+    } else if (std::exchange(m_breakBeforeNext, false) && options.timestamps) {
+        head = QStringLiteral("\n");
         m_stamps.StartLine();
     }
 
@@ -117,6 +128,9 @@ ReceiveChunk CReceivePipeline::FormatHex(QByteArrayView bytes, const ReceiveOpti
 
     QString text = m_hexLines.Flush(now.steadyMs, true);
     if (!text.isEmpty()) {
+        m_stamps.StartLine();
+    } else if (std::exchange(m_breakBeforeNext, false) && options.timestamps) {
+        text = QStringLiteral("\n");
         m_stamps.StartLine();
     }
     if (options.timestamps && !input.isEmpty()) {

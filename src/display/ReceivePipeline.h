@@ -11,6 +11,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // The receive view's options; the defaults are the program's plain receive path.
@@ -76,4 +77,6 @@ private:
     TextEncoding m_encoding = TextEncoding::Gbk;
     std::int64_t m_lastByte = 0;
     bool m_seenBytes = false;
+    std::optional<bool> m_lastNumberMode; // the view of the last read
+    bool m_breakBeforeNext = false;       // a view switch left a line unfinished
 };

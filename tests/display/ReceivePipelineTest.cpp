@@ -128,6 +128,26 @@ TEST(ReceivePipeline, HexStreamWithTimestampsStartsAFrameAfterAGap) {
     EXPECT_EQ(pipeline.Format("D", true, stamps, At(130, t)).text, "\n" + kStamp + "44 ");
 }
 
+// The first line after a switch between the views starts a line of its own with its time,
+// whichever way the switch went.
+TEST(ReceivePipeline, TimestampsStartTheFirstLineAfterAViewSwitch) {
+    ReceiveOptions stamps;
+    stamps.timestamps = true;
+    CReceivePipeline pipeline;
+    const std::int64_t t = Noonish();
+    EXPECT_EQ(pipeline.Format("AB", true, stamps, At(100, t)).text, kStamp + "41 42 ");
+    EXPECT_EQ(pipeline.Format("login:", false, stamps, At(105, t)).text, "\n" + kStamp + "login:");
+    EXPECT_EQ(pipeline.Format("\x01", true, stamps, At(108, t)).text, "\n" + kStamp + "01 ");
+    // At a line start nothing more is needed.
+    EXPECT_EQ(pipeline.Format("ok\n", false, stamps, At(110, t)).text, "\n" + kStamp + "ok\n");
+    EXPECT_EQ(pipeline.Format("C", true, stamps, At(112, t)).text, kStamp + "43 ");
+    // Without timestamps a switch adds nothing.
+    CReceivePipeline plain;
+    const ReceiveOptions none;
+    EXPECT_EQ(plain.Format("AB", true, none, At(100, t)).text, QStringLiteral("41 42 "));
+    EXPECT_EQ(plain.Format("x", false, none, At(101, t)).text, QStringLiteral("x"));
+}
+
 TEST(ReceivePipeline, HexLinesOfSixteenWithOffsetAndAscii) {
     ReceiveOptions lines;
     lines.hexLayout = HexLayout::Lines16;

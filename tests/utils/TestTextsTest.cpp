@@ -5,6 +5,8 @@
 #include "utils/CRuntimeRandom.h"
 #include "utils/TestTexts.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -118,4 +120,28 @@ TEST(TestTexts, HelpTextLayout) {
     EXPECT_EQ(lines[70], QStringLiteral("最低配置:装有Qt 6.4的Linux系统"));
     EXPECT_FALSE(help.contains(QStringLiteral("Windows")));
     EXPECT_TRUE(help.contains(QStringLiteral("在状态栏上按鼠标中键")));
+}
+
+// The manual page lists every key the help lists, and says what the exit status means.
+TEST(TestTexts, TheManualPageHasEveryKeyOfTheHelp) {
+    QFile page(QDir::cleanPath(QStringLiteral(NIVRA_TEST_DATA_DIR "/../../docs/nivra.1")));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString manual = QString::fromUtf8(page.readAll());
+    const QString help = HelpText(QStringLiteral("Nivra"));
+    const qsizetype from = help.indexOf(QStringLiteral("快捷键列表"));
+    const qsizetype to = help.indexOf(QStringLiteral("更新说明"));
+    ASSERT_GT(from, 0);
+    ASSERT_GT(to, from);
+    static const QRegularExpression key(
+        QStringLiteral("(?:Ctrl\\+Shift\\+|Alt\\+Shift\\+|Alt\\+|Ctrl\\+|Shift\\+)?"
+                       "(?:F[1-9]|Tab|[A-Z])(?![A-Za-z0-9])"));
+    QStringList keys;
+    for (const QRegularExpressionMatch& m : key.globalMatch(help.mid(from, to - from))) {
+        keys << m.captured();
+    }
+    EXPECT_GE(keys.size(), 20) << keys.join(' ').toStdString();
+    for (const QString& k : keys) {
+        EXPECT_TRUE(manual.contains(k)) << k.toStdString() << " is not in the manual page";
+    }
+    EXPECT_TRUE(manual.contains(QStringLiteral(".SH EXIT STATUS")));
 }
