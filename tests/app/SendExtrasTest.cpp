@@ -85,12 +85,11 @@ TEST_F(SendExtrasTest, CharDelayIsAskedForHeldToItsRangeAndStored) {
     };
     // A cancel and a value past either end keep the delay; a value in range is taken.
     const Case cases[] = {{std::nullopt, 0}, {1001, 0}, {-1, 0},
-                          {1000, 1000},   {7, 7},    {std::nullopt, 7}};
+                          {1000, 1000},      {7, 7},    {std::nullopt, 7}};
     for (const Case& c : cases) {
         m_prompts.numberAnswers.push_back(c.answer);
         Choose(ids::kExtCharDelay);
-        EXPECT_EQ(g_state.Extended.CharDelayMs, c.expected)
-            << (c.answer ? *c.answer : -999);
+        EXPECT_EQ(g_state.Extended.CharDelayMs, c.expected) << (c.answer ? *c.answer : -999);
     }
     EXPECT_EQ(g_mainKey.ReadDword(u"SendCharDelayMs"), std::optional<std::uint32_t>(7));
     Restart();
