@@ -967,6 +967,21 @@ inline constexpr char16_t kNameStatusBox[] = u"状态栏";
 // A copy larger than the clipboard takes (%1: its characters).
 inline constexpr char16_t kCopyTooLarge[] =
     u"复制失败: 选中的文本太大 (%1 个字符), 请用“保存文本...”保存\n";
+// ---- find bar ----
+inline constexpr char16_t kFindMatchCase[] = u"区分大小写";
+inline constexpr char16_t kFindWholeWord[] = u"全字匹配";
+inline constexpr char16_t kFindRegex[] = u"正则表达式";
+inline constexpr char16_t kFindHexBytes[] = u"十六进制";
+inline constexpr char16_t kFindClose[] = u"关闭(Esc)";
+inline constexpr char16_t kFindCounting[] = u"正在查找…已找到 %1 个";
+inline constexpr char16_t kFindTotal[] = u"共 %1 个";
+inline constexpr char16_t kFindCurrent[] = u"第 %1 个，共 %2 个";
+inline constexpr char16_t kFindNone[] = u"找不到";
+inline constexpr char16_t kFindWrappedTop[] = u"已从头开始";
+inline constexpr char16_t kFindWrappedEnd[] = u"已从末尾开始";
+inline constexpr char16_t kFindBadRegex[] = u"表达式无效: %1";
+inline constexpr char16_t kFindBadHex[] = u"不是十六进制字节(如 0D 0A)";
+// ---- end find bar ----
 // ---- send extras ----
 // The per-character delay's menu item (%1: the delay in ms).
 inline constexpr char16_t kExtCharDelay[] = u"字符间隔: %1 ms...";

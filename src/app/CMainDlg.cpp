@@ -2,6 +2,7 @@
 
 #include "app/InputGestures.h"
 #include "app/MainDialogTemplate.h"
+#include "app/PromptTexts.h"
 #include "core/AppState.h"
 #include "core/ControlIds.h"
 #include "core/UiThread.h"
@@ -74,10 +75,12 @@ QWidget* CMainDlg::MakeBox(const ControlTemplate& control, QWidget* parent) {
     // The status strip's two lines never wrap: a long port name would push the settings line
     // out of sight. What the edge cuts off is shown on hover.
     options.wrap = control.id != ids::IDC_STATUS;
+    options.find = control.id != ids::IDC_STATUS;
     auto* box = new CTextBox(options, parent);
     // Rich edit boxes draw their text right at the border; the status strip needs that room
     // to show both of its lines.
     box->SetMargin(control.id == ids::IDC_STATUS ? 0 : 2);
+    box->SetFindTexts(MainFindBarTexts());
     return box;
 }
 

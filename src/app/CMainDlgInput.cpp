@@ -141,7 +141,10 @@ bool CMainDlg::OnKeyPress(QKeyEvent* event, int focusId) {
     }
     QString accepted;
     if (FilterTyped(text, in.key, in.focusId, accepted)) {
-        return false;
+        // Typed into the terminal, Ctrl+F went to the port as it always did: no find bar.
+        const bool toPort = !g_state.DisableTerminalAll && in.focusId == ids::IDC_RECV &&
+                            g_state.DirectSendKeyEnable;
+        return toPort && in.ctrl && !in.alt && in.key == Qt::Key_F;
     }
     if (!accepted.isEmpty()) {
         if (CTextBox* box = TextBox(in.focusId)) {

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -518,6 +519,51 @@ TEST_F(MainDlgInputTest, KeyReleasesRunTheirCommands) {
                                  u"\n\n按[否] 放弃卸载"));
     EXPECT_EQ(m_prompts.asked[0].buttons, PromptButtons::YesNo);
     EXPECT_FALSE(CRegSettingsKey::SettingsFrozen);
+}
+
+// The find bar keeps its keys: Enter, F3 and Esc do what the bar says, not what the dialog's
+// shortcuts do elsewhere; outside the bar every key keeps its meaning.
+TEST_F(MainDlgInputTest, TheFindBarKeepsItsKeysAndNoShortcutChangesMeaning) {
+    CTextBox* recv = Box(ids::IDC_RECV);
+    CTextBox* text = Box(ids::IDC_TEXT_INPUT);
+    recv->SetText(QString());
+    recv->AppendText("alpha\nbeta alpha\n", true);
+    g_state.DisableTerminalAll = false; // Enter in the receive box would send a line
+    recv->setFocus();
+    // As the window system sends it: Ctrl+F with the control character as its text.
+    const auto ctrlF = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier, QStringLiteral("\x06"));
+        QApplication::sendEvent(recv, &press);
+    };
+    ctrlF();
+    ASSERT_TRUE(recv->IsFindOpen());
+    QLineEdit* edit = recv->FindBar()->Edit();
+    ASSERT_TRUE(edit->hasFocus());
+    QTest::keyClicks(edit, "alpha");
+    ASSERT_TRUE(WaitUntil([&] { return recv->FindCount() == 2 && !recv->FindCounting(); }));
+    const QString before = text->GetText();
+    QTest::keyClick(edit, Qt::Key_F3);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(text->GetText(), before) << "F3 in the bar changes no test text";
+    EXPECT_EQ(recv->FindBar()->Status(), QString::fromUtf16(u"第 2 个，共 2 个"));
+    EXPECT_EQ(recv->GetText(), "alpha\rbeta alpha\r") << "Enter sent and added nothing";
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_FALSE(recv->IsFindOpen());
+    EXPECT_TRUE(m_dlg->isVisible());
+    EXPECT_EQ(recv->GetSel().start, 11) << "the match stepped to stays selected";
+
+    // F3 outside the bar still toggles the test texts.
+    QTest::keyClick(recv, Qt::Key_F3);
+    EXPECT_NE(text->GetText(), before);
+
+    // Typed into the terminal, Ctrl+F goes to the port as before and opens no bar.
+    m_dlg->OnOpenClose();
+    ASSERT_TRUE(g_state.PortOpen);
+    g_state.DirectSendKeyEnable = true;
+    recv->setFocus();
+    ctrlF();
+    EXPECT_FALSE(recv->IsFindOpen());
+    EXPECT_EQ(m_pair.ReadFar().toHex(' '), QByteArray("06"));
 }
 
 TEST_F(MainDlgInputTest, MiddleDoubleClickEmptiesTheBoxUnderTheCursor) {

@@ -1,4 +1,5 @@
 #include "platform/ui/CDialogFrame.h"
+#include "platform/ui/CFindBar.h"
 
 #include "platform/ui/InputState.h"
 
@@ -64,6 +65,15 @@ QWidget* MakeDefaultTextBox(const ControlTemplate& control, QWidget* parent) {
         box->setFrameShape(QFrame::NoFrame);
     }
     return box;
+}
+
+bool KeepsOwnInput(const QWidget* w) {
+    for (; w; w = w->parentWidget()) {
+        if (w->property(CFindBar::kOwnKeysProperty).toBool()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool IsFilteredInput(QEvent::Type type) {
@@ -570,6 +580,9 @@ bool CDialogFrame::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     TrackKeyEvent(event);
+    if (KeepsOwnInput(target)) {
+        return false; // a find bar: its keys and clicks are its own
+    }
     if (PreTranslate(watched, event)) {
         event->accept();
         return true;

@@ -1,4 +1,5 @@
 #include "platform/ui/CTextBox.h"
+#include "platform/ui/CFindSession.h"
 
 #include "platform/ui/CTextBoxAccessible.h"
 #include "platform/ui/CTextBoxOpScope.h"
@@ -183,7 +184,10 @@ void CTextBox::AppendNow(QStringView text, bool scrollToBottom, const std::vecto
     const qsizetype before = m_doc.Length();
     const qsizetype appended = m_doc.Append(text, spans, m_defaultIndex);
     AccessibleEdit(before, QString(), AccessibleText(before, m_doc.Length()));
+    FindAppended();
+    m_appendChange = true;
     TextChanged(false);
+    m_appendChange = false;
     AfterAppend(appended);
     // The scroll bar and the pixels follow once per frame (FlushAppendedView).
     NoteHeldArrival(hold);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/model/ITextBox.h"
+#include "platform/ui/CFindBar.h"
 #include "platform/ui/CGlyphCache.h"
 #include "platform/ui/CTextDoc.h"
 #include "platform/ui/CWriteQueue.h"
@@ -30,6 +31,7 @@ struct TextBoxOptions {
     bool detectLinks = false;      // web addresses in the text are links
     bool acceptFileDrops = false;
     bool wrap = true; // multi-line boxes: false cuts long lines at the edge
+    bool find = true; // multi-line boxes: Ctrl+F opens a find bar
 };
 
 // The rich text box: a scroll area painting a CTextDoc. Implements ITextBox by UTF-16 index
@@ -49,6 +51,9 @@ struct TextBoxOptions {
 // Appends follow the stream only while the view is at the bottom, no selection is held and
 // the left button is not pressed in the box: otherwise arriving text leaves view, caret and
 // selection alone.
+class CFindMarks;
+class CFindSession;
+
 class CTextBox : public QAbstractScrollArea, public ITextBox {
     Q_OBJECT
 public:
@@ -180,6 +185,27 @@ public:
     // UI thread: what is marked over the text of [from, to) when it is painted (links, find
     // matches, watch words), in order of start.
     Highlights HighlightsIn(qsizetype from, qsizetype to) const;
+
+    // UI thread: the model, for what only tests and benchmarks look at.
+    const CTextDoc& Doc() const { return m_doc; }
+
+    // ---- the find bar (UI thread) ----
+    void SetFindTexts(const FindBarTexts& texts);
+    // Ctrl+F: opens the bar below the text (a short selection becomes its pattern) and gives
+    // it the focus.
+    void OpenFind();
+    // Esc: the bar goes, the match stepped to stays selected.
+    void CloseFind();
+    bool IsFindOpen() const;
+    CFindBar* FindBar() const { return m_findBar; }
+    // Steps to the next or previous match, wrapping around with a note; false when there is
+    // none (yet). Only a step moves the view.
+    bool FindStep(bool forward);
+    qsizetype FindCount() const;
+    bool FindCounting() const;
+    std::optional<TextMatch> CurrentMatch() const { return m_currentMatch; }
+    // The scroll bar's pixel rows (of height) that hold a match.
+    std::vector<int> FindMarkRows(int height) const;
 
 Q_SIGNALS:
     // Signals are emitted on the UI thread.
@@ -365,6 +391,15 @@ private:
     // The character under a point (not the boundary nearest it).
     qsizetype CharAtPoint(const QPointF& p) const;
 
+    // Find (CTextBoxFind.cpp).
+    void PlaceFindBar();
+    void RestartFind();
+    void PollFind();
+    void FindAppended();
+    void FindTextEdited();
+    void UpdateFindStatus(const QString& note = QString());
+    void AddFindMarks(Highlights& marks, qsizetype from, qsizetype to) const;
+
     // Lines (CTextBoxText.cpp).
     void FinishLines();
 
@@ -425,6 +460,16 @@ private:
     bool m_fastStream = false;    // the last frame moved by more than a screen
 
     InputFilter m_inputFilter;
+
+    FindBarTexts m_findTexts;
+    CFindBar* m_findBar = nullptr;     // made on the first Ctrl+F
+    CFindMarks* m_findMarks = nullptr; // over the vertical scroll bar
+    std::unique_ptr<CFindSession> m_find;
+    std::optional<TextMatch> m_currentMatch;
+    QTimer m_findQueryTimer;
+    QTimer m_findPoll;
+    int m_pendingFindStep = 0; // a step waiting for the count: +1 next, -1 previous
+    bool m_appendChange = false;
 
     CWriteQueue m_queue{[this] { PostDrain(); }};
 };

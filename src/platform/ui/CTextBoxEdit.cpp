@@ -43,6 +43,9 @@ QString CTextBox::SingleLineCut(QStringView text) const {
 }
 
 void CTextBox::TextChanged(bool repaint) {
+    if (!m_appendChange) {
+        FindTextEdited();
+    }
     if (repaint) {
         viewport()->update();
     }
@@ -371,6 +374,12 @@ void CTextBox::keyPressEvent(QKeyEvent* e) {
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     if (enter && m_options.singleLine) {
         e->ignore(); // the dialog gets it
+        return;
+    }
+    if (e->key() == Qt::Key_F && (e->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier &&
+        !m_options.singleLine && m_options.find) {
+        OpenFind();
+        e->accept();
         return;
     }
     if (MoveKey(e) || (!m_options.readOnly && EditKey(e))) {

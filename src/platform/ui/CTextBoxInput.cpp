@@ -334,6 +334,7 @@ void CTextBox::focusOutEvent(QFocusEvent* e) {
 }
 
 void CTextBox::resizeEvent(QResizeEvent* e) {
+    PlaceFindBar();
     QAbstractScrollArea::resizeEvent(e);
     UpdateWrapWidth();
 }
