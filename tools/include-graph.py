@@ -21,7 +21,7 @@ FLOORS = [
     ["platform/model"],
     ["platform/sys", "platform/ui"],
     ["core"],
-    ["display", "persist", "utils"],
+    ["display", "persist", "plot", "utils"],
     ["serial"],
     ["send"],
     ["display [ui]", "persist [ui]", "send [ui]", "serial [ui]", "utils [ui]"],
@@ -158,7 +158,7 @@ SELF_TEST = [
     ("core/A.cpp", "display/B.h", False),
     ("send/A.cpp", "platform/ui/B.h", False),  # core code on the widgets
     ("platform/sys/A.cpp", "core/B.h", False),
-    ("plot/A.cpp", "core/B.h", False),  # a folder without a floor
+    ("gadget/A.cpp", "core/B.h", False),  # a folder without a floor
 ]
 
 

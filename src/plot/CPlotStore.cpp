@@ -1,0 +1,152 @@
+#include "plot/CPlotStore.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+} // namespace
+
+int CPlotStore::SeriesFor(const PlotValue& v) {
+    for (int i = 0; i < int(m_series.size()); ++i) {
+        const Series& s = m_series[i];
+        if (v.name.isNull() ? s.position == v.position : (s.position < 0 && s.name == v.name))
+            return i;
+    }
+    if (int(m_series.size()) >= kMaxSeries)
+        return -1;
+    Series s;
+    s.position = v.name.isNull() ? v.position : -1;
+    s.name = v.name.isNull() ? QString::number(v.position + 1) : v.name.toString();
+    // The rows before it hold nothing for it.
+    for (std::int64_t c = 0; c < std::int64_t(m_times.size()); ++c) {
+        s.chunks.emplace_back(new float[kChunkRows]);
+        std::fill_n(s.chunks.back().get(), kChunkRows, kNaN);
+    }
+    for (int l = 0; l < kLevels; ++l) {
+        const int shift = kFanShift * (l + 1);
+        s.levels[l].resize(std::size_t((m_rows + (std::int64_t(1) << shift) - 1) >> shift));
+    }
+    m_series.push_back(std::move(s));
+    m_row.push_back(kNaN);
+    return int(m_series.size()) - 1;
+}
+
+void CPlotStore::AddLine(double time, const std::vector<PlotValue>& values) {
+    if (values.empty())
+        return;
+    std::fill(m_row.begin(), m_row.end(), kNaN);
+    for (const PlotValue& v : values) {
+        const int s = SeriesFor(v);
+        if (s >= 0)
+            m_row[std::size_t(s)] = v.value;
+    }
+    const std::int64_t offset = m_rows & kChunkMask;
+    if (offset == 0) {
+        m_times.emplace_back(new double[kChunkRows]);
+        for (Series& s : m_series)
+            s.chunks.emplace_back(new float[kChunkRows]);
+    }
+    m_times.back()[offset] = time;
+    for (std::size_t i = 0; i < m_series.size(); ++i) {
+        Series& s = m_series[i];
+        const float v = m_row[i];
+        s.chunks.back()[offset] = v;
+        for (int l = 0; l < kLevels; ++l) {
+            const std::size_t index = std::size_t(m_rows >> (kFanShift * (l + 1)));
+            if (index == s.levels[l].size())
+                s.levels[l].emplace_back();
+            s.levels[l][index].Add(v);
+        }
+    }
+    ++m_rows;
+}
+
+void CPlotStore::Clear() {
+    m_series.clear();
+    m_times.clear();
+    m_row.clear();
+    m_rows = 0;
+}
+
+std::int64_t CPlotStore::LowerBound(double time) const {
+    std::int64_t lo = 0;
+    std::int64_t hi = m_rows;
+    while (lo < hi) {
+        const std::int64_t mid = lo + (hi - lo) / 2;
+        if (Time(mid) < time)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+// Rows [begin, end) at one level (-1: the rows themselves; both ends multiples of its size).
+void CPlotStore::RangeAt(const Series& s, int level, std::int64_t begin, std::int64_t end,
+                         PlotRange& r) const {
+    if (level < 0) {
+        for (std::int64_t row = begin; row < end; ++row)
+            r.Add(s.chunks[row >> kChunkShift][row & kChunkMask]);
+        return;
+    }
+    const int shift = kFanShift * (level + 1);
+    for (std::int64_t i = begin >> shift; i < end >> shift; ++i)
+        r.Add(s.levels[level][std::size_t(i)]);
+}
+
+PlotRange CPlotStore::Range(int series, std::int64_t begin, std::int64_t end) const {
+    PlotRange r;
+    begin = std::max<std::int64_t>(begin, 0);
+    end = std::min(end, m_rows);
+    const Series& s = m_series[std::size_t(series)];
+    // Climb while the range still holds a whole block of the next level: take the rows that
+    // stick out on either side at this level, then go on with the aligned middle one level up.
+    int level = -1;
+    while (begin < end) {
+        if (level + 1 >= kLevels) {
+            RangeAt(s, level, begin, end, r);
+            break;
+        }
+        const std::int64_t size = std::int64_t(1) << (kFanShift * (level + 2));
+        const std::int64_t alignedBegin = (begin + size - 1) / size * size;
+        const std::int64_t alignedEnd = end / size * size;
+        if (alignedBegin >= alignedEnd) {
+            RangeAt(s, level, begin, end, r);
+            break;
+        }
+        RangeAt(s, level, begin, alignedBegin, r);
+        RangeAt(s, level, alignedEnd, end, r);
+        begin = alignedBegin;
+        end = alignedEnd;
+        ++level;
+    }
+    return r;
+}
+
+void CPlotStore::Envelope(int series, double t0, double t1, int pixels,
+                          std::vector<PlotRange>& out) const {
+    out.assign(std::size_t(std::max(pixels, 0)), PlotRange());
+    if (pixels <= 0 || !(t1 > t0))
+        return;
+    const double width = (t1 - t0) / pixels;
+    std::int64_t begin = LowerBound(t0);
+    for (int p = 0; p < pixels; ++p) {
+        const std::int64_t end =
+            p + 1 == pixels ? LowerBound(t1) : LowerBound(t0 + width * (p + 1));
+        out[std::size_t(p)] = Range(series, begin, end);
+        begin = end;
+    }
+}
+
+std::int64_t CPlotStore::BytesHeld() const {
+    std::int64_t bytes = std::int64_t(m_times.size()) * kChunkRows * std::int64_t(sizeof(double));
+    for (const Series& s : m_series) {
+        bytes += std::int64_t(s.chunks.size()) * kChunkRows * std::int64_t(sizeof(float));
+        for (const auto& level : s.levels)
+            bytes += std::int64_t(level.capacity() * sizeof(PlotRange));
+    }
+    return bytes;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "plot/CPlotStore.h"
+
+#include <QByteArray>
+#include <cstdint>
+
+// Rows [begin, end) of the store as CSV in UTF-8: a header "time" and the series names, then
+// one line per row, the time in seconds with three decimals and each value in its shortest
+// exact form (an empty field where the row holds nothing for a series). Lines end with "\n";
+// a name holding a comma, a quote or a line end is quoted.
+QByteArray PlotCsv(const CPlotStore& store, std::int64_t begin, std::int64_t end);
