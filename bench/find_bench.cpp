@@ -5,6 +5,7 @@
 //   count 1 GB: N s        the find bar's count on its worker, from the query to the total
 //   ui worst: N ms         the longest an event posted to the UI thread waited meanwhile
 //                          (while the count ran and text kept arriving)
+//   watch 8 words: ...    the receive rate with 8 watch words set against none
 //   save: N MB/s, save rss growth: N MB, restyle 1M runs: N s (bench/ReadsFigures.h)
 // Usage: find_bench [MB of capture, default 1024]
 #include "BenchProbe.h"
@@ -60,6 +61,37 @@ double ScanMBps(const CTextBox& box, const FindQuery& query, qsizetype* found) {
     const double s = bench::Seconds(bench::Clock::now() - start);
     *found = matches;
     return static_cast<double>(doc.Length()) / 1e6 / s;
+}
+
+// The receive rate of a box with 8 watch words set against one without: the same text
+// through the queue from another thread.
+double ReceiveMBps(bool watch, qsizetype mb) {
+    CTextBox box;
+    box.resize(800, 600);
+    box.show();
+    if (watch) {
+        std::vector<WatchWord> words;
+        for (const char* w :
+             {"FATAL", "ERROR", "panic", "timeout", "reset", "0xDEAD", "fail", "oops"}) {
+            words.push_back(WatchWord{FindQuery{QString::fromLatin1(w), true}, Rgb(255, 0, 0)});
+        }
+        box.SetWatchWords(words);
+    }
+    const QString block = Block(0, 1000);
+    const qsizetype rounds = mb * 1000 * 1000 / block.size();
+    const auto start = bench::Clock::now();
+    std::thread writer([&] {
+        for (qsizetype r = 0; r < rounds; ++r) {
+            box.AppendText(block, true);
+        }
+    });
+    while (box.Doc().Length() < rounds * block.size()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    writer.join();
+    box.Flush();
+    return static_cast<double>(box.Doc().Length()) / 1e6 /
+           bench::Seconds(bench::Clock::now() - start);
 }
 
 } // namespace
@@ -140,6 +172,10 @@ int main(int argc, char** argv) {
     std::printf("ui worst: %.1f ms\n", worst);
     std::printf("count rss growth: %.1f MB\n", bench::RssMb() - rssBefore);
     box.CloseFind();
+    const double bare = ReceiveMBps(false, 200);
+    const double watched = ReceiveMBps(true, 200);
+    std::printf("watch 8 words: receive %.0f MB/s against %.0f MB/s without (%.1f %% less)\n",
+                watched, bare, (bare - watched) / bare * 100.0);
 
     bench::PrintSaveFigures(box, QDir::tempPath() + QStringLiteral("/find_bench_save.txt"));
     bench::PrintRestyleFigure();

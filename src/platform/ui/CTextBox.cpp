@@ -185,6 +185,7 @@ void CTextBox::AppendNow(QStringView text, bool scrollToBottom, const std::vecto
     const qsizetype appended = m_doc.Append(text, spans, m_defaultIndex);
     AccessibleEdit(before, QString(), AccessibleText(before, m_doc.Length()));
     FindAppended();
+    WatchAppended();
     m_appendChange = true;
     TextChanged(false);
     m_appendChange = false;

@@ -51,6 +51,12 @@ struct TextBoxOptions {
 // Appends follow the stream only while the view is at the bottom, no selection is held and
 // the left button is not pressed in the box: otherwise arriving text leaves view, caret and
 // selection alone.
+// A word or pattern the receive box marks in a colour of its own wherever it appears.
+struct WatchWord {
+    FindQuery query;
+    COLORREF colour = 0;
+};
+
 class CFindMarks;
 class CFindSession;
 
@@ -207,12 +213,22 @@ public:
     // The scroll bar's pixel rows (of height) that hold a match.
     std::vector<int> FindMarkRows(int height) const;
 
+    // ---- watch words ----
+    // Any thread. Every match of the words is marked in its word's colour as it arrives and
+    // counted over the whole text (on a worker, then as text arrives); words that do not
+    // compile are left out. No words (the default): nothing is marked or counted.
+    void SetWatchWords(const std::vector<WatchWord>& words);
+    // UI thread: the matches of each word kept, in order.
+    std::vector<qsizetype> WatchCounts() const;
+
 Q_SIGNALS:
     // Signals are emitted on the UI thread.
     // The text changed (user typing included); emitted once per operation.
     void TextUpdated();
     // Files dropped while drops are accepted; local paths in drop order.
     void FilesDropped(const QStringList& paths);
+    // The watch words' counts changed (at most a few times a second).
+    void WatchCountsChanged();
     // A left press on a link: its text and range [start, end).
     void LinkClicked(const QString& url, int start, int end);
     // A copy of this many characters was refused as too large for the clipboard.
@@ -400,6 +416,13 @@ private:
     void UpdateFindStatus(const QString& note = QString());
     void AddFindMarks(Highlights& marks, qsizetype from, qsizetype to) const;
 
+    // Watch words (CTextBoxWatch.cpp).
+    void RestartWatchWords();
+    void PollWatchWords();
+    void WatchAppended();
+    void WatchTextEdited();
+    void AddWatchMarks(Highlights& marks, qsizetype from, qsizetype to) const;
+
     // Lines (CTextBoxText.cpp).
     void FinishLines();
 
@@ -470,6 +493,15 @@ private:
     QTimer m_findPoll;
     int m_pendingFindStep = 0; // a step waiting for the count: +1 next, -1 previous
     bool m_appendChange = false;
+
+    struct WatchEntry {
+        std::shared_ptr<const CTextPattern> pattern;
+        COLORREF colour = 0;
+        std::shared_ptr<CFindSession> session;
+    };
+    std::vector<WatchEntry> m_watchWords;
+    std::vector<qsizetype> m_watchCountsSent;
+    QTimer m_watchPoll;
 
     CWriteQueue m_queue{[this] { PostDrain(); }};
 };

@@ -45,6 +45,7 @@ QString CTextBox::SingleLineCut(QStringView text) const {
 void CTextBox::TextChanged(bool repaint) {
     if (!m_appendChange) {
         FindTextEdited();
+        WatchTextEdited();
     }
     if (repaint) {
         viewport()->update();

@@ -11,6 +11,7 @@ Highlights CTextBox::HighlightsIn(qsizetype from, qsizetype to) const {
             marks.push_back(Highlight{link.start, link.end, HighlightKind::Link});
         }
     }
+    AddWatchMarks(marks, from, to);
     AddFindMarks(marks, from, to);
     std::stable_sort(marks.begin(), marks.end(),
                      [](const Highlight& a, const Highlight& b) { return a.start < b.start; });
