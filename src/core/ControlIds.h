@@ -125,6 +125,7 @@ inline constexpr int kExtRts = 7062;
 inline constexpr int kExtRemotePorts = 7300;
 // Send extras (扩展功能): the per-character delay.
 inline constexpr int kExtCharDelay = 7180;
+inline constexpr int kExtCounters = 7181;
 inline constexpr int kExtFirst = 7001;
 inline constexpr int kExtLast = 7062;
 

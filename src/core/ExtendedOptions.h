@@ -29,6 +29,8 @@ struct ExtendedOptions {
     std::atomic<bool> RtsOn;
     // The pause after every character of a text send and every byte of a file send (ms).
     std::atomic<int> CharDelayMs;
+    // Byte counters and rates on the status line.
+    std::atomic<bool> ShowCounters;
     // The continuous log: whether it should run, and into which file (LogKind from the name).
     // Not a row of the option table: its menu starts and stops a log.
     std::atomic<bool> LogOn{false};

@@ -147,3 +147,42 @@ TEST_F(SendExtrasTest, CharDelayedSendIsCancelledAtOnce) {
     EXPECT_TRUE(WaitUntil([] { return g_state.AllSendersReady(); }, 20000));
     EXPECT_LT(FarBytes(200, 200).size(), 200);
 }
+
+TEST_F(SendExtrasTest, CountersCountBothWaysOnTheStatusLineAndAClearResetsThem) {
+    SelectAndOpen();
+    ITextBox& status = Box(ids::IDC_STATUS);
+    const QString plain = status.GetText();
+    EXPECT_FALSE(plain.contains(QStringLiteral("字节/秒")));
+
+    Choose(ids::kExtCounters);
+    ASSERT_TRUE(g_state.Extended.ShowCounters);
+    EXPECT_EQ(g_mainKey.ReadDword(u"StatusByteCounters"), std::optional<std::uint32_t>(1));
+    const auto shows = [&](const QString& counts) {
+        return WaitUntil([&] { return status.GetText().contains(counts); });
+    };
+    EXPECT_TRUE(shows(QStringLiteral("收:0 发:0 字节"))) << status.GetText().toStdString();
+
+    // Received: what the far end wrote; sent: the text's bytes (GBK, two per character).
+    const QByteArray far(3000, 'r');
+    ASSERT_TRUE(m_pair.WriteFar(far));
+    SendText(QString::fromUtf16(u"count 计数"));
+    const QByteArray sent("count \xBC\xC6\xCA\xFD");
+    EXPECT_EQ(FarBytes(sent.size()), sent);
+    ASSERT_TRUE(WaitUntil([] { return g_state.AllSendersReady(); }));
+    EXPECT_TRUE(shows(QStringLiteral("收:3000 发:10 字节"))) << status.GetText().toStdString();
+    EXPECT_EQ(g_state.Counters.Received, 3000u);
+    EXPECT_EQ(g_state.Counters.Sent, 10u);
+
+    // The clear of the receive box starts both from zero.
+    m_dlg->SendCommand(0, ids::IDC_CLEAR);
+    EXPECT_TRUE(shows(QStringLiteral("收:0 发:0 字节"))) << status.GetText().toStdString();
+    ASSERT_TRUE(m_pair.WriteFar("abc"));
+    EXPECT_TRUE(shows(QStringLiteral("收:3 发:0 字节"))) << status.GetText().toStdString();
+
+    // Off: the status line as it was, and so after a restart.
+    Choose(ids::kExtCounters);
+    EXPECT_FALSE(status.GetText().contains(QStringLiteral("字节/秒")));
+    Choose(ids::kExtCounters);
+    Restart();
+    EXPECT_TRUE(g_state.Extended.ShowCounters);
+}
