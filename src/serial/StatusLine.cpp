@@ -3,6 +3,7 @@
 #include "display/AppendToBox.h"
 #include "res/Texts.h"
 #include "utils/CRuntimeRandom.h"
+#include "utils/VisibleControls.h"
 
 #include <algorithm>
 
@@ -58,7 +59,7 @@ QString BuildStatusText(const StatusLineInput& in) {
 }
 
 QString VanishedPortText(const QString& portName) {
-    return Text(texts::kPortVanished).arg(portName);
+    return Text(texts::kPortVanished).arg(ShowControls(portName));
 }
 
 bool IsNoPortChosen(const QString& selectedName) {
@@ -126,7 +127,7 @@ QString PortListHeader() {
 }
 
 QString PortListEntry(int number, const QString& friendlyName) {
-    return Text(texts::kPortListEntry).arg(QString::number(number), friendlyName);
+    return Text(texts::kPortListEntry).arg(QString::number(number), ShowControls(friendlyName));
 }
 
 QString PortListNone() {
@@ -150,9 +151,9 @@ void WritePortList(ITextBox& box, const QStringList& friendlyNames) {
 }
 
 QString PortArrivedLine(const QString& portName) {
-    return Text(texts::kPortArrived).arg(portName);
+    return Text(texts::kPortArrived).arg(ShowControls(portName));
 }
 
 QString PortRemovedLine(const QString& portName) {
-    return Text(texts::kPortRemoved).arg(portName);
+    return Text(texts::kPortRemoved).arg(ShowControls(portName));
 }

@@ -58,6 +58,7 @@ QString PortListFooter();
 // append, then scrolls to the bottom.
 void WritePortList(ITextBox& box, const QStringList& friendlyNames);
 
-// The lines printed when a port arrives or is removed.
+// The lines printed when a port arrives or is removed. In these and the port list, a name's
+// controls (a virtual port may be named anything) are shown escaped ("\x1b", "\u202e").
 QString PortArrivedLine(const QString& portName);
 QString PortRemovedLine(const QString& portName);

@@ -170,3 +170,16 @@ TEST(StatusLine, PortList) {
         EXPECT_EQ(calls.back(), QStringLiteral("Scroll(Bottom)")) << c.name;
     }
 }
+
+// A port named with controls (an entry of the virtual-port directory may be named anything)
+// never reaches the box as a sequence.
+TEST(StatusLine, PortNamesShowTheirControlsEscaped) {
+    const QString hostile = QString::fromUtf16(u"/tmp/ports/a\x1b[2J\u202ex");
+    const QString shown = QStringLiteral("/tmp/ports/a\\x1b[2J\\u202ex");
+    for (const QString& line : {PortArrivedLine(hostile), PortRemovedLine(hostile),
+                                VanishedPortText(hostile), PortListEntry(1, hostile)}) {
+        EXPECT_TRUE(line.contains(shown)) << line.toStdString();
+        EXPECT_FALSE(line.contains(QChar(0x1b)));
+        EXPECT_FALSE(line.contains(QChar(0x202e)));
+    }
+}
