@@ -33,7 +33,8 @@ TEST(ByteRate, RateOfAboutTheLastSecondStartingAfreshAfterAReset) {
           {1000, 800ms, 1250},
           {1000, 1000ms, 1000},
           {1000, 1200ms, 0}}},
-        {"a reset starts afresh", {{0, 0ms, 0}, {900, 200ms, 4500}, {0, 400ms, 0}, {100, 600ms, 500}}},
+        {"a reset starts afresh",
+         {{0, 0ms, 0}, {900, 200ms, 4500}, {0, 400ms, 0}, {100, 600ms, 500}}},
     };
     for (const auto& c : cases) {
         CByteRate rate;
