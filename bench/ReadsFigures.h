@@ -66,12 +66,15 @@ inline void PrintRestyleFigure() {
                               : QStringLiteral("run %1 ").arg(i % 1000, 3);
     }
     doc.Append(text, spans, plain);
+    const std::size_t runs = doc.Spans(0, doc.Length()).size();
     const double cpu = ThreadCpuS();
     doc.Restyle(0, doc.Length(), [](RunStyle s) {
         s.bold = !s.bold;
         return s;
     });
-    std::printf("restyle 1M runs: %.2f s\n", ThreadCpuS() - cpu);
+    const double s = ThreadCpuS() - cpu;
+    std::printf("restyle 1M runs: %.3f s (%zu runs, %zu after)\n", s, runs,
+                doc.Spans(0, doc.Length()).size());
 }
 
 } // namespace bench

@@ -12,6 +12,8 @@ export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 chmod 0700 "$XDG_RUNTIME_DIR"
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" --timeout 600
+# The capture past 2^31 characters, saved and sent whole: minutes, so not in every ctest run.
+"$build/tests/test_hardening_HugeCapture" --gtest_also_run_disabled_tests
 
 # Without any display the start script builds and then says so plainly (it uses build/).
 if [ "$build" -ef "$here/build" ]; then

@@ -1,7 +1,8 @@
 // A capture past the int range of the box interface (more than 2^31 characters, as a hex
 // view of about 700 MB received holds), spilled to disk: "保存文本..." saves it whole, a
 // selection send sends it whole, a copy is refused with one line offering the save, and no
-// chunk is made resident by any of them.
+// chunk is made resident by any of them. Minutes of work: left out of plain ctest runs
+// (DISABLED_), tools/test.sh runs it on its own.
 #include "app/CMainDlg.h"
 #include "core/AppState.h"
 #include "core/ControlIds.h"
@@ -39,7 +40,7 @@ bool MatchesPattern(const char* data, qsizetype n, std::int64_t at) {
 
 } // namespace
 
-TEST(HugeCapture, SavedAndSentWholePastTheIntRange) {
+TEST(HugeCapture, DISABLED_SavedAndSentWholePastTheIntRange) {
     QTemporaryDir spill;
     ASSERT_TRUE(spill.isValid());
     qputenv("NIVRA_SPILL_DIR", QFile::encodeName(spill.path()));

@@ -515,8 +515,7 @@ void CTextBox::PaintLine(QPainter& p, qsizetype line, QPointF origin, const High
         const std::uint16_t style = spans.empty() ? m_defaultIndex : spans[span].style;
         const bool selected = pos >= selFrom && pos < selTo;
         const bool control = c < 0x20 || c == 0x7F;
-        const std::int64_t advance =
-            control ? m_doc.AdvanceAt(pos, x) : std::int64_t{advances.Advance(c)};
+        const std::int64_t advance = AdvanceAtPen(advances, m_doc.TabStop(), text, i, x, units);
         const int face = control ? -2 : advances.Face(c);
         // Qt's own fallback draws each character at the model's place; tabs and control
         // characters show as blank room.

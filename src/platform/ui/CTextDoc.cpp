@@ -348,14 +348,9 @@ std::int64_t CTextDoc::FitWidth(QStringView text) const {
     // The width of text on one line, or more than the wrap width as soon as it is reached.
     std::int64_t x = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c == u'\t') {
-            x = (x / m_tabStop + 1) * m_tabStop;
-        } else if (QChar::isSurrogate(c)) {
-            return m_width + 1; // measured as pairs by the wrapper
-        } else {
-            x += m_advances->Advance(c);
-        }
+        int units = 1;
+        x += AdvanceAtPen(*m_advances, m_tabStop, text, i, x, units);
+        i += units - 1;
         if (x > m_width) {
             return x;
         }
@@ -435,14 +430,8 @@ std::int64_t CTextDoc::AdvanceAt(qsizetype pos, std::int64_t x) const {
     if (s.isEmpty()) {
         return 0;
     }
-    char32_t c = s[0].unicode();
-    if (s[0].isHighSurrogate() && s.size() > 1 && s[1].isLowSurrogate()) {
-        c = QChar::surrogateToUcs4(s[0], s[1]);
-    }
-    if (c == u'\t') {
-        return (x / m_tabStop + 1) * m_tabStop - x;
-    }
-    return m_advances->Advance(c);
+    int units = 1;
+    return AdvanceAtPen(*m_advances, m_tabStop, s, 0, x, units);
 }
 
 std::int64_t CTextDoc::XOf(qsizetype line, qsizetype pos) const {
@@ -451,13 +440,8 @@ std::int64_t CTextDoc::XOf(qsizetype line, qsizetype pos) const {
     const QString text = m_store.Text(start, pos);
     std::int64_t x = 0;
     for (qsizetype i = 0; i < text.size();) {
-        char32_t c = text[i].unicode();
-        qsizetype units = 1;
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            units = 2;
-        }
-        x += c == u'\t' ? (x / m_tabStop + 1) * m_tabStop - x : m_advances->Advance(c);
+        int units = 1;
+        x += AdvanceAtPen(*m_advances, m_tabStop, text, i, x, units);
         i += units;
     }
     return x;
@@ -469,14 +453,8 @@ qsizetype CTextDoc::PosAt(qsizetype line, std::int64_t x) const {
     const QString text = m_store.Text(start, end);
     std::int64_t pen = 0;
     for (qsizetype i = 0; i < text.size();) {
-        char32_t c = text[i].unicode();
-        qsizetype units = 1;
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            units = 2;
-        }
-        const std::int64_t a =
-            c == u'\t' ? (pen / m_tabStop + 1) * m_tabStop - pen : m_advances->Advance(c);
+        int units = 1;
+        const std::int64_t a = AdvanceAtPen(*m_advances, m_tabStop, text, i, pen, units);
         if (x < pen + a / 2) {
             return start + i;
         }

@@ -66,6 +66,7 @@ public:
     void SetWrapWidth(std::int64_t width);
     std::int64_t WrapWidth() const { return m_width; }
     void SetTabStop(std::int32_t tabStop); // 1/64 px, default 80 px
+    std::int32_t TabStop() const { return m_tabStop; }
 
     // ---- styles ----
     // Interns a style; the table holds at most 65536 (then the nearest existing one is used).

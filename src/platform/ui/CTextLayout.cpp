@@ -203,17 +203,12 @@ std::vector<qsizetype> CLineWrapper::Breaks(QStringView text) const {
         }
         return n;
     };
+    const QStringView view(t, n);
     const auto advanceAt = [&](qsizetype i, std::int64_t x, qsizetype& units) -> std::int64_t {
-        const char16_t u = t[i].unicode();
-        units = 1;
-        if (u == u'\t') {
-            return (x / m_tabStop + 1) * m_tabStop - x;
-        }
-        if (QChar::isHighSurrogate(u) && i + 1 < n && t[i + 1].isLowSurrogate()) {
-            units = 2;
-            return m_advances.Advance(QChar::surrogateToUcs4(t[i], t[i + 1]));
-        }
-        return m_advances.Advance(u);
+        int u = 1;
+        const std::int64_t a = AdvanceAtPen(m_advances, m_tabStop, view, i, x, u);
+        units = u;
+        return a;
     };
     const auto measure = [&](std::int64_t x0, qsizetype from, qsizetype to) {
         std::int64_t x = x0;

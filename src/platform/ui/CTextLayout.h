@@ -47,6 +47,24 @@ private:
     bool m_latinMeasured = false;
 };
 
+// The one rule for a character's advance at a pen position (1/64 px from its line's start):
+// a tab runs to the next multiple of tabStop, a surrogate pair is one character measured by its
+// code point, any other unit by its own advance. units: the UTF-16 units it takes (1 or 2).
+// Wrapping, hit-testing and painting all measure through it.
+inline std::int64_t AdvanceAtPen(CCharAdvances& advances, std::int32_t tabStop, QStringView text,
+                                 qsizetype i, std::int64_t pen, int& units) {
+    const char16_t u = text[i].unicode();
+    units = 1;
+    if (u == u'\t') {
+        return (pen / tabStop + 1) * tabStop - pen;
+    }
+    if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        units = 2;
+        return advances.Advance(QChar::surrogateToUcs4(text[i], text[i + 1]));
+    }
+    return advances.Advance(u);
+}
+
 // Display lines of one paragraph at a width (1/64 px): a line may start after white space and
 // before or after an ideograph (not before closing or after opening CJK punctuation),
 // trailing spaces hang past the edge, and a word longer than a line is cut where it reaches

@@ -92,3 +92,23 @@ TEST(TextLayout, FallbackPerCharacter) {
 }
 
 } // namespace
+
+// The one advance rule: a tab runs to the next stop from wherever the pen is, a surrogate pair
+// is one character of its code point, a lone half is a character of its own.
+TEST(TextLayout, AdvanceAtPenRule) {
+    CCharAdvances advances(BoxFont());
+    constexpr std::int32_t kTab = 80 * 64;
+    QString text = u"\ta\U0001F600"_qs;
+    text += QChar(0xD800); // a lone half
+    text += u'b';
+    int units = 0;
+    EXPECT_EQ(AdvanceAtPen(advances, kTab, text, 0, 0, units), kTab);
+    EXPECT_EQ(units, 1);
+    EXPECT_EQ(AdvanceAtPen(advances, kTab, text, 0, 100, units), kTab - 100);
+    EXPECT_EQ(AdvanceAtPen(advances, kTab, text, 0, kTab, units), kTab);
+    EXPECT_EQ(AdvanceAtPen(advances, kTab, text, 1, 7, units), advances.Advance(u'a'));
+    EXPECT_EQ(AdvanceAtPen(advances, kTab, text, 2, 0, units), advances.Advance(U'\U0001F600'));
+    EXPECT_EQ(units, 2);
+    EXPECT_EQ(AdvanceAtPen(advances, kTab, text, 4, 0, units), advances.Advance(0xD800));
+    EXPECT_EQ(units, 1);
+}
