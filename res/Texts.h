@@ -982,6 +982,16 @@ inline constexpr char16_t kFindWrappedEnd[] = u"已从末尾开始";
 inline constexpr char16_t kFindBadRegex[] = u"表达式无效: %1";
 inline constexpr char16_t kFindBadHex[] = u"不是十六进制字节(如 0D 0A)";
 // ---- end find bar ----
+// ---- plot ----
+inline constexpr char16_t kExtPlot[] = u"显示波形";
+inline constexpr char16_t kPlotTitle[] = u"波形";
+inline constexpr char16_t kPlotTimeAxis[] = u"时间 (秒)";
+inline constexpr char16_t kPlotPause[] = u"暂停";
+inline constexpr char16_t kPlotReset[] = u"复位视图";
+inline constexpr char16_t kPlotCsvAll[] = u"导出CSV(全部)";
+inline constexpr char16_t kPlotCsvVisible[] = u"导出CSV(可见部分)";
+inline constexpr char16_t kPlotPng[] = u"导出PNG";
+// ---- end plot ----
 // ---- send extras ----
 // The per-character delay's menu item (%1: the delay in ms).
 inline constexpr char16_t kExtCharDelay[] = u"字符间隔: %1 ms...";

@@ -24,7 +24,7 @@ FLOORS = [
     ["display", "persist", "plot", "utils"],
     ["serial"],
     ["send"],
-    ["display [ui]", "persist [ui]", "send [ui]", "serial [ui]", "utils [ui]"],
+    ["display [ui]", "persist [ui]", "plot [ui]", "send [ui]", "serial [ui]", "utils [ui]"],
     ["app"],
     ["app [ui]"],
 ]
@@ -57,7 +57,8 @@ def folder(path):
 def is_ui(path):
     name = os.path.basename(path)
     return (name.startswith("CMainDlg") or re.search(r"Controller\.(h|cpp)$", name) is not None
-            or path.startswith("app/PromptTexts") or path == "app/main.cpp")
+            or path.startswith("app/PromptTexts") or path.startswith("plot/CPlotPane")
+            or path == "app/main.cpp")
 
 
 def node(path):

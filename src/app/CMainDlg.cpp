@@ -117,6 +117,7 @@ bool CMainDlg::OnInitDialog() {
     InitResize(MainResizeRules());
     m_send->RestoreStoredFile();
     SetTimer(ids::kTimerTitle, 200);
+    SyncPlotPane();
     return true;
 }
 
@@ -322,6 +323,9 @@ bool CMainDlg::OnCommand(int notifyCode, int id) {
         RouteCommand(id, notifyCode, m_serial->PortCount(), m_utilities->DriveCount());
     if (route.handled && route.run) {
         m_commandTargets[OwnerIndex(route.owner)]->RunCommand(*route.run, notifyCode, id);
+    }
+    if (id == ids::kExtPlot) {
+        SyncPlotPane();
     }
     return route.handled;
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class CPlotPane;
 class CDisplayController;
 class CPersistController;
 class CSendController;
@@ -47,6 +48,7 @@ public:
     CManualResetEvent& CancelSendEvent() override { return m_cancelSendEvent; }
     void OnPortHangUp() override;
     void OnBoxEmptying(int controlId) override;
+    void OnPlotText(const QString& text, std::int64_t steadyMs) override;
 
     // The frame's own commands: close and top-most.
     void RunCommand(CommandHandler handler, int notifyCode, int id) override;
@@ -58,6 +60,10 @@ public:
     CSendController& Send() { return *m_send; }
     CDisplayController& Display() { return *m_display; }
     CPersistController& Persist() { return *m_persist; }
+    // The plot window while the plot option is on; nullptr before it was first shown.
+    CPlotPane* PlotPane() const { return m_plot; }
+    // Shows the plot window when its option is on, hides it when off.
+    void SyncPlotPane();
     CUtilityController& Utilities() { return *m_utilities; }
 
     void SetStateIcon(bool open);
@@ -120,6 +126,7 @@ private:
     std::unique_ptr<CUtilityController> m_utilities;
     // Who runs each owner's commands, indexed by CommandOwner.
     std::array<ICommandTarget*, kCommandOwnerCount> m_commandTargets{};
+    CPlotPane* m_plot = nullptr; // a window of its own, a child of the dialog
     PaneSplitter m_recvSplitter;
     PaneSplitter m_statusSplitter;
     PaneSplitter m_inputSplitter;

@@ -27,6 +27,8 @@ struct ExtendedOptions {
     // The modem lines asked for while flow control leaves them free.
     std::atomic<bool> DtrOn;
     std::atomic<bool> RtsOn;
+    // The plot window; off, the receive thread does not even cut lines for it.
+    std::atomic<bool> ShowPlot;
     // The pause after every character of a text send and every byte of a file send (ms).
     std::atomic<int> CharDelayMs;
     // Byte counters and rates on the status line.

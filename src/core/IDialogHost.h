@@ -3,6 +3,9 @@
 #include "platform/model/ITextBox.h"
 #include "platform/sys/CManualResetEvent.h"
 
+#include <QString>
+#include <cstdint>
+
 // What the workers and the core handlers need of the main dialog. Every operation may be
 // called from any thread; a call from a worker is carried out on the UI thread and the
 // worker waits for it.
@@ -21,4 +24,10 @@ public:
     // A command is about to empty the box or replace all of it (UI thread): a text load into
     // it ends here, as if the load had been done before the command.
     virtual void OnBoxEmptying(int controlId) { (void)controlId; }
+    // The receive thread's text of one pass while the plot is on, at steady milliseconds. Like
+    // OnPortHangUp it does not wait: the text is queued to the UI thread's plot.
+    virtual void OnPlotText(const QString& text, std::int64_t steadyMs) {
+        (void)text;
+        (void)steadyMs;
+    }
 };

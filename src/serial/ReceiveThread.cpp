@@ -197,6 +197,9 @@ void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state,
         }
         if (taken > 0) {
             lastByteMs = ReceiveClock::Now().steadyMs;
+            if (!hex && state.Extended.ShowPlot.load(std::memory_order_relaxed)) {
+                host.OnPlotText(piece.text, lastByteMs);
+            }
             Deliver(box, state, held, &piece);
         }
     }

@@ -60,6 +60,7 @@ TEST(ExtendedMenu, ShowsEveryOptionWithItsDefaultChecked) {
                                                       S(u"    7033 CR LF(\\r\\n,0x0d 0x0a)"),
                                                       S(u"  7040 保存为UTF-8"),
                                                       S(u"  7041 拔插后自动重新打开串口"),
+                                                      S(u"  7400 显示波形"),
                                                       S(u"  7180 字符间隔: 0 ms..."),
                                                       S(u"  7181 状态栏显示收发字节数和速率"),
                                                       S(u"  > 连续记录到文件"),

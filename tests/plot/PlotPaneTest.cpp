@@ -1,0 +1,141 @@
+#include "plot/CPlotPane.h"
+
+#include "plot/CPlotPaneQcp.h"
+
+#include "app/CMainDlg.h"
+#include "core/AppState.h"
+#include "core/ControlIds.h"
+#include "serial/CSerialController.h"
+#include "serial/CSerialPort.h"
+#include "support/DialogRig.h"
+#include "support/PtyPair.h"
+#include "support/QtPrint.h"
+#include "support/WaitUntil.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Lines at known times: a sine and a ramp, ten lines a second for 100 s.
+void FeedKnown(CPlotPane& pane, int lines = 1000) {
+    for (int i = 0; i < lines; ++i) {
+        const QString line = QStringLiteral("s:%1 r:%2\n").arg(std::sin(i / 10.0)).arg(i);
+        pane.Append(line, 5000 + std::int64_t(i) * 100);
+    }
+}
+
+TEST(PlotPane, FollowsPausesZoomsAndReadsBackTheCrosshair) {
+    CPlotPane pane;
+    pane.resize(800, 400);
+    pane.show();
+    pane.SetWindowSeconds(10);
+    FeedKnown(pane);
+    pane.Redraw();
+    ASSERT_EQ(pane.Store().SeriesCount(), 2);
+    EXPECT_EQ(pane.Store().SeriesName(1), QStringLiteral("r"));
+    // Following: the window ends at the newest line.
+    EXPECT_DOUBLE_EQ(pane.ViewEnd(), 99.9);
+    EXPECT_DOUBLE_EQ(pane.ViewBegin(), 89.9);
+
+    // Paused: more lines are stored, the view stays.
+    pane.SetPaused(true);
+    for (int i = 1000; i < 1100; ++i)
+        pane.Append(QStringLiteral("s:0 r:%1\n").arg(i), 5000 + std::int64_t(i) * 100);
+    pane.Redraw();
+    EXPECT_EQ(pane.Store().RowCount(), 1100);
+    EXPECT_DOUBLE_EQ(pane.ViewEnd(), 99.9);
+
+    // Zoom: half the span about the centre.
+    pane.ZoomTime(0.5);
+    EXPECT_NEAR(pane.ViewEnd() - pane.ViewBegin(), 5.0, 1e-9);
+    EXPECT_NEAR((pane.ViewEnd() + pane.ViewBegin()) / 2, 94.9, 1e-9);
+
+    // The crosshair: the line at or before the time, every series' value there.
+    const CPlotPane::Crosshair c = pane.CrosshairAt(42.05);
+    EXPECT_DOUBLE_EQ(c.time, 42.0);
+    ASSERT_EQ(c.values.size(), 2u);
+    EXPECT_NEAR(c.values[0], std::sin(42.0), 1e-5);
+    EXPECT_EQ(c.values[1], 420.0f);
+    EXPECT_TRUE(pane.CrosshairAt(-1).values.empty());
+
+    // The visible range's CSV holds the rows on screen only.
+    const QByteArray visible = pane.CsvVisible();
+    EXPECT_TRUE(visible.startsWith("time,s,r\n92.400,")) << visible.left(40).toStdString();
+    EXPECT_EQ(visible.count('\n'), 1 + 51);
+    EXPECT_EQ(pane.CsvAll().count('\n'), 1 + 1100);
+
+    // Reset follows the newest data again.
+    pane.ResetView();
+    EXPECT_DOUBLE_EQ(pane.ViewEnd(), 109.9);
+
+    // The legend hides a series.
+    EXPECT_TRUE(pane.SeriesShown(0));
+    pane.SetSeriesShown(0, false);
+    EXPECT_FALSE(pane.SeriesShown(0));
+}
+
+// The curve's pixels lie where the values say: a flat line at 1 over a ramp's range puts
+// its colour on one row of the picture, at the height the axis gives for 1.
+TEST(PlotPane, APngShowsTheCurveWhereItsValuesAre) {
+    CPlotPane pane;
+    pane.resize(600, 300);
+    pane.show();
+    for (int i = 0; i < 100; ++i)
+        pane.Append(QStringLiteral("flat:1 low:0 high:2\n"), std::int64_t(i) * 100);
+    pane.SetSeriesShown(1, false);
+    pane.SetSeriesShown(2, false);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plot.png"));
+    ASSERT_TRUE(pane.SavePng(path));
+    const QImage image(path);
+    ASSERT_FALSE(image.isNull());
+    QCustomPlot* plot = pane.Plot();
+    const int y = int(std::lround(plot->yAxis->coordToPixel(1.0)));
+    const int x = int(std::lround(plot->xAxis->coordToPixel(5.0)));
+    // The column's pixel nearest the series' colour (antialiasing blends its edges).
+    const QColor wanted = plot->graph(0)->pen().color();
+    int best = -1;
+    int bestDistance = 1 << 30;
+    for (int row = 0; row < image.height(); ++row) {
+        const QColor c = image.pixelColor(x, row);
+        const int d = std::abs(c.red() - wanted.red()) + std::abs(c.green() - wanted.green()) +
+                      std::abs(c.blue() - wanted.blue());
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = row;
+        }
+    }
+    EXPECT_NEAR(best, y, 3) << x;
+    EXPECT_LT(bestDistance, 300); // white is 435 away
+}
+
+// On the real dialog: off, no window and the receive thread hands nothing on; on, the
+// received lines reach the window's store.
+TEST(PlotPane, TheOptionFeedsTheWindowFromTheReceiveThread) {
+    rig::CDialogRig rig;
+    ASSERT_TRUE(rig.Start());
+    ASSERT_TRUE(rig.SelectAndOpen());
+    ASSERT_TRUE(rig.pair.WriteFar("1,2\n"));
+    ASSERT_TRUE(WaitUntil([&] { return rig.Recv().contains(u"1,2"); }));
+    EXPECT_EQ(rig.dlg->PlotPane(), nullptr);
+
+    rig.dlg->SendCommand(0, ids::kExtPlot);
+    ASSERT_NE(rig.dlg->PlotPane(), nullptr);
+    EXPECT_TRUE(rig.dlg->PlotPane()->isVisible());
+    ASSERT_TRUE(rig.pair.WriteFar("temp:25.5 hum:60\n3,"));
+    ASSERT_TRUE(rig.pair.WriteFar("4\n"));
+    const CPlotStore& store = rig.dlg->PlotPane()->Store();
+    ASSERT_TRUE(WaitUntil([&] { return store.RowCount() == 2; }));
+    ASSERT_EQ(store.SeriesCount(), 4);
+    EXPECT_EQ(store.Value(0, 0), 25.5f);
+    EXPECT_EQ(store.Value(3, 1), 4.0f);
+
+    rig.dlg->SendCommand(0, ids::kExtPlot);
+    EXPECT_FALSE(rig.dlg->PlotPane()->isVisible());
+    EXPECT_FALSE(g_state.Extended.ShowPlot.load());
+}
+
+} // namespace
