@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -172,8 +173,13 @@ int main(int argc, char** argv) {
     std::printf("ui worst: %.1f ms\n", worst);
     std::printf("count rss growth: %.1f MB\n", bench::RssMb() - rssBefore);
     box.CloseFind();
-    const double bare = ReceiveMBps(false, 200);
-    const double watched = ReceiveMBps(true, 200);
+    // Alternated, the best of three each: the machine's own noise is larger than the cost.
+    double bare = 0;
+    double watched = 0;
+    for (int round = 0; round < 3; ++round) {
+        bare = std::max(bare, ReceiveMBps(false, 100));
+        watched = std::max(watched, ReceiveMBps(true, 100));
+    }
     std::printf("watch 8 words: receive %.0f MB/s against %.0f MB/s without (%.1f %% less)\n",
                 watched, bare, (bare - watched) / bare * 100.0);
 

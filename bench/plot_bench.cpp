@@ -1,9 +1,12 @@
 // The plot's figures: parse and store of an 8-series line stream on one core, one frame's
 // envelope with 10 M points held, the bytes held per value, and the share of a core the plot
 // takes at 921600 baud (about 2,000 lines a second, 60 frames a second).
+#include "plot/CPlotPane.h"
+#include "plot/CPlotPaneQcp.h"
 #include "plot/CPlotStore.h"
 #include "plot/PlotLineParser.h"
 
+#include <QApplication>
 #include <QString>
 
 #include <chrono>
@@ -48,7 +51,10 @@ void Feed(const QString& stream, CPlotLineSplitter& splitter, CPlotStore& store,
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
     const int kLines = 200000;
     const QString stream = MakeStream(kLines);
 
@@ -81,12 +87,34 @@ int main() {
             big.Envelope(s, end - 3600, end, 1920, envelope);
     }
     const double frameMs = (ThreadCpu() - frame0) / kFrames * 1000;
-    std::printf("frame 10M points: %.2f ms\n", frameMs);
+    // The same held in the plot window, drawn whole: envelope, graph data and the picture.
+    CPlotPane pane;
+    pane.resize(1920, 600);
+    pane.show();
+    pane.SetWindowSeconds(3600);
+    QString chunk;
+    for (std::int64_t r = 0; r < kRows; ++r) {
+        chunk += QString::number(r % 1000);
+        for (int s = 1; s < 8; ++s)
+            chunk += u',' + QString::number((r * s) % 997);
+        chunk += u'\n';
+        if (chunk.size() > 64 * 1024 || r + 1 == kRows) {
+            pane.Append(chunk, r / 2);
+            chunk.clear();
+        }
+    }
+    const double draw0 = ThreadCpu();
+    for (int f = 0; f < kFrames; ++f) {
+        pane.Redraw();
+        pane.Plot()->replot(QCustomPlot::rpImmediateRefresh);
+    }
+    const double drawnMs = (ThreadCpu() - draw0) / kFrames * 1000;
+    std::printf("frame 10M points: %.2f ms (envelope alone: %.2f ms)\n", drawnMs, frameMs);
     std::printf("bytes per value: %.2f\n", double(big.BytesHeld()) / double(kRows * 8));
 
     // At 921600 baud: 2,000 lines of 8 values a second parsed and stored, 60 frames drawn.
     const double perLine = parseCpu / kLines;
-    const double cpu = (2000 * perLine + 60 * frameMs / 1000) * 100;
+    const double cpu = (2000 * perLine + 60 * drawnMs / 1000) * 100;
     std::printf("cpu at 921600 baud: %.1f %%\n", cpu);
     return 0;
 }

@@ -34,6 +34,10 @@ CPlotPane::CPlotPane(QWidget* parent) : QWidget(parent) {
     m_plot->axisRect()->setRangeDrag(Qt::Horizontal | Qt::Vertical);
     m_plot->axisRect()->setRangeZoom(Qt::Horizontal);
     m_plot->legend->setVisible(true);
+    // An envelope is a column of vertical strokes: antialiasing them costs most of a frame
+    // and shows nothing more.
+    m_plot->setNotAntialiasedElements(QCP::aePlottables);
+    m_plot->setPlottingHint(QCP::phFastPolylines, true);
     m_cross = new QCPItemStraightLine(m_plot);
     m_cross->setPen(QPen(Qt::gray, 0, Qt::DashLine));
     m_cross->setVisible(false);
