@@ -3,7 +3,7 @@
 //
 //   recv_bench [--reps=3] [--text-mb=10] [--hex-mb=4] [--raw-mb=64] [--paced-s=10] [--mb=20]
 //              [--latency-s=5] [--gb] [--gb-mb=1024] [--rss-limit-mb=3072]
-//              [--phase-limit-s=180] [--paced-only]
+//              [--phase-limit-s=180] [--paced-only] [--capture-only]
 //
 // One run prints, each on a line of its own and again in a closing summary:
 //  - receive + display in text view (80-character lines, --text-mb per flood) and in number
@@ -13,12 +13,12 @@
 //    8N1), --paced-s seconds in each view, written in 64-byte pieces (as USB adapters hand
 //    them over) and in 1024-byte ones; and how long a lone byte after silence takes to reach
 //    the box (the echo of a keystroke);
-//  - with --paced-only, only these;
+//  - with --paced-only, only these; with --capture-only, only the long capture below;
 //  - resident growth per MB received while --mb MB arrive in each view, and the resident
 //    size after F5 empties the box, against the size before;
-//  - with --gb: a --gb-mb MB text capture, its peak resident size and the unlinked files the
-//    process holds (a scratch file); it stops early once the resident size passes
-//    --rss-limit-mb;
+//  - with --gb: a --gb-mb MB text capture (--gb-mb=8192 for a day at 921600 baud), its peak
+//    resident size, the unlinked files the process holds (a scratch file) and how long F5
+//    takes to return; it stops early once the resident size passes --rss-limit-mb;
 //  - the UI thread's answer to an event posted every 50 ms during every flood and during a
 //    flood of --latency-s seconds in each view, whatever the box's pace (max, p99);
 //  - the idle CPU with the port open, the formatter alone, and the floods again with every
@@ -92,6 +92,7 @@ struct Options {
     double rssLimitMb = 3072;
     int phaseLimitS = 180;
     bool pacedOnly = false;
+    bool captureOnly = false;
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -106,6 +107,8 @@ Options ParseOptions(int argc, char** argv) {
             o.gb = true;
         } else if (a == "--paced-only") {
             o.pacedOnly = true;
+        } else if (a == "--capture-only") {
+            o.captureOnly = o.gb = true;
         } else if (const char* v = value("reps")) {
             o.reps = std::max(1, std::atoi(v));
         } else if (const char* v = value("text-mb")) {
@@ -268,6 +271,7 @@ struct Capture {
     double afterF5 = 0;
     bench::UnlinkedFiles files;
     bench::UnlinkedFiles filesAfterF5;
+    double f5ReturnMs = 0;
 };
 
 // A long capture in text view, stopped before the resident size takes the machine.
@@ -309,9 +313,13 @@ Capture LongCapture(CMainDlg& dialog, ITextBox& box, int far, const Options& opt
                 c.files.count, c.files.size / kMB, c.files.onDisk / kMB);
     std::printf("%-34s UI answer max %.1f ms, p99 %.1f ms (%zu posts)\n", "", latency.Max(),
                 latency.P99(), latency.samples.size());
+    const auto f5Start = Clock::now();
+    dialog.Display().ClearRecvCommand();
+    c.f5ReturnMs = Seconds(Clock::now() - f5Start) * 1000;
     PressF5(dialog, box);
     c.afterF5 = bench::RssMb();
     c.filesAfterF5 = bench::HeldUnlinkedFiles();
+    std::printf("%-34s %8.1f ms for F5 to return\n", "F5, long capture", c.f5ReturnMs);
     std::printf("%-34s %+8.1f MB RSS against before the capture; %d unlinked files, %.1f MB "
                 "on disk\n",
                 "after F5, long capture", c.afterF5 - c.start, c.filesAfterF5.count,
@@ -567,6 +575,16 @@ int RunBench(int argc, char** argv) {
             c = static_cast<char>(random());
         }
     };
+    if (options.captureOnly) {
+        Latency latency{&probe};
+        LongCapture(dialog, box, far, options, lines, latency);
+        close(far);
+        dialog.Serial().StopWorkers();
+        dialog.WaitForWorkers(5000);
+        dialog.OnOpenClose();
+        dialog.WaitForWorkers(5000);
+        return 0;
+    }
     if (options.pacedOnly) {
         PacedResult paced[2][2];
         PacedSection(dialog, box, far, options, lines, randomBytes, paced);
@@ -703,10 +721,12 @@ int RunBench(int argc, char** argv) {
                 hexLatency.P99());
     if (capture.run) {
         std::printf("long capture: %.0f of %.0f MB, peak RSS %.1f MB%s (target < 300 MB for "
-                    "1 GB), unlinked files %.1f MB on disk, after F5 %+.1f MB RSS\n",
+                    "1 GB), unlinked files %.1f MB on disk, after F5 %+.1f MB RSS, F5 returned "
+                    "in %.1f ms\n",
                     capture.flood.bytes / kMB, options.gbMb, capture.peak,
                     capture.flood.stopped ? " STOPPED at the RSS limit" : "",
-                    capture.files.onDisk / kMB, capture.afterF5 - capture.start);
+                    capture.files.onDisk / kMB, capture.afterF5 - capture.start,
+                    capture.f5ReturnMs);
     } else {
         std::printf("long capture: not run (--gb)\n");
     }

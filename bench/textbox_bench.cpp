@@ -474,7 +474,7 @@ void EngineCore(double mib) {
         const double wrapS = clock.nsecsElapsed() / 1e9;
         const double perChar = static_cast<double>(store.ResidentBytes()) / store.Length();
         clock.restart();
-        store.SpillFar(store.Length() - 1024 * 1024, store.Length(), 16 << 20);
+        store.SpillFarAndWait(store.Length() - 1024 * 1024, store.Length(), 16 << 20);
         const double spillS = clock.nsecsElapsed() / 1e9;
         std::printf(
             "engine core, %s, %.0f MiB: store %.0f MB/s, line count %.0f MB/s (%lld lines), "

@@ -27,6 +27,10 @@ constexpr auto kGatherTime = std::chrono::milliseconds(12);
 constexpr int kGatherBelow = 4096;
 // After this long without a byte the next one is read at once (a keystroke's echo).
 constexpr std::int64_t kQuietMs = 16;
+// A pass that took this much found a tty's buffer (4 KB) nearly full: the line outruns the
+// gathering time, and for a while no pass waits (a flood never waits for its own bytes).
+constexpr int kFullPass = 3072;
+constexpr std::int64_t kFloodHoldMs = 1000;
 // One pass reads the queue in reads of kReadSize bytes, at most this much, into one piece.
 constexpr int kPassLimit = 64 * 1024;
 // Pause between passes while the port is not open (nothing to wait on).
@@ -141,6 +145,7 @@ void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state,
     bool hungUp = false;
     HeldChunks held;
     std::int64_t lastByteMs = -kQuietMs;
+    std::int64_t fullPassMs = -kFloodHoldMs;
 
     while (state.RecvRunning.load()) {
         if (!held.chunks.empty() && !state.RecvHoldForLoad.load()) {
@@ -171,8 +176,9 @@ void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state,
         }
         const bool hex = state.RecvHexView.load();
         const ReceiveOptions options = OptionsNow(state.Extended);
-        if (waiting < kGatherBelow && MayGather(options, hex) &&
-            ReceiveClock::Now().steadyMs - lastByteMs < kQuietMs) {
+        const std::int64_t nowMs = ReceiveClock::Now().steadyMs;
+        if (waiting < kGatherBelow && MayGather(options, hex) && nowMs - lastByteMs < kQuietMs &&
+            nowMs - fullPassMs >= kFloodHoldMs) {
             std::this_thread::sleep_for(kGatherTime);
         }
         // The whole queue in one pass, each read formatted as it comes, shown as one piece.
@@ -197,6 +203,9 @@ void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state,
         }
         if (taken > 0) {
             lastByteMs = ReceiveClock::Now().steadyMs;
+            if (taken >= kFullPass) {
+                fullPassMs = lastByteMs;
+            }
             if (!hex && state.Extended.ShowPlot.load(std::memory_order_relaxed)) {
                 host.OnPlotText(piece.text, lastByteMs);
             }

@@ -1,6 +1,15 @@
 #include "platform/ui/CLineIndex.h"
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+
+std::uint8_t WidthFor(qsizetype gap) {
+    return gap < 0x100 ? 1 : gap < 0x10000 ? 2 : gap < 0x100000000LL ? 4 : 8;
+}
+
+} // namespace
 
 CLineIndex::CLineIndex() {
     Clear();
@@ -8,9 +17,70 @@ CLineIndex::CLineIndex() {
 
 void CLineIndex::Clear() {
     std::vector<Block>(1).swap(m_blocks);
-    m_blocks[0].offs.push_back(0);
+    m_blocks[0].count = 1;
     std::vector<qsizetype>(1, 0).swap(m_firstLine);
     m_count = 1;
+}
+
+qsizetype CLineIndex::Gap(const Block& b, std::size_t i) {
+    const std::uint8_t* at = b.gaps.data() + i * b.width;
+    switch (b.width) {
+    case 1:
+        return at[0];
+    case 2:
+        return at[0] | at[1] << 8;
+    default: {
+        std::uint64_t v = 0;
+        std::memcpy(&v, at, b.width); // little-endian
+        return static_cast<qsizetype>(v);
+    }
+    }
+}
+
+void CLineIndex::PushGap(Block& b, qsizetype gap) {
+    const std::uint8_t need = WidthFor(gap);
+    if (need > b.width) {
+        // Wider: the block's gaps are written again at the new width.
+        std::vector<std::uint8_t> wider(b.gaps.size() / b.width * need);
+        for (std::size_t i = 0; i + 1 < b.count; ++i) {
+            const auto v = static_cast<std::uint64_t>(Gap(b, i));
+            std::memcpy(wider.data() + i * need, &v, need);
+        }
+        b.gaps.swap(wider);
+        b.width = need;
+    }
+    const auto v = static_cast<std::uint64_t>(gap);
+    const std::size_t at = b.gaps.size();
+    b.gaps.resize(at + b.width);
+    std::memcpy(b.gaps.data() + at, &v, b.width);
+    b.last += gap;
+    ++b.count;
+}
+
+void CLineIndex::Decode(const Block& b, std::vector<qsizetype>& out) {
+    qsizetype s = b.base;
+    out.push_back(s);
+    for (std::size_t i = 0; i + 1 < b.count; ++i) {
+        s += Gap(b, i);
+        out.push_back(s);
+    }
+}
+
+CLineIndex::Block CLineIndex::Encode(const qsizetype* starts, std::size_t n) {
+    Block b;
+    b.base = starts[0];
+    b.last = starts[0];
+    b.count = 1;
+    qsizetype widest = 0;
+    for (std::size_t i = 1; i < n; ++i) {
+        widest = std::max(widest, starts[i] - starts[i - 1]);
+    }
+    b.width = WidthFor(widest);
+    b.gaps.reserve((n - 1) * b.width);
+    for (std::size_t i = 1; i < n; ++i) {
+        PushGap(b, starts[i] - starts[i - 1]);
+    }
+    return b;
 }
 
 std::size_t CLineIndex::BlockOfPos(qsizetype pos) const {
@@ -31,7 +101,15 @@ qsizetype CLineIndex::Start(qsizetype line) const {
     line = std::clamp<qsizetype>(line, 0, m_count - 1);
     qsizetype first = 0;
     const Block& b = m_blocks[BlockOfLine(line, first)];
-    return b.base + b.offs[static_cast<std::size_t>(line - first)];
+    const auto k = static_cast<std::size_t>(line - first);
+    if (k + 1 == b.count) {
+        return b.last;
+    }
+    qsizetype s = b.base;
+    for (std::size_t i = 0; i < k; ++i) {
+        s += Gap(b, i);
+    }
+    return s;
 }
 
 qsizetype CLineIndex::LineOf(qsizetype pos) const {
@@ -40,10 +118,19 @@ qsizetype CLineIndex::LineOf(qsizetype pos) const {
     if (pos < b.base) {
         return 0;
     }
-    const qsizetype rel = pos - b.base;
-    const auto key = static_cast<std::uint32_t>(std::min<qsizetype>(rel, UINT32_MAX));
-    const auto it = std::upper_bound(b.offs.begin(), b.offs.end(), key);
-    return m_firstLine[bi] + (it - b.offs.begin()) - 1;
+    if (pos >= b.last) {
+        return m_firstLine[bi] + b.count - 1;
+    }
+    qsizetype s = b.base;
+    std::size_t k = 0;
+    for (; k + 1 < b.count; ++k) {
+        const qsizetype next = s + Gap(b, k);
+        if (next > pos) {
+            break;
+        }
+        s = next;
+    }
+    return m_firstLine[bi] + static_cast<qsizetype>(k);
 }
 
 qsizetype CLineIndex::NextStart(qsizetype pos) const {
@@ -53,12 +140,10 @@ qsizetype CLineIndex::NextStart(qsizetype pos) const {
 
 void CLineIndex::Renumber(std::size_t from) {
     m_firstLine.resize(m_blocks.size());
-    qsizetype line =
-        from == 0 ? 0
-                  : m_firstLine[from - 1] + static_cast<qsizetype>(m_blocks[from - 1].offs.size());
+    qsizetype line = from == 0 ? 0 : m_firstLine[from - 1] + m_blocks[from - 1].count;
     for (std::size_t i = from; i < m_blocks.size(); ++i) {
         m_firstLine[i] = line;
-        line += static_cast<qsizetype>(m_blocks[i].offs.size());
+        line += m_blocks[i].count;
     }
     m_count = line;
 }
@@ -66,13 +151,15 @@ void CLineIndex::Renumber(std::size_t from) {
 void CLineIndex::Append(const std::vector<qsizetype>& starts) {
     for (const qsizetype s : starts) {
         Block* last = &m_blocks.back();
-        if (last->offs.size() >= kBlockLines ||
-            s - last->base > static_cast<qsizetype>(UINT32_MAX)) {
+        if (last->count >= kBlockLines) {
+            if (m_blocks.size() == m_blocks.capacity()) {
+                m_blocks.reserve(m_blocks.size() * 2);
+            }
             m_firstLine.push_back(m_count);
-            m_blocks.push_back(Block{s, {}});
-            last = &m_blocks.back();
+            m_blocks.push_back(Encode(&s, 1));
+        } else {
+            PushGap(*last, s - last->last);
         }
-        last->offs.push_back(static_cast<std::uint32_t>(s - last->base));
         ++m_count;
     }
 }
@@ -86,43 +173,31 @@ void CLineIndex::Replace(qsizetype from, qsizetype to, const std::vector<qsizety
     if (to <= from) {
         last = first;
     }
-    std::vector<qsizetype> lines;
-    std::size_t total = 0;
+    std::vector<qsizetype> old;
     for (std::size_t i = first; i <= last; ++i) {
-        total += m_blocks[i].offs.size();
+        Decode(m_blocks[i], old);
     }
-    lines.reserve(total + starts.size());
-    for (std::size_t i = first; i <= last; ++i) {
-        const Block& b = m_blocks[i];
-        for (const std::uint32_t o : b.offs) {
-            const qsizetype s = b.base + o;
-            if (s < from) {
-                lines.push_back(s);
-            }
+    std::vector<qsizetype> lines;
+    lines.reserve(old.size() + starts.size());
+    for (const qsizetype s : old) {
+        if (s < from) {
+            lines.push_back(s);
         }
     }
     lines.insert(lines.end(), starts.begin(), starts.end());
-    for (std::size_t i = first; i <= last; ++i) {
-        const Block& b = m_blocks[i];
-        for (const std::uint32_t o : b.offs) {
-            const qsizetype s = b.base + o;
-            if (s >= to) {
-                lines.push_back(s + delta);
-            }
+    for (const qsizetype s : old) {
+        if (s >= to) {
+            lines.push_back(s + delta);
         }
     }
     for (std::size_t i = last + 1; i < m_blocks.size(); ++i) {
         m_blocks[i].base += delta;
+        m_blocks[i].last += delta;
     }
 
     std::vector<Block> rebuilt;
-    for (const qsizetype s : lines) {
-        if (rebuilt.empty() || rebuilt.back().offs.size() >= kBlockLines ||
-            s - rebuilt.back().base > static_cast<qsizetype>(UINT32_MAX)) {
-            rebuilt.push_back(Block{s, {}});
-            rebuilt.back().offs.reserve(std::min(kBlockLines, lines.size()));
-        }
-        rebuilt.back().offs.push_back(static_cast<std::uint32_t>(s - rebuilt.back().base));
+    for (std::size_t at = 0; at < lines.size(); at += kBlockLines) {
+        rebuilt.push_back(Encode(lines.data() + at, std::min(kBlockLines, lines.size() - at)));
     }
     m_blocks.erase(m_blocks.begin() + static_cast<std::ptrdiff_t>(first),
                    m_blocks.begin() + static_cast<std::ptrdiff_t>(last) + 1);
@@ -140,7 +215,7 @@ std::int64_t CLineIndex::Bytes() const {
     std::int64_t bytes = static_cast<std::int64_t>(m_blocks.capacity() * sizeof(Block) +
                                                    m_firstLine.capacity() * sizeof(qsizetype));
     for (const Block& b : m_blocks) {
-        bytes += static_cast<std::int64_t>(b.offs.capacity() * sizeof(std::uint32_t));
+        bytes += static_cast<std::int64_t>(b.gaps.capacity());
     }
     return bytes;
 }

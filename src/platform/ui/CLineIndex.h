@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-// The sorted start positions of a text's display lines, 4 bytes per line: blocks of up to
-// a few thousand 32-bit offsets from a block base, so an edit in the middle shifts block
-// bases, not every entry. The first line always starts at 0.
+// The sorted start positions of a text's display lines, about a byte and a half per line:
+// blocks of up to kBlockLines lines, each a base (its first line's start) and the distances
+// from one start to the next in the fewest bytes that hold the block's largest (one for
+// lines under 256 characters), so days of capture stay small and an edit in the middle shifts
+// block bases, not every entry. The first line always starts at 0.
 class CLineIndex {
 public:
     CLineIndex();
@@ -31,11 +33,18 @@ public:
 
 private:
     struct Block {
-        qsizetype base = 0;              // start of its first line
-        std::vector<std::uint32_t> offs; // line starts - base, offs[0] == 0
+        qsizetype base = 0;             // start of its first line
+        std::vector<std::uint8_t> gaps; // count - 1 distances, width bytes each
+        std::uint16_t count = 0;
+        std::uint8_t width = 1;
+        qsizetype last = 0; // start of its last line
     };
-    static constexpr std::size_t kBlockLines = 4096;
+    static constexpr std::size_t kBlockLines = 128;
 
+    static qsizetype Gap(const Block& b, std::size_t i);
+    static void PushGap(Block& b, qsizetype gap);
+    static void Decode(const Block& b, std::vector<qsizetype>& out);
+    static Block Encode(const qsizetype* starts, std::size_t n);
     std::size_t BlockOfPos(qsizetype pos) const;
     std::size_t BlockOfLine(qsizetype line, qsizetype& first) const;
     void Renumber(std::size_t from);

@@ -9,6 +9,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -18,77 +23,228 @@ constexpr std::int64_t kBlock = 64;
 // Left free on the disk: a tenth of the free space, at most this much.
 constexpr std::int64_t kMaxMargin = std::int64_t{256} << 20;
 
-} // namespace
-
-CSpillFile::CSpillFile() = default;
-
-CSpillFile::~CSpillFile() {
-    if (m_fd >= 0) {
-        close(m_fd);
-    }
-    sodium_memzero(m_key, sizeof m_key);
+std::int64_t Padded(std::int64_t size) {
+    return (size + kBlock - 1) / kBlock * kBlock;
 }
 
-bool CSpillFile::Open() {
-    if (m_opened) {
-        return m_fd >= 0;
+void CryptWith(const unsigned char* key, const unsigned char* nonce, unsigned char* data,
+               std::int64_t length, std::int64_t offset) {
+    crypto_stream_xchacha20_xor_ic(data, data, static_cast<unsigned long long>(length), nonce,
+                                   static_cast<std::uint64_t>(offset / kBlock), key);
+}
+
+} // namespace
+
+// What the file and its writer thread share; the thread holds it until it leaves.
+struct CSpillFile::Shared {
+    struct Job {
+        QByteArray bytes;
+        std::int64_t offset = 0;
+        std::uint64_t epoch = 0;
+        bool reset = false; // truncate instead of write
+        unsigned char nonce[24] = {};
+    };
+
+    std::function<int()> open;
+    unsigned char key[32] = {};
+    std::mutex mutex;
+    std::condition_variable wake; // the writer: a job or closing
+    std::condition_variable idle; // WaitIdle: a job ended
+    std::deque<Job> jobs;
+    std::vector<Finished> finished;
+    int pending = 0; // writes queued or in flight
+    bool busy = false;
+    bool closing = false;
+    bool started = false;
+    std::uint64_t epoch = 0; // a Reset drops what earlier epochs queued
+    bool opened = false;     // writer thread only
+    std::atomic<int> fd{-1};
+    std::atomic<bool> full{false};
+    std::atomic<std::int64_t> size{0};
+    std::atomic<std::int64_t> cap{0};
+
+    ~Shared() {
+        if (const int f = fd.load(); f >= 0) {
+            close(f);
+        }
+        sodium_memzero(key, sizeof key);
     }
-    m_opened = true;
+
+    // Writer thread: opens the file on first use.
+    int Descriptor() {
+        if (!opened) {
+            opened = true;
+            const int f = open ? open() : OpenSpillScratchFile();
+            if (f >= 0) {
+                struct statvfs vfs {};
+                if (fstatvfs(f, &vfs) == 0) {
+                    const std::int64_t freeBytes = static_cast<std::int64_t>(vfs.f_bavail) *
+                                                   static_cast<std::int64_t>(vfs.f_frsize);
+                    cap = freeBytes - std::min(kMaxMargin, freeBytes / 10);
+                }
+                fd = f;
+            }
+        }
+        return fd.load();
+    }
+
+    // Writer thread: encrypts and writes one job; false when nothing was stored.
+    bool Store(const Job& job) {
+        const int f = Descriptor();
+        const std::int64_t padded = Padded(job.bytes.size());
+        if (f < 0 || full.load() || job.offset + padded > cap.load()) {
+            return false;
+        }
+        std::vector<unsigned char> buffer(static_cast<size_t>(padded), 0);
+        std::copy(job.bytes.begin(), job.bytes.end(), buffer.begin());
+        CryptWith(key, job.nonce, buffer.data(), padded, job.offset);
+        std::int64_t done = 0;
+        while (done < padded) {
+            const ssize_t n = pwrite(f, buffer.data() + done, static_cast<size_t>(padded - done),
+                                     job.offset + done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                // Full disk or an I/O error: keep what is stored, spill no more.
+                if (ftruncate(f, job.offset) != 0) {
+                    // The tail stays allocated; nothing refers to it.
+                }
+                return false;
+            }
+            done += n;
+        }
+        return true;
+    }
+
+    static void Run(const std::shared_ptr<Shared>& self) {
+        Shared& s = *self;
+        std::unique_lock lock(s.mutex);
+        for (;;) {
+            s.wake.wait(lock, [&] { return s.closing || !s.jobs.empty(); });
+            if (s.closing) {
+                break;
+            }
+            Job job = std::move(s.jobs.front());
+            s.jobs.pop_front();
+            s.busy = true;
+            lock.unlock();
+            bool stored = false;
+            if (job.reset) {
+                if (const int f = s.fd.load(); f >= 0 && ftruncate(f, 0) != 0) {
+                    // The blocks stay allocated; the next writes go over them.
+                }
+            } else {
+                stored = s.Store(job);
+            }
+            lock.lock();
+            s.busy = false;
+            if (!job.reset) {
+                --s.pending;
+                if (job.epoch == s.epoch) {
+                    if (stored) {
+                        s.size = std::max(s.size.load(), job.offset + Padded(job.bytes.size()));
+                    } else {
+                        s.full = true;
+                    }
+                    s.finished.push_back(Finished{job.offset, stored});
+                }
+            }
+            s.idle.notify_all();
+        }
+    }
+};
+
+CSpillFile::CSpillFile(std::function<int()> open) : m_shared(std::make_shared<Shared>()) {
+    m_shared->open = std::move(open);
     if (sodium_init() < 0) {
-        return false;
+        m_shared->full = true;
+        return;
     }
-    m_fd = OpenSpillScratchFile();
-    if (m_fd < 0) {
-        return false;
-    }
-    struct statvfs vfs {};
-    if (fstatvfs(m_fd, &vfs) == 0) {
-        const std::int64_t freeBytes =
-            static_cast<std::int64_t>(vfs.f_bavail) * static_cast<std::int64_t>(vfs.f_frsize);
-        m_cap = freeBytes - std::min(kMaxMargin, freeBytes / 10);
-    }
-    randombytes_buf(m_key, sizeof m_key);
+    randombytes_buf(m_shared->key, sizeof m_shared->key);
     randombytes_buf(m_nonce, sizeof m_nonce);
-    return true;
+}
+
+CSpillFile::~CSpillFile() {
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->closing = true;
+    m_shared->jobs.clear();
+    m_shared->wake.notify_all();
 }
 
 void CSpillFile::Crypt(unsigned char* data, std::int64_t length, std::int64_t offset) const {
-    crypto_stream_xchacha20_xor_ic(data, data, static_cast<unsigned long long>(length), m_nonce,
-                                   static_cast<std::uint64_t>(offset / kBlock), m_key);
+    CryptWith(m_shared->key, m_nonce, data, length, offset);
+}
+
+std::int64_t CSpillFile::WriteLater(QByteArray bytes) {
+    Shared& s = *m_shared;
+    if (bytes.isEmpty()) {
+        return -1;
+    }
+    std::lock_guard lock(s.mutex);
+    if (s.full.load() || s.pending >= kMaxPending) {
+        return -1;
+    }
+    if (!s.started) {
+        // std::thread reports a failed creation only by throwing; spilling is then off.
+        try {
+            std::thread(Shared::Run, m_shared).detach();
+        } catch (const std::system_error&) {
+            s.full = true;
+            return -1;
+        }
+        s.started = true;
+    }
+    const std::int64_t offset = m_queuedEnd;
+    m_queuedEnd += Padded(bytes.size());
+    Shared::Job job;
+    job.bytes = std::move(bytes);
+    job.offset = offset;
+    job.epoch = s.epoch;
+    std::copy(std::begin(m_nonce), std::end(m_nonce), job.nonce);
+    s.jobs.push_back(std::move(job));
+    ++s.pending;
+    s.wake.notify_one();
+    return offset;
+}
+
+std::vector<CSpillFile::Finished> CSpillFile::TakeFinished() {
+    std::lock_guard lock(m_shared->mutex);
+    std::vector<Finished> out;
+    out.swap(m_shared->finished);
+    return out;
+}
+
+void CSpillFile::WaitIdle() {
+    Shared& s = *m_shared;
+    std::unique_lock lock(s.mutex);
+    s.idle.wait(lock, [&] { return s.jobs.empty() && !s.busy; });
 }
 
 std::int64_t CSpillFile::Write(const QByteArray& bytes) {
-    if (m_full || bytes.isEmpty() || !Open()) {
+    const std::int64_t offset = WriteLater(bytes);
+    if (offset < 0) {
         return -1;
     }
-    const std::int64_t padded = (bytes.size() + kBlock - 1) / kBlock * kBlock;
-    if (m_size + padded > m_cap) {
-        m_full = true;
-        return -1;
-    }
-    std::vector<unsigned char> buffer(static_cast<size_t>(padded), 0);
-    std::copy(bytes.begin(), bytes.end(), buffer.begin());
-    Crypt(buffer.data(), padded, m_size);
-    std::int64_t done = 0;
-    while (done < padded) {
-        const ssize_t n =
-            pwrite(m_fd, buffer.data() + done, static_cast<size_t>(padded - done), m_size + done);
-        if (n < 0 && errno == EINTR) {
-            continue;
+    WaitIdle();
+    for (const Finished& f : TakeFinished()) {
+        if (f.offset == offset) {
+            return f.stored ? offset : -1;
         }
-        if (n <= 0) {
-            // Full disk or an I/O error: keep what is stored, spill no more.
-            if (ftruncate(m_fd, m_size) != 0) {
-                // The tail stays allocated; nothing refers to it.
-            }
-            m_full = true;
-            return -1;
-        }
-        done += n;
     }
-    const std::int64_t offset = m_size;
-    m_size.store(offset + padded);
-    return offset;
+    return -1;
+}
+
+bool CSpillFile::Usable() const {
+    return !m_shared->full.load();
+}
+
+std::int64_t CSpillFile::Size() const {
+    return m_shared->size.load();
+}
+
+std::int64_t CSpillFile::Cap() const {
+    return m_shared->cap.load();
 }
 
 QByteArray CSpillFile::Read(std::int64_t offset, std::int64_t length) const {
@@ -99,7 +255,8 @@ QByteArray CSpillFile::Read(std::int64_t offset, std::int64_t length) const {
 
 bool CSpillFile::ReadInto(std::int64_t offset, std::int64_t length, QByteArray& out) const {
     out.resize(0);
-    if (m_fd < 0 || offset < 0 || length <= 0 || offset + length > m_size.load()) {
+    const int fd = m_shared->fd.load();
+    if (fd < 0 || offset < 0 || length <= 0 || offset + length > m_shared->size.load()) {
         return false;
     }
     // The key stream goes by blocks: read from the block the offset falls in.
@@ -110,7 +267,7 @@ bool CSpillFile::ReadInto(std::int64_t offset, std::int64_t length, QByteArray& 
     std::int64_t done = 0;
     while (done < total) {
         const ssize_t n =
-            pread(m_fd, out.data() + done, static_cast<size_t>(total - done), from + done);
+            pread(fd, out.data() + done, static_cast<size_t>(total - done), from + done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -128,13 +285,25 @@ bool CSpillFile::ReadInto(std::int64_t offset, std::int64_t length, QByteArray& 
 }
 
 void CSpillFile::Reset() {
-    if (m_fd < 0) {
-        return;
-    }
-    if (ftruncate(m_fd, 0) == 0) {
-        m_size = 0;
-        m_full = false;
+    Shared& s = *m_shared;
+    std::lock_guard lock(s.mutex);
+    // The write in flight ends unreported; the truncation comes after it.
+    s.pending -= static_cast<int>(
+        std::count_if(s.jobs.begin(), s.jobs.end(), [](const Shared::Job& j) { return !j.reset; }));
+    s.jobs.clear();
+    s.finished.clear();
+    ++s.epoch;
+    s.size = 0;
+    m_queuedEnd = 0;
+    if (sodium_init() >= 0) {
+        s.full = false;
         // Offsets are used again: a fresh nonce keeps every key stream position unique.
         randombytes_buf(m_nonce, sizeof m_nonce);
+    }
+    if (s.started) {
+        Shared::Job truncate;
+        truncate.reset = true;
+        s.jobs.push_back(std::move(truncate));
+        s.wake.notify_one();
     }
 }

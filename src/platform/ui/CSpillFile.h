@@ -5,43 +5,69 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
 
 // A private scratch file for text the box keeps off the heap: nameless, in the directory
 // OpenSpillScratchFile picks, written encrypted with a key that exists only in this process.
-// Appends only; Reset gives the disk back. A write that fails (full disk, the cap) leaves the file
-// as it was and turns spilling off, so the caller keeps the text in memory.
+// Appends only; Reset gives the disk back. Opening, encrypting and writing happen on a writer
+// thread of the file's own, so the thread that spills never waits on the disk: a bounded number
+// of writes wait for it, more are refused (the caller keeps that text in memory). A write that
+// fails (full disk, the cap) turns spilling off, and the caller keeps the text in memory; a
+// stalled disk only leaves the writes waiting.
 class CSpillFile {
 public:
-    CSpillFile();
+    // Writes waiting for the writer thread at most (a chunk each).
+    static constexpr int kMaxPending = 4;
+
+    struct Finished {
+        std::int64_t offset;
+        bool stored;
+    };
+
+    // open gives the file's descriptor (or -1); it runs on the writer thread. The default is
+    // OpenSpillScratchFile.
+    explicit CSpillFile(std::function<int()> open = {});
+    // Never waits: a writer thread still busy (a stalled disk) finishes or drops its work alone.
     ~CSpillFile();
     CSpillFile(const CSpillFile&) = delete;
     CSpillFile& operator=(const CSpillFile&) = delete;
 
-    // Stores the bytes; returns their offset, or -1 when nothing was stored.
+    // Queues the bytes for the writer thread and returns the offset they will have, or -1 when
+    // nothing was queued (spilling is off, kMaxPending writes wait, no bytes). Never waits. The
+    // bytes are shared, not copied: changing the caller's copy detaches it. TakeFinished says
+    // when they are stored; until then nothing may read them back.
+    std::int64_t WriteLater(QByteArray bytes);
+    // The queued writes that ended since the last call, in the order they were queued. Never
+    // waits. A write dropped by Reset is not reported.
+    std::vector<Finished> TakeFinished();
+    // Waits until no write is queued or in flight (tests and benches; never the UI thread).
+    void WaitIdle();
+    // WriteLater and WaitIdle: the offset when the bytes were stored, else -1.
     std::int64_t Write(const QByteArray& bytes);
+
     // Reads back length bytes stored at offset; empty on failure.
     QByteArray Read(std::int64_t offset, std::int64_t length) const;
     // Reads the length bytes at any offset within what was stored into out (its room is used
-    // again); false, out empty, on failure. Any thread, also while another writes: what was
+    // again); false, out empty, on failure. Any thread, also while the writer writes: what was
     // stored never changes until Reset, which no reader may overlap.
     bool ReadInto(std::int64_t offset, std::int64_t length, QByteArray& out) const;
-    // Truncates the file and frees its blocks.
+    // Drops the writes still waiting and has the writer truncate the file and free its blocks;
+    // spilling is on again. Never waits.
     void Reset();
 
-    bool Usable() const { return m_fd >= 0 && !m_full; }
-    std::int64_t Size() const { return m_size.load(); }
-    // The most the file may hold: the free space found at open minus a margin.
-    std::int64_t Cap() const { return m_cap; }
+    bool Usable() const;
+    // Bytes stored (the end of the last write that ended).
+    std::int64_t Size() const;
+    // The most the file may hold: the free space found at open minus a margin (0 until open).
+    std::int64_t Cap() const;
 
 private:
-    bool Open();
+    struct Shared;
     void Crypt(unsigned char* data, std::int64_t length, std::int64_t offset) const;
 
-    int m_fd = -1;
-    bool m_opened = false;
-    bool m_full = false;
-    std::atomic<std::int64_t> m_size{0};
-    std::int64_t m_cap = 0;
-    unsigned char m_key[32] = {};
+    std::shared_ptr<Shared> m_shared;
+    std::int64_t m_queuedEnd = 0; // where the next queued write goes
     unsigned char m_nonce[24] = {};
 };

@@ -74,8 +74,6 @@ CTextBox::CTextBox(const TextBoxOptions& options, QWidget* parent)
     m_reflowTimer.setInterval(0);
     connect(&m_reflowTimer, &QTimer::timeout, this, &CTextBox::ReflowSlice);
     m_frameTimer.setSingleShot(true);
-    m_drainTimer.setSingleShot(true);
-    connect(&m_drainTimer, &QTimer::timeout, this, &CTextBox::DrainTurn);
     connect(&m_frameTimer, &QTimer::timeout, this, &CTextBox::FlushAppendedView);
     m_frameClock.start();
     m_autoScroll.setInterval(50);

@@ -158,6 +158,9 @@ public:
     void SpillFar(const std::vector<std::pair<qsizetype, qsizetype>>& keep, std::int64_t budget) {
         m_store.SpillFar(keep, budget);
     }
+    void SpillFarAndWait(qsizetype keepFrom, qsizetype keepTo, std::int64_t budget) {
+        m_store.SpillFarAndWait(keepFrom, keepTo, budget);
+    }
     std::int64_t ResidentBytes() const;
     std::int64_t SpilledBytes() const { return m_store.SpilledBytes(); }
     std::size_t ResidentChunks() const { return m_store.ResidentChunks(); }

@@ -19,7 +19,8 @@ qsizetype CutAt(QStringView text, qsizetype n) {
 
 } // namespace
 
-CTextStore::CTextStore(qsizetype chunkChars) : m_chunkChars(std::max<qsizetype>(chunkChars, 16)) {}
+CTextStore::CTextStore(qsizetype chunkChars, std::function<int()> openSpill)
+    : m_chunkChars(std::max<qsizetype>(chunkChars, 16)), m_openSpill(std::move(openSpill)) {}
 
 CTextStore::~CTextStore() = default;
 
@@ -99,6 +100,7 @@ void CTextStore::Reindex(std::size_t from) {
 void CTextStore::AppendTo(Chunk& chunk, QStringView text) {
     Load(chunk);
     chunk.spillOffset = -1;
+    chunk.pendingOffset = -1;
     // A reader shares the chunk: the store's copy keeps a whole chunk's room, as before.
     if (!chunk.wide && !chunk.narrow.isDetached()) {
         QByteArray own;
@@ -198,6 +200,7 @@ void CTextStore::Insert(qsizetype pos, QStringView text, std::uint16_t format) {
     Chunk& c = m_chunks[i];
     Load(c);
     c.spillOffset = -1;
+    c.pendingOffset = -1;
     if (!c.wide && !Latin1(text)) {
         Widen(c);
     }
@@ -253,6 +256,7 @@ void CTextStore::Remove(qsizetype from, qsizetype to) {
         }
         Load(c);
         c.spillOffset = -1;
+        c.pendingOffset = -1;
         if (c.wide) {
             c.wideText.remove(a, b - a);
         } else {
@@ -490,12 +494,13 @@ void CTextStore::SpillFar(qsizetype keepFrom, qsizetype keepTo, std::int64_t bud
 
 void CTextStore::SpillFar(const std::vector<std::pair<qsizetype, qsizetype>>& keep,
                           std::int64_t budget) {
+    CollectSpilled();
     std::int64_t resident = ResidentBytes();
     if (resident <= budget || m_chunks.size() < 2) {
         return;
     }
     if (!m_spill) {
-        m_spill = std::make_shared<CSpillFile>();
+        m_spill = std::make_shared<CSpillFile>(m_openSpill);
     }
     for (std::size_t i = 0; i + 1 < m_chunks.size() && resident > budget; ++i) {
         Chunk& c = m_chunks[i];
@@ -505,21 +510,65 @@ void CTextStore::SpillFar(const std::vector<std::pair<qsizetype, qsizetype>>& ke
         if (!c.resident || kept) {
             continue;
         }
-        if (c.spillOffset < 0) {
-            const QByteArray bytes =
+        const std::int64_t held = c.wide ? c.wideText.capacity() * 2 : c.narrow.capacity();
+        if (c.spillOffset >= 0) {
+            c.narrow = QByteArray();
+            c.wideText = QString();
+            c.resident = false;
+        } else if (c.pendingOffset < 0) {
+            // The narrow text goes shared (an edit detaches it), the wide one as a copy.
+            QByteArray bytes =
                 c.wide ? QByteArray(reinterpret_cast<const char*>(c.wideText.constData()),
                                     c.wideText.size() * 2)
                        : c.narrow;
-            c.spillOffset = m_spill->Write(bytes);
-            if (c.spillOffset < 0) {
-                return; // full disk or the cap: the text stays in memory
+            c.pendingOffset = m_spill->WriteLater(std::move(bytes));
+            if (c.pendingOffset < 0) {
+                return; // the writer has enough to do, or spilling is off: it stays for now
             }
         }
-        const std::int64_t freed = c.wide ? c.wideText.capacity() * 2 : c.narrow.capacity();
-        c.narrow = QByteArray();
-        c.wideText = QString();
-        c.resident = false;
-        resident -= freed;
+        resident -= held; // gone, or on its way
+    }
+}
+
+void CTextStore::CollectSpilled() {
+    if (!m_spill) {
+        return;
+    }
+    const std::vector<CSpillFile::Finished> done = m_spill->TakeFinished();
+    if (done.empty()) {
+        return;
+    }
+    for (Chunk& c : m_chunks) {
+        if (c.pendingOffset < 0) {
+            continue;
+        }
+        for (const CSpillFile::Finished& f : done) {
+            if (f.offset == c.pendingOffset) {
+                c.pendingOffset = -1;
+                if (f.stored) {
+                    c.spillOffset = f.offset;
+                }
+            }
+        }
+    }
+}
+
+void CTextStore::SpillFarAndWait(qsizetype keepFrom, qsizetype keepTo, std::int64_t budget) {
+    std::int64_t last = -1;
+    for (;;) {
+        SpillFar(keepFrom, keepTo, budget);
+        if (!m_spill) {
+            return;
+        }
+        m_spill->WaitIdle();
+        SpillFar(keepFrom, keepTo, budget);
+        const std::int64_t now = ResidentBytes();
+        if (now <= budget || now == last) {
+            m_spill->WaitIdle();
+            CollectSpilled();
+            return;
+        }
+        last = now;
     }
 }
 

@@ -25,7 +25,8 @@ public:
         std::uint16_t format; // index into the caller's format table
     };
 
-    explicit CTextStore(qsizetype chunkChars = 256 * 1024);
+    // openSpill opens the scratch file (on its writer thread); empty: OpenSpillScratchFile.
+    explicit CTextStore(qsizetype chunkChars = 256 * 1024, std::function<int()> openSpill = {});
     ~CTextStore();
 
     // Text with breaks as single CRs (see Normalise).
@@ -57,10 +58,15 @@ public:
 
     // Moves chunks outside [keepFrom, keepTo), except the last, to the scratch file while the
     // resident text exceeds budget bytes. A chunk read back by Text or an edit is resident
-    // again; one walked by a reader is not.
+    // again; one walked by a reader is not. Never waits on the disk: the file's writer thread
+    // stores a few chunks at a time, and a chunk leaves memory at a call after its copy is
+    // stored (while the writer is busy or stalled, the rest stays in memory).
     void SpillFar(qsizetype keepFrom, qsizetype keepTo, std::int64_t budget);
     // The same, keeping every chunk that touches one of the ranges [first, second).
     void SpillFar(const std::vector<std::pair<qsizetype, qsizetype>>& keep, std::int64_t budget);
+    // SpillFar until the resident text is within budget or nothing more moves, waiting for the
+    // writer (tests and benches: it waits on the disk).
+    void SpillFarAndWait(qsizetype keepFrom, qsizetype keepTo, std::int64_t budget);
     std::int64_t ResidentBytes() const;
     // Chunks whose text is in memory.
     std::size_t ResidentChunks() const;
@@ -77,7 +83,8 @@ private:
         bool resident = true;
         QByteArray narrow; // Latin-1
         QString wideText;
-        std::int64_t spillOffset = -1; // a copy on disk, valid while unchanged
+        std::int64_t spillOffset = -1;   // a copy on disk, valid while unchanged
+        std::int64_t pendingOffset = -1; // a copy on its way to disk, valid while unchanged
     };
 
     std::size_t ChunkOf(qsizetype pos) const;
@@ -90,6 +97,7 @@ private:
     void PutRun(qsizetype from, qsizetype to, std::uint16_t format);
     void MergeRuns();
     QString ChunkText(const Chunk& chunk, qsizetype from, qsizetype to) const;
+    void CollectSpilled();
 
     qsizetype m_chunkChars;
     qsizetype m_length = 0;
@@ -98,4 +106,5 @@ private:
     // Shared with the readers that walk spilled chunks; a reader outlives Clear with the file
     // it reads (the store then starts a new one).
     std::shared_ptr<CSpillFile> m_spill;
+    std::function<int()> m_openSpill;
 };

@@ -69,6 +69,47 @@ TEST(LineIndex, RandomEditsMatchASortedVector) {
     }
 }
 
+// Lines of every length side by side (distances of one, two, four and eight bytes), appended
+// and edited, read back as they were.
+TEST(LineIndex, LinesOfEveryLengthKeepTheirStarts) {
+    std::mt19937 rng(8);
+    CLineIndex index;
+    std::vector<qsizetype> ref{0};
+    const qsizetype lengths[] = {1, 80, 255, 256, 3000, 65535, 65536, 70000, qsizetype{5} << 32};
+    for (int i = 0; i < 3000; ++i) {
+        const qsizetype gap = lengths[rng() % std::size(lengths)];
+        ref.push_back(ref.back() + gap);
+        index.Append({ref.back()});
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectSame(index, ref));
+    // A long line in the middle of short ones widens its block; a removal narrows nothing.
+    const qsizetype from = ref[1500] + 1;
+    const qsizetype to = ref[1600];
+    const std::vector<qsizetype> starts{from + 10, from + (qsizetype{1} << 33)};
+    const qsizetype delta = (qsizetype{1} << 34) - (to - from);
+    index.Replace(from, to, starts, delta);
+    std::vector<qsizetype> next(ref.begin(), ref.begin() + 1501);
+    next.insert(next.end(), starts.begin(), starts.end());
+    for (std::size_t i = 1600; i < ref.size(); ++i) {
+        next.push_back(ref[i] + delta);
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectSame(index, next));
+}
+
+// 80-character lines, the usual capture, take under two bytes a line.
+TEST(LineIndex, ShortLinesTakeUnderTwoBytesEach) {
+    CLineIndex index;
+    std::vector<qsizetype> starts;
+    for (qsizetype s = 80; s <= 80 * 1000000; s += 80) {
+        starts.push_back(s);
+    }
+    index.Append(starts);
+    EXPECT_EQ(index.Count(), 1000001);
+    EXPECT_EQ(index.Start(777777), 777777 * 80);
+    EXPECT_EQ(index.LineOf(777777 * 80 + 79), 777777);
+    EXPECT_LT(index.Bytes(), 2 * index.Count());
+}
+
 TEST(LineIndex, ClearLeavesOneLineAtZeroAndDropsEverythingElse) {
     CLineIndex index;
     index.Append({10, 20, 30});

@@ -1,6 +1,7 @@
 // Reads of a box's text that stream: a spilled capture read and saved piece by piece on
 // another thread, byte-exact, with no chunk made resident.
 #include "persist/TextFile.h"
+#include "platform/ui/CSpillFile.h"
 #include "platform/ui/CTextBox.h"
 
 #include <QFile>
@@ -58,7 +59,9 @@ TEST_F(TextBoxReads, SpilledCaptureReadsAndSavesWholeWithNoChunkMadeResident) {
     const QString expected = head + Fill(box, 12);
     ASSERT_GT(box.SpilledBytes(), 8 << 20);
     const std::size_t resident = box.ResidentChunks();
-    EXPECT_LE(resident, 8u) << "the selection between its ends is not held in memory";
+    // Besides them, the chunks whose copies are still on their way to the disk.
+    EXPECT_LE(resident, 8u + CSpillFile::kMaxPending)
+        << "the selection between its ends is not held in memory";
 
     EXPECT_EQ(box.GetTextLength64(), expected.size());
     const TextRange64 sel = box.GetSel64();

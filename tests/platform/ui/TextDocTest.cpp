@@ -154,6 +154,31 @@ TEST_F(TextDocTest, WidthChangesReflowInSlicesWhileTextArrives) {
     ASSERT_NO_FATAL_FAILURE(ExpectLines(doc));
 }
 
+// Days of capture keep their display lines in a compact index: over spilled chunks, with
+// appends, edits and width changes between spills, it gives the lines the text has.
+TEST_F(TextDocTest, CompactLinesHoldOverSpilledChunksThroughEditsAndWidthChanges) {
+    QTemporaryDir spill;
+    ASSERT_TRUE(spill.isValid());
+    qputenv("NIVRA_SPILL_DIR", QFile::encodeName(spill.path()));
+    std::mt19937 rng(12);
+    for (int round = 0; round < 6; ++round) {
+        doc.Append(Words(300000, 20 + round), {}, 0);
+        doc.Append(Hex(100000, 30 + round), {}, 0);
+        doc.Append(QString("0123456789 abcdefghij\r").repeated(2000), {}, 0);
+        doc.SpillFarAndWait(doc.Length() - 5000, doc.Length(), 256 * 1024);
+        const qsizetype at = rng() % doc.Length();
+        doc.Replace(at, at + 5, u"edit\r中"_qs, 0, CTextDoc::Edit::Silent);
+        doc.SetWrapWidth((round % 2 ? 97 : 613) * 64);
+        const qsizetype middle = doc.Length() / 2;
+        while (!doc.Reflow(QDeadlineTimer(0), middle, middle + 3000)) {
+            doc.Append(u"tail \r"_qs, {}, 0);
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectLines(doc)) << "round " << round;
+    }
+    EXPECT_GT(doc.SpilledBytes(), 0);
+    qunsetenv("NIVRA_SPILL_DIR");
+}
+
 TEST_F(TextDocTest, LineEndsAndParagraphStarts) {
     doc.SetWrapWidth(10 * 64 * 8); // about ten digits
     doc.Append(u"0123456789 0123456789\r\rend"_qs, {}, 0);
@@ -313,7 +338,7 @@ TEST_F(TextDocTest, EmptyingGivesScratchAndMemoryBackAndUndoesWhole) {
         const QString hex = Hex(1000000, 3);
         doc.Append(hex, {StyledSpan{10, 20, red}}, 0);
         const QString before = doc.Text();
-        doc.SpillFar(doc.Length() - 5000, doc.Length(), 64 * 1024);
+        doc.SpillFarAndWait(doc.Length() - 5000, doc.Length(), 64 * 1024);
         ASSERT_GT(doc.SpilledBytes(), 0);
         doc.Empty(undoable);
         EXPECT_EQ(doc.Length(), 0);

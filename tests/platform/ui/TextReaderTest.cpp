@@ -61,7 +61,7 @@ protected:
             store.Append(text, 0);
             ref += text;
         }
-        store.SpillFar(ref.size() - 3000, ref.size(), 16 * 1024);
+        store.SpillFarAndWait(ref.size() - 3000, ref.size(), 16 * 1024);
         ASSERT_GT(store.SpilledBytes(), 0);
     }
 
@@ -121,7 +121,7 @@ TEST_F(TextReader, WalksOnAnotherThreadWhileTheStoreChanges) {
         if (i % 50 == 0) {
             store.Insert(5, u"中", 0);
             store.Remove(store.Length() / 2, store.Length() / 2 + 100);
-            store.SpillFar(store.Length() - 1000, store.Length(), 16 * 1024);
+            store.SpillFarAndWait(store.Length() - 1000, store.Length(), 16 * 1024);
         }
     }
     store.Clear();

@@ -118,7 +118,7 @@ TEST_F(SpillDir, SpillsAndReadsBackExactly) {
         ref += text + "password=hunter2\r";
     }
     const std::int64_t before = store.ResidentBytes();
-    store.SpillFar(ref.size() - 5000, ref.size(), 64 * 1024);
+    store.SpillFarAndWait(ref.size() - 5000, ref.size(), 64 * 1024);
     EXPECT_LT(store.ResidentBytes(), before / 4);
     EXPECT_GT(store.SpilledBytes(), before / 2);
     EXPECT_FALSE(store.SpillStopped());
@@ -145,7 +145,7 @@ TEST_F(SpillDir, SpillsAndReadsBackExactly) {
         ASSERT_EQ(store.Text(a, a + 3000), ref.mid(a, 3000));
     }
     // Spilled again from the copy on disk, then edited in the middle.
-    store.SpillFar(ref.size() - 5000, ref.size(), 64 * 1024);
+    store.SpillFarAndWait(ref.size() - 5000, ref.size(), 64 * 1024);
     store.Insert(10, u"中", 1);
     ref.insert(10, u"中"_qs);
     store.Remove(20000, 20100);
@@ -178,7 +178,7 @@ TEST(TextStoreFullDisk, KeepsEverythingInMemory) {
             const QString text = QString(16 * 1024 - 1, QChar('A' + i % 26)) + '\r';
             store.Append(text, 0);
             ref += text;
-            store.SpillFar(store.Length() - 1000, store.Length(), 32 * 1024);
+            store.SpillFarAndWait(store.Length() - 1000, store.Length(), 32 * 1024);
             if (i == 20) {
                 // Another program fills the disk below the cap.
                 ASSERT_GT(store.SpilledBytes(), 0);
