@@ -103,6 +103,10 @@ void CMainDlg::OnBoxEmptying(int controlId) {
     m_persist->StopTextLoad(controlId);
 }
 
+void CMainDlg::OnReceiveCleared() {
+    m_serial->OnReceiveCleared();
+}
+
 void CMainDlg::OnPortHangUp() {
     m_serial->OnPortHangUp();
 }

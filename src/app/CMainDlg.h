@@ -48,6 +48,7 @@ public:
     CManualResetEvent& CancelSendEvent() override { return m_cancelSendEvent; }
     void OnPortHangUp() override;
     void OnBoxEmptying(int controlId) override;
+    void OnReceiveCleared() override;
     void OnPlotText(const QString& text, std::int64_t steadyMs) override;
 
     // The frame's own commands: close and top-most.

@@ -24,6 +24,9 @@ public:
     // A command is about to empty the box or replace all of it (UI thread): a text load into
     // it ends here, as if the load had been done before the command.
     virtual void OnBoxEmptying(int controlId) { (void)controlId; }
+    // The user cleared the receive box (the button, F5): a port served over the network
+    // discards what its server still holds (UI thread, never waits).
+    virtual void OnReceiveCleared() {}
     // The receive thread's text of one pass while the plot is on, at steady milliseconds. Like
     // OnPortHangUp it does not wait: the text is queued to the UI thread's plot.
     virtual void OnPlotText(const QString& text, std::int64_t steadyMs) {

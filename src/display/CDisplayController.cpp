@@ -258,6 +258,7 @@ void CDisplayController::ClearAllBoxesCommand() {
 
 void CDisplayController::ClearRecvCommand() {
     Empty(ids::IDC_RECV);
+    m_host.OnReceiveCleared();
 }
 
 void CDisplayController::Empty(int controlId) {

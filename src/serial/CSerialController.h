@@ -48,6 +48,8 @@ public:
     void OnPortRemoval(const QString& portName);
     // The watcher's batch of differences begins or ends.
     void OnPortBatch(bool begins);
+    // The receive box was cleared: an open RFC 2217 port purges its server's buffers.
+    void OnReceiveCleared();
     void OnSelectPort(int id);
     void SelectAdjacentPort(int cursor);
     void ShowPortList();

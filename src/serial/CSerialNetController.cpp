@@ -75,6 +75,12 @@ void CSerialController::EditRemotePorts() {
     m_host.RefreshDialog();
 }
 
+void CSerialController::OnReceiveCleared() {
+    if (m_state.PortOpen && m_port.IsRemote()) {
+        m_port.Purge();
+    }
+}
+
 bool CSerialController::ChangeSettingsInPlace() {
     return m_state.PortOpen && m_port.IsRemote() &&
            m_port.ChangeSettings(m_state.GetBaudRate(), m_state.GetDataBits(),

@@ -389,3 +389,81 @@ TEST(NetworkPort, ListenerTakesOneIncomingConnection) {
     EXPECT_EQ(port.Net().State(), Link::Dropped);
     port.Close();
 }
+
+TEST(NetworkPort, AServerIsHeardWithinBounds) {
+    // A hand-made Telnet server on loopback: it holds our data, floods a subnegotiation
+    // that never ends, then resumes.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    CSerialPort port;
+    ASSERT_TRUE(port.Open(QStringLiteral("rfc2217://127.0.0.1:%1").arg(ntohs(address.sin_port)),
+                          9600, 8, 0, 0, 0));
+    const int server = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    ASSERT_GE(server, 0);
+    ASSERT_TRUE(WaitConnected(port));
+    auto send = [&](const QByteArray& bytes) {
+        return ::send(server, bytes.constData(), static_cast<size_t>(bytes.size()), 0) ==
+               bytes.size();
+    };
+    auto pump = [&] {
+        std::array<char, 4096> sink{};
+        QByteArray got;
+        if (port.WaitForInput(10) > 0) {
+            const int n = port.Read(sink.data(), static_cast<int>(sink.size()));
+            if (n > 0) {
+                got.append(sink.data(), n);
+            }
+        }
+        return got;
+    };
+
+    // FLOWCONTROL-SUSPEND: a write waits (here until its short deadline) and sends nothing.
+    ASSERT_TRUE(send(QByteArray::fromHex("fffa2c6c00fff0")));
+    ASSERT_TRUE(Eventually([&] {
+        pump();
+        return port.Net().ServerAnswer(8) >= 0;
+    }));
+    CNetPort& net = port.Net();
+    EXPECT_EQ(net.Write("held", 4, 300), 0);
+
+    // An endless subnegotiation is cut, said once, and the data after it still arrives.
+    QByteArray flood = QByteArray::fromHex("fffa2c6b");
+    flood += QByteArray(4 * 1024, 'x');
+    ASSERT_TRUE(send(flood));
+    ASSERT_TRUE(send("after"));
+    QByteArray data;
+    ASSERT_TRUE(Eventually([&] {
+        data += pump();
+        return data.endsWith("after");
+    }));
+    EXPECT_LT(data.size(), 4 * 1024) << "the cut subnegotiation is not shown";
+    EXPECT_TRUE(net.TakeOverrunNotice());
+    EXPECT_FALSE(net.TakeOverrunNotice());
+
+    // FLOWCONTROL-RESUME: the write goes out.
+    ASSERT_TRUE(send(QByteArray::fromHex("fffa2c6d00fff0")));
+    ASSERT_TRUE(Eventually([&] {
+        pump();
+        return port.Net().ServerAnswer(9) >= 0;
+    }));
+    EXPECT_EQ(net.Write("go\xFF", 3, 5000), 3);
+    QByteArray wire;
+    ASSERT_TRUE(Eventually([&] {
+        char buffer[4096];
+        const ssize_t n = ::recv(server, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) {
+            wire.append(buffer, n);
+        }
+        return wire.endsWith(QByteArray("go\xFF\xFF"));
+    })) << wire.toHex().toStdString();
+    EXPECT_FALSE(wire.contains("held"));
+    port.Close();
+    ::close(server);
+    ::close(listener);
+}

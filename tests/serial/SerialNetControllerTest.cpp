@@ -93,6 +93,9 @@ TEST_F(RemotePorts, Rfc2217PortWorksLikeALocalOneAndReconnects) {
     ASSERT_TRUE(WaitUntil([&] { return g_serialPort.Net().ServerAnswer(1) > 0; }, 10000));
     ASSERT_TRUE(rig.pair.WriteFar("hello from the rack\n"));
     EXPECT_TRUE(WaitUntil([&] { return rig.Recv().contains("hello from the rack"); }, 10000));
+    // Clearing the box purges the server's buffers (PURGE-DATA both, answered with + 100).
+    rig.Press(ids::IDC_CLEAR);
+    EXPECT_TRUE(WaitUntil([&] { return g_serialPort.Net().ServerAnswer(12) == 3; }, 10000));
     EXPECT_TRUE(WaitUntil([&] { return !Status().contains(T(texts::kRemoteConnecting)); }))
         << "the status line follows the connection";
 

@@ -427,7 +427,9 @@ int CNetPort::Write(const void* bytes, std::size_t count, int timeoutMs,
         if (up) {
             FlushControlLocked(m_sock.load());
         }
-        if (up && m_tail.isEmpty()) {
+        // A server that asked to hold (FLOWCONTROL-SUSPEND) gets no data until it resumes.
+        const bool held = m_codec && m_codec->Suspended();
+        if (up && m_tail.isEmpty() && !held) {
             if (encodedSent == encoded.size()) {
                 done = stepEnd;
                 if (done >= count) {
@@ -468,12 +470,15 @@ int CNetPort::Write(const void* bytes, std::size_t count, int timeoutMs,
         if (left <= 0) {
             break;
         }
-        const int sockNow = m_sock.load();
+        const int sockNow = held ? -1 : m_sock.load();
         pollfd fds[3] = {{sockNow >= 0 ? sockNow : InputDescriptor(),
                           static_cast<short>(sockNow >= 0 ? POLLOUT : POLLIN), 0},
                          {m_closeFd, POLLIN, 0},
                          {m_writeWakeFd, POLLIN, 0}};
-        const int ready = ::poll(fds, 3, std::min(left, sockNow >= 0 ? left : 50));
+        if (held) {
+            fds[0].fd = -1; // the reader sees the resume: look again shortly
+        }
+        const int ready = ::poll(fds, 3, std::min(left, sockNow >= 0 ? left : held ? 20 : 50));
         if (ready < 0 && errno != EINTR) {
             break;
         }
