@@ -61,6 +61,8 @@ TEST(ExtendedMenu, ShowsEveryOptionWithItsDefaultChecked) {
                                                       S(u"  7040 保存为UTF-8"),
                                                       S(u"  7041 拔插后自动重新打开串口"),
                                                       S(u"  7400 显示波形"),
+                                                      S(u"  7180 字符间隔: 0 ms..."),
+                                                      S(u"  7181 状态栏显示收发字节数和速率"),
                                                       S(u"  > 接收CR处理"),
                                                       S(u"    7101 CR显示为空格(默认) [x]"),
                                                       S(u"    7102 单独的CR也换行"),
