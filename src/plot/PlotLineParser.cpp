@@ -109,6 +109,13 @@ bool ParsePlotLine(QStringView line, std::vector<PlotValue>& values) {
         QStringView name;
         bool named = false;
         bool sign = false;
+        // A clock time ("12:30:05.250", a receive time stamp "[12:30:05.250]") is a label,
+        // not a pair: it has a second colon.
+        if (token.count(u':') > 1) {
+            lastWord = {};
+            pending = false;
+            continue;
+        }
         for (qsizetype k = 0; k < token.size(); ++k) {
             if (token[k] == u':' || token[k] == u'=') {
                 name = token.left(k);

@@ -18,7 +18,8 @@ struct PlotValue {
 // Splits one line into its values. Separators are commas, spaces, tabs and semicolons.
 // Numbers: integers, decimals (always a dot, whatever the locale), exponents, hex "0x1F", an
 // optional sign; a unit right after the number ("12ms", "25%") is allowed. A word is a label
-// and gives no value. Returns false when the line holds no value. The names point into line.
+// and gives no value; so does a clock time such as a receive time stamp "[12:30:05.250]".
+// Returns false when the line holds no value. The names point into line.
 bool ParsePlotLine(QStringView line, std::vector<PlotValue>& values);
 
 // Cuts received text into lines and hands each complete one on. A line cut by a read is held

@@ -55,6 +55,7 @@ TEST(PlotLineParser, EveryFormatAsATable) {
         {u"温度:23.5 湿度=40", "温度=23.5 湿度=40"},
         {u"１２,3", "#0=3"},
         {u"state:on v:1", "v=1"},
+        {u"[12:30:05.250] t:1 2", "t=1 #0=2"},
         {u"hello world", ""},
         {u"", ""},
         {u" , ; ", ""},
