@@ -237,7 +237,7 @@ inline FloodResult Flood(int far, ITextBox& box, size_t bytes, double charsPerBy
                          const Fill& fill, std::chrono::seconds limit, Latency& latency,
                          const std::function<bool()>& watch = {}) {
     FloodResult r;
-    const int startLength = box.GetTextLength();
+    const std::int64_t startLength = box.GetTextLength64();
     const auto expected = static_cast<qsizetype>(static_cast<double>(bytes) * charsPerByte);
     const double cpu0 = bench::ProcessCpuS();
     const auto start = Clock::now();
@@ -251,7 +251,7 @@ inline FloodResult Flood(int far, ITextBox& box, size_t bytes, double charsPerBy
     PumpUntil([&] { return stop() || feeder.Done(); }, left());
     if (!r.stopped) {
         r.complete = PumpUntil(
-            [&] { return stop() || box.GetTextLength() - startLength >= expected; }, left());
+            [&] { return stop() || box.GetTextLength64() - startLength >= expected; }, left());
         r.complete = r.complete && !r.stopped;
     }
     r.seconds = Seconds(Clock::now() - start);
@@ -262,7 +262,7 @@ inline FloodResult Flood(int far, ITextBox& box, size_t bytes, double charsPerBy
     if (r.stopped) {
         PumpFor(1s); // what was read already shows
     }
-    r.shown = box.GetTextLength() - startLength;
+    r.shown = box.GetTextLength64() - startLength;
     r.expected = expected;
     if (!r.complete && !r.stopped) {
         std::printf("(the box shows %lld of %lld characters at the phase limit)\n",
@@ -285,7 +285,7 @@ struct PacedResult {
 inline PacedResult Paced(int far, ITextBox& box, int seconds, double charsPerByte, const Fill& fill,
                          size_t writeSize = 1024) {
     PacedResult r;
-    const int startLength = box.GetTextLength();
+    const std::int64_t startLength = box.GetTextLength64();
     const double cpu0 = bench::ProcessCpuS();
     const auto start = Clock::now();
     CFeeder feeder(far, static_cast<size_t>(kLineRate * seconds), fill, kLineRate, writeSize);
@@ -293,7 +293,7 @@ inline PacedResult Paced(int far, ITextBox& box, int seconds, double charsPerByt
     feeder.Stop();
     const auto stopped = Clock::now();
     const auto expected = static_cast<qsizetype>(static_cast<double>(feeder.Sent()) * charsPerByte);
-    r.caughtUp = PumpUntil([&] { return box.GetTextLength() - startLength >= expected; }, 60s);
+    r.caughtUp = PumpUntil([&] { return box.GetTextLength64() - startLength >= expected; }, 60s);
     r.behindS = Seconds(Clock::now() - stopped);
     r.seconds = Seconds(Clock::now() - start);
     r.cpuShare = (bench::ProcessCpuS() - cpu0 - feeder.CpuS()) / r.seconds;

@@ -204,13 +204,13 @@ public:
 // The UI thread's answers while the line floods for `seconds` and the box catches up.
 void LatencyFlood(int far, ITextBox& box, int seconds, double charsPerByte, const Fill& fill,
                   Latency& latency) {
-    const int startLength = box.GetTextLength();
+    const std::int64_t startLength = box.GetTextLength64();
     latency.probe->Start();
     CFeeder feeder(far, std::numeric_limits<size_t>::max() / 4, fill);
     PumpFor(std::chrono::seconds(seconds));
     feeder.Stop();
     const auto expected = static_cast<qsizetype>(static_cast<double>(feeder.Sent()) * charsPerByte);
-    PumpUntil([&] { return box.GetTextLength() - startLength >= expected; }, 120s);
+    PumpUntil([&] { return box.GetTextLength64() - startLength >= expected; }, 120s);
     latency.probe->Stop();
     latency.Add(latency.probe->Take());
 }
