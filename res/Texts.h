@@ -992,4 +992,17 @@ inline constexpr char16_t kPlotCsvAll[] = u"导出CSV(全部)";
 inline constexpr char16_t kPlotCsvVisible[] = u"导出CSV(可见部分)";
 inline constexpr char16_t kPlotPng[] = u"导出PNG";
 // ---- end plot ----
+// ---- send extras ----
+// The per-character delay's menu item (%1: the delay in ms).
+inline constexpr char16_t kExtCharDelay[] = u"字符间隔: %1 ms...";
+inline constexpr char16_t kExtCounters[] = u"状态栏显示收发字节数和速率";
+// On the status line (%1 %2: bytes received and sent, %3 %4: their bytes per second).
+inline constexpr char16_t kCountersStatus[] = u" ◇收:%1 发:%2 字节 速率:%3/%4 字节/秒";
+// Their paragraph of the help (F1), after the extended options'.
+inline constexpr char16_t kSendExtrasHelpText[] =
+    u"发送扩展(扩展功能中,默认均为原来的行为):\n"
+    u"·字符间隔:文本发送每个字符、文件发送每个字节之后等待0~1000毫秒(0为不等待),\n"
+    u"  与行间隔和循环间隔一起起作用;\n"
+    u"·收发字节数:状态栏显示接收和发送的字节数及当前速率,清空接收区时归零。\n";
+// ---- end send extras ----
 } // namespace texts

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ByteCounters.h"
 #include "core/ExtendedOptions.h"
 #include "platform/model/Colour.h"
 
@@ -94,6 +95,8 @@ struct AppState {
 
     // The options of the extended-options menu (stored under their own value names).
     ExtendedOptions Extended;
+    // Bytes through the port since the last clear of the receive box.
+    ByteCounters Counters;
 
     // Look-ups of the selected port settings; 0 when the id has no table row.
     std::uint32_t GetBaudRate() const;

@@ -124,6 +124,9 @@ inline constexpr int kExtRts = 7062;
 // The network-port list's dialog (扩展功能 → 网络串口…).
 inline constexpr int kExtRemotePorts = 7300;
 inline constexpr int kExtPlot = 7400;
+// Send extras (扩展功能): the per-character delay.
+inline constexpr int kExtCharDelay = 7180;
+inline constexpr int kExtCounters = 7181;
 inline constexpr int kExtFirst = 7001;
 inline constexpr int kExtLast = 7062;
 

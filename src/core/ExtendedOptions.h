@@ -29,6 +29,10 @@ struct ExtendedOptions {
     std::atomic<bool> RtsOn;
     // The plot window; off, the receive thread does not even cut lines for it.
     std::atomic<bool> ShowPlot;
+    // The pause after every character of a text send and every byte of a file send (ms).
+    std::atomic<int> CharDelayMs;
+    // Byte counters and rates on the status line.
+    std::atomic<bool> ShowCounters;
     // The continuous log: whether it should run, and into which file (LogKind from the name).
     // Not a row of the option table: its menu starts and stops a log.
     std::atomic<bool> LogOn{false};

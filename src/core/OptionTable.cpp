@@ -58,6 +58,8 @@ constexpr OptionRow kRows[] = {
     {ids::kExtDtr,          FieldOf<&X::DtrOn>(),          u"ModemDtrOn",           K::Check,  0,                        {},           0,  0,  texts::kExtDtr,         G::ModemLines, CO::Serial,  E::ModemLine,  DtrFree},
     {ids::kExtRts,          FieldOf<&X::RtsOn>(),          u"ModemRtsOn",           K::Check,  0,                        {},           0,  0,  texts::kExtRts,         G::ModemLines, CO::Serial,  E::ModemLine,  RtsFree},
     {ids::kExtPlot,         FieldOf<&X::ShowPlot>(),       u"ShowPlot",             K::Check,  0,                        {},           0,  0,  texts::kExtPlot,        G::General,    CO::Display, E::Stored},
+    {ids::kExtCharDelay,    FieldOf<&X::CharDelayMs>(),    u"SendCharDelayMs",      K::Number, 0,                        {},           0,  1000, texts::kExtCharDelay, G::General, CO::Display, E::Stored},
+    {ids::kExtCounters,     FieldOf<&X::ShowCounters>(),   u"StatusByteCounters",   K::Check,  0,                        {},           0,  0,  texts::kExtCounters,    G::General,    CO::Serial,  E::StatusLine},
 };
 // clang-format on
 

@@ -27,13 +27,14 @@ enum class OptionGroup { General, ModemLines };
 
 // What a chosen extended command asks of its controller after ApplyExtendedCommand.
 enum class ExtendedEffect {
-    None,      // not an extended command, or nothing changed
-    Stored,    // an option changed: store it (SaveExtendedCommand)
-    ModemLine, // DTR or RTS changed: store it and set the line on an open port
-    Reconnect, // the reconnect option changed: store it and tell the watch
-    LogStart,  // ask for a file, then start the log (raw for kExtLogRaw)
-    LogStop,   // stop the log and store that it is off
-    AskNumber, // a Number row's command: ask for the value, then SetOptionValue and store
+    None,       // not an extended command, or nothing changed
+    Stored,     // an option changed: store it (SaveExtendedCommand)
+    ModemLine,  // DTR or RTS changed: store it and set the line on an open port
+    Reconnect,  // the reconnect option changed: store it and tell the watch
+    LogStart,   // ask for a file, then start the log (raw for kExtLogRaw)
+    LogStop,    // stop the log and store that it is off
+    StatusLine, // a status-line option changed: store it and show the status line again
+    AskNumber,  // a Number row's command: ask for the value, then SetOptionValue and store
 };
 
 // A choice: the value it stands for (an enum's value, or a number) and its menu text.

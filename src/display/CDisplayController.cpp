@@ -262,6 +262,9 @@ void CDisplayController::ClearRecvCommand() {
 }
 
 void CDisplayController::Empty(int controlId) {
+    if (controlId == ids::IDC_RECV) {
+        m_state.Counters.Reset(); // the counters count what the cleared box showed
+    }
     m_host.OnBoxEmptying(controlId);
     m_host.Box(controlId).Empty(true);
 }

@@ -101,6 +101,13 @@ void WaitAfterPass(IDialogHost& host, const AppState& state) {
     }
 }
 
+void WaitAfterChar(IDialogHost& host, const AppState& state) {
+    const int delay = state.Extended.CharDelayMs;
+    if (delay > 0) {
+        host.CancelSendEvent().Wait(std::chrono::milliseconds(delay));
+    }
+}
+
 bool RepeatPass(const AppState& state) {
     return DelayModeFor(state.Selected_DelayType).repeat;
 }

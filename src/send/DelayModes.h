@@ -55,4 +55,7 @@ inline constexpr std::chrono::milliseconds kIdlePassPause{20};
 // early when CancelSendEvent is set.
 void WaitAfterLine(IDialogHost& host, const AppState& state);
 void WaitAfterPass(IDialogHost& host, const AppState& state);
+// After each character of a text send and each byte of a file send: the per-character delay
+// of the extended options (0: none).
+void WaitAfterChar(IDialogHost& host, const AppState& state);
 bool RepeatPass(const AppState& state);

@@ -227,6 +227,7 @@ void RunFileSend(IDialogHost& host, CSerialPort& port, AppState& state, const Lo
                     state.SendProgressText.Set(
                         FileProgressText(sent + static_cast<std::uint64_t>(i) + 1, *size));
                     host.UpdateTitle();
+                    WaitAfterChar(host, state);
                     if (buffer[static_cast<std::size_t>(i)] == '\n') {
                         WaitAfterLine(host, state);
                     }

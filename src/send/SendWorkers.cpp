@@ -14,6 +14,7 @@
 #include "send/TextSegments.h"
 #include "serial/CSerialPort.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -49,16 +50,27 @@ bool NextPass(IDialogHost& host, AppState& state, const std::atomic<bool>& busy,
     return busy;
 }
 
-// Sends one line of text in chunks while busy; calls onChunk after each chunk.
-template <typename OnChunk>
-bool SendTextLine(CSerialPort& port, QStringView line, TextEncoding encoding,
-                  const std::atomic<bool>& busy, OnChunk&& onChunk) {
+// Sends one line of text while busy: in chunks, or with a per-character delay one character
+// (a surrogate pair kept whole) at a time, each followed by the delay. Calls onWrite with the
+// units of the line sent so far after each write.
+template <typename OnWrite>
+bool SendTextLine(IDialogHost& host, CSerialPort& port, const AppState& state, QStringView line,
+                  TextEncoding encoding, const std::atomic<bool>& busy, OnWrite&& onWrite) {
     bool wrote = false;
-    while (!line.isEmpty() && busy) {
-        const qsizetype length = NextChunkLength(line);
-        wrote = WriteTextChunk(port, line.first(length), &busy, encoding) > 0 || wrote;
-        line = line.sliced(length);
-        onChunk();
+    qsizetype done = 0;
+    while (done < line.size() && busy) {
+        const QStringView rest = line.sliced(done);
+        const bool paced = state.Extended.CharDelayMs > 0;
+        const qsizetype length =
+            !paced ? NextChunkLength(rest)
+                   : (rest.size() > 1 && rest[0].isHighSurrogate() && rest[1].isLowSurrogate() ? 2
+                                                                                               : 1);
+        wrote = WriteTextChunk(port, rest.first(length), &busy, encoding) > 0 || wrote;
+        done += length;
+        onWrite(done);
+        if (paced && busy) {
+            WaitAfterChar(host, state);
+        }
     }
     return wrote;
 }
@@ -121,9 +133,12 @@ void TextSendThreadProc(IDialogHost& host, CSerialPort& port, AppState& state) n
             const qsizetype end = FindLineEnd(text, pos);
             const QString line = ApplyLineEnding(QStringView(text).sliced(pos, end - pos), ending,
                                                  end == text.size());
-            wrote = SendTextLine(port, line, encoding, busy,
-                                 [&] {
-                                     state.SendProgressText.Set(TextProgressText(end, total));
+            // Chunks show the line's end; a paced send shows each character as it goes.
+            const bool paced = state.Extended.CharDelayMs > 0;
+            wrote = SendTextLine(host, port, state, line, encoding, busy,
+                                 [&](qsizetype done) {
+                                     const qsizetype at = paced ? std::min(pos + done, end) : end;
+                                     state.SendProgressText.Set(TextProgressText(at, total));
                                      host.UpdateTitle();
                                  }) ||
                     wrote;

@@ -1,5 +1,7 @@
 #include "serial/CSerialController.h"
 
+#include "serial/ByteRate.h"
+
 #include "core/AppState.h"
 #include "core/ControlIds.h"
 #include "core/IDialogHost.h"
@@ -31,7 +33,9 @@
 
 CSerialController::CSerialController(IDialogHost& host, IPrompts& prompts, AppState& state,
                                      CSerialPort& port)
-    : m_host(host), m_prompts(prompts), m_state(state), m_port(port) {}
+    : m_host(host), m_prompts(prompts), m_state(state), m_port(port) {
+    m_port.SetCounters(&m_state.Counters);
+}
 
 void CSerialController::RunCommand(CommandHandler handler, int notifyCode, int id) {
     (void)notifyCode;
@@ -365,11 +369,20 @@ void CSerialController::RefreshStatusLine() {
     ITextBox& status = m_host.Box(ids::IDC_STATUS);
     m_shownModemLines = m_state.PortOpen ? m_port.ReadModemLines() : std::nullopt;
     WriteStatusLine(status,
-                    BuildStatusText(input) + ModemLinesText(m_shownModemLines) + RemoteStatusText(),
+                    BuildStatusText(input) + ModemLinesText(m_shownModemLines) +
+                        RemoteStatusText() + CountersText(),
                     m_statusColours);
     // Leave no line selected and the first line in view.
     status.SetSel(0, 0);
     status.Scroll(ScrollAction::Top);
+}
+
+QString CSerialController::CountersText() const {
+    if (!m_state.Extended.ShowCounters) {
+        return {};
+    }
+    return ByteCountersText(m_state.Counters.Received, m_state.Counters.Sent, m_rates[0],
+                            m_rates[1]);
 }
 
 void CSerialController::AfterOpen() {
@@ -453,6 +466,13 @@ void CSerialController::ExtendedConnectionCommand(int id) {
         return;
     case ExtendedEffect::Stored:
         SaveExtendedCommand(id, m_state);
+        return;
+    case ExtendedEffect::StatusLine:
+        SaveExtendedCommand(id, m_state);
+        m_receiveRate = {};
+        m_sendRate = {};
+        m_rates = {};
+        RefreshStatusLine();
         return;
     case ExtendedEffect::AskNumber:
     case ExtendedEffect::None:
@@ -567,6 +587,13 @@ void CSerialController::OnTimerTick() {
                               .arg(m_state.Extended.LogPath(), ErrorText(error)));
     }
     RemoteTick();
+    if (m_state.Extended.ShowCounters) {
+        const auto now = CByteRate::Clock::now();
+        m_rates = {m_receiveRate.Sample(m_state.Counters.Received, now),
+                   m_sendRate.Sample(m_state.Counters.Sent, now)};
+        RefreshStatusLine();
+        return;
+    }
     // Input lines change without an event: the status line follows them here, only on a
     // device that reports them.
     if (m_state.PortOpen) {

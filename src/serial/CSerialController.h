@@ -1,5 +1,9 @@
 #pragma once
 
+#include "serial/ByteRate.h"
+
+#include <array>
+
 #include "core/CommandLineRequest.h"
 #include "core/CommandMap.h"
 #include "display/CReceiveLog.h"
@@ -93,6 +97,8 @@ private:
     // leaves its connection as it is.
     bool KeepsRemoteConnection() const;
     QString RemoteStatusText();
+    // The byte counters for the status line while their option is on, else empty.
+    QString CountersText() const;
     // The receive thread's hang-up on a network port; true when handled.
     bool OnRemoteHangUp();
     void ScheduleRemoteRetry();
@@ -118,6 +124,9 @@ private:
     CReconnectWatch m_reconnect;
     int m_reconnectTries = 0;
     std::optional<CTermiosPort::ModemLines> m_shownModemLines;
+    CByteRate m_receiveRate;
+    CByteRate m_sendRate;
+    std::array<double, 2> m_rates{}; // received, sent: bytes per second at the last tick
     QStringList m_storedRemotePorts;
     QString m_commandLineAddress;
     bool m_remoteRetrying = false; // the open in progress is a reconnect after a drop

@@ -1,5 +1,7 @@
 #include "serial/CSerialPort.h"
 
+#include "core/ByteCounters.h"
+
 #include "platform/sys/RemotePortUrl.h"
 #include "serial/PortDescriptionTexts.h"
 
@@ -177,7 +179,13 @@ int CSerialPort::Read(void* buffer, int size) {
     }
     std::memset(buffer, 0, static_cast<std::size_t>(size));
     int got = Device().Read(buffer, static_cast<std::size_t>(size));
-    return got > 0 ? got : 0;
+    if (got <= 0) {
+        return 0;
+    }
+    if (ByteCounters* counters = m_counters.load()) {
+        counters->Received += static_cast<std::uint64_t>(got);
+    }
+    return got;
 }
 
 int CSerialPort::WaitForInput(int timeoutMs) {
@@ -212,6 +220,9 @@ int CSerialPort::WriteLocked(const void* bytes, int count, const std::atomic<boo
     int written =
         Device().Write(bytes, static_cast<std::size_t>(count), kWriteTimeoutMs, keepGoing);
     m_lastWritten = written > 0 ? written : 0;
+    if (ByteCounters* counters = m_counters.load(); counters && m_lastWritten > 0) {
+        counters->Sent += static_cast<std::uint64_t>(m_lastWritten);
+    }
     return m_lastWritten;
 }
 

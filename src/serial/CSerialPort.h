@@ -31,6 +31,8 @@
 // - Any thread: CancelWaits, IsOpen, IsHungUp.
 // Close is safe while another thread is inside Write or WaitForInput: it wakes them, waits
 // until they have left, then closes.
+struct ByteCounters;
+
 class CSerialPort {
 public:
     // Write deadline: a write gives up after this long whatever its length.
@@ -59,6 +61,8 @@ public:
     // Bytes already queued, at most size, never waiting. The buffer is zeroed first when
     // the port is open. 0 when none, not open or hung up.
     int Read(void* buffer, int size);
+    // Where reads and writes add the bytes that passed (null: not counted).
+    void SetCounters(ByteCounters* counters) { m_counters = counters; }
     // Waits up to timeoutMs for input. >0: bytes waiting; 0: time-out or CancelWaits;
     // <0: the line hung up or the port is not open (stop reading).
     int WaitForInput(int timeoutMs);
@@ -154,6 +158,7 @@ private:
     int m_portCount = 0;
     Handle m_handle = Handle::Never;
     std::atomic<bool> m_open{false};
+    std::atomic<ByteCounters*> m_counters{nullptr};
     std::mutex m_sendMutex; // the send buffer and the last write count
     std::unique_ptr<std::uint8_t[]> m_sendBuffer;
     std::size_t m_sendBufferSize = 0;

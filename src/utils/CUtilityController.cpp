@@ -141,7 +141,9 @@ void CUtilityController::ShowHelp() {
     m_keptText = recv.GetText();
     recv.SetSel(0, static_cast<int>(m_keptText.size()));
     // The extended options' paragraph follows the help as the program always had it.
-    recv.ReplaceSel(HelpText(m_state.AppName) + QString::fromUtf16(texts::kExtHelpText), false);
+    recv.ReplaceSel(HelpText(m_state.AppName) + QString::fromUtf16(texts::kExtHelpText) +
+                        QString::fromUtf16(texts::kSendExtrasHelpText),
+                    false);
     m_shownHelp = recv.GetTextRange(0, recv.GetSel().end);
     recv.SetSel(0, 0);
     m_helpShown = true;

@@ -61,6 +61,8 @@ TEST(ExtendedMenu, ShowsEveryOptionWithItsDefaultChecked) {
                                                       S(u"  7040 保存为UTF-8"),
                                                       S(u"  7041 拔插后自动重新打开串口"),
                                                       S(u"  7400 显示波形"),
+                                                      S(u"  7180 字符间隔: 0 ms..."),
+                                                      S(u"  7181 状态栏显示收发字节数和速率"),
                                                       S(u"  > 连续记录到文件"),
                                                       S(u"    7051 记录原始数据(.bin)..."),
                                                       S(u"    7052 记录显示文本(.log)..."),
