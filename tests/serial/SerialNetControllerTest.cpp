@@ -45,6 +45,20 @@ protected:
         return true;
     }
     QString Status() { return rig.dlg->Box(ids::IDC_STATUS).GetText(); }
+    // The board says its line until the box shows it: ser2net may still flush the device
+    // for a moment after it answered the settings, and what it flushes never reaches us.
+    bool BoardSaysUntilShown(const QByteArray& line) {
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            if (!rig.pair.WriteFar(line)) {
+                return false;
+            }
+            if (WaitUntil([&] { return rig.Recv().contains(QString::fromLatin1(line.trimmed())); },
+                          500)) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     rig::CDialogRig rig;
 };
@@ -91,8 +105,7 @@ TEST_F(RemotePorts, Rfc2217PortWorksLikeALocalOneAndReconnects) {
     // Received bytes reach the box. ser2net opens the device for the connection and drops
     // what the board sent before: the board speaks once the server answered the settings.
     ASSERT_TRUE(WaitUntil([&] { return g_serialPort.Net().ServerAnswer(1) > 0; }, 10000));
-    ASSERT_TRUE(rig.pair.WriteFar("hello from the rack\n"));
-    EXPECT_TRUE(WaitUntil([&] { return rig.Recv().contains("hello from the rack"); }, 10000));
+    EXPECT_TRUE(BoardSaysUntilShown("hello from the rack\n"));
     // Clearing the box purges the server's buffers (PURGE-DATA both, answered with + 100).
     rig.Press(ids::IDC_CLEAR);
     EXPECT_TRUE(WaitUntil([&] { return g_serialPort.Net().ServerAnswer(12) == 3; }, 10000));
@@ -126,8 +139,7 @@ TEST_F(RemotePorts, Rfc2217PortWorksLikeALocalOneAndReconnects) {
         20000));
     EXPECT_TRUE(g_state.PortOpen);
     ASSERT_TRUE(WaitUntil([&] { return g_serialPort.Net().ServerAnswer(1) > 0; }, 10000));
-    ASSERT_TRUE(rig.pair.WriteFar("after the restart\n"));
-    EXPECT_TRUE(WaitUntil([&] { return rig.Recv().contains("after the restart"); }, 10000));
+    EXPECT_TRUE(BoardSaysUntilShown("after the restart\n"));
 }
 
 TEST_F(RemotePorts, AFailedConnectionIsOneLineAndTheStatusSaysWhatGoesOn) {
