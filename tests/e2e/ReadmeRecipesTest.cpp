@@ -149,4 +149,36 @@ TEST_F(ReadmeRecipes, AtCommandFromTheHexBox) {
     EXPECT_EQ(m_pair->ReadFarCount(3, kWaitMs), QByteArray("AT\r"));
 }
 
+// "The text box with a CR line end": the menu by keys (Up from nothing chosen is the last
+// item, 扩展功能; 文本发送行尾 is its fifth; CR the second choice), then two lines and Alt+A.
+TEST_F(ReadmeRecipes, CrLineEndFromTheTextBox) {
+    EXPECT_TRUE(Readme().contains(QString::fromUtf8(
+        "right click → 扩展功能 → 文本发送行尾 → \"CR(\\r,0x0d)\"; every line of the text box then "
+        "goes out ending in CR, the last one too, when Alt+A sends it.")));
+    ASSERT_NO_FATAL_FAILURE(SelectAndOpenByTheRecipe());
+    const qsizetype windows = m_app->VisibleWindows().size();
+    // Each submenu is waited for, so that the next keys go to it.
+    const auto openSubmenu = [&] {
+        const qsizetype before = m_app->VisibleWindows().size();
+        return m_app->Key({QStringLiteral("Right")}) &&
+               PollUntil([&] { return m_app->VisibleWindows().size() > before; });
+    };
+    ASSERT_TRUE(m_app->ContextMenu(ids::IDC_TEXT_INPUT, {QStringLiteral("Up")}));
+    ASSERT_TRUE(openSubmenu()) << "扩展功能";
+    ASSERT_TRUE(m_app->Key({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                            QStringLiteral("Down")}));
+    ASSERT_TRUE(openSubmenu()) << "文本发送行尾";
+    ASSERT_TRUE(m_app->Key({QStringLiteral("Down"), QStringLiteral("Return")}));
+    ASSERT_TRUE(PollUntil([&] { return m_app->VisibleWindows().size() == windows; }))
+        << "the menu closes";
+
+    ASSERT_TRUE(m_app->Click(ids::IDC_TEXT_INPUT));
+    ASSERT_TRUE(m_app->Type(QStringLiteral("AT")));
+    ASSERT_TRUE(m_app->Key({QStringLiteral("Return")}));
+    ASSERT_TRUE(m_app->Type(QStringLiteral("ATI")));
+    ASSERT_TRUE(m_app->Key({QStringLiteral("alt+a")}));
+    const QByteArray lines = "AT\rATI\r";
+    EXPECT_EQ(m_pair->ReadFarCount(lines.size(), kWaitMs), lines);
+}
+
 } // namespace
