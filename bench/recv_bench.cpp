@@ -32,6 +32,7 @@
 #include "display/CReceiveLog.h"
 #include "display/ReceiveFormatter.h"
 #include "platform/model/ITextBox.h"
+#include "platform/ui/CTextBox.h"
 #include "platform/ui/IPrompts.h"
 #include "serial/CSerialController.h"
 #include "serial/CSerialPort.h"
@@ -52,6 +53,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <limits>
+#include <malloc.h>
 #include <poll.h>
 #include <random>
 #include <signal.h>
@@ -311,6 +313,15 @@ Capture LongCapture(CMainDlg& dialog, ITextBox& box, int far, const Options& opt
                 c.start, c.end, options.rssLimitMb);
     std::printf("%-34s %d unlinked files held, %.1f MB (%.1f MB on disk) at most\n", "",
                 c.files.count, c.files.size / kMB, c.files.onDisk / kMB);
+    // What holds the resident size: the box's own count of its model, and the heap.
+    if (const auto* textBox = dynamic_cast<const CTextBox*>(&box)) {
+        const struct mallinfo2 heap = mallinfo2();
+        std::printf("%-34s model %.1f MB (%zu chunks in memory), heap in use %.1f MB of %.1f MB "
+                    "+ %.1f MB mapped\n",
+                    "", static_cast<double>(textBox->ResidentBytes()) / kMB,
+                    textBox->ResidentChunks(), static_cast<double>(heap.uordblks) / kMB,
+                    static_cast<double>(heap.arena) / kMB, static_cast<double>(heap.hblkhd) / kMB);
+    }
     std::printf("%-34s UI answer max %.1f ms, p99 %.1f ms (%zu posts)\n", "", latency.Max(),
                 latency.P99(), latency.samples.size());
     const auto f5Start = Clock::now();
