@@ -31,7 +31,9 @@ StyledText Shown(QByteArrayView bytes, ReceiveOptions options) {
 } // namespace
 
 TEST(ControlPictures, EachControlBecomesItsPictureInItsOwnColour) {
-    StyledText styled{QStringLiteral("a\x01\x1b" "b\tc\nd\x7f"), {}};
+    StyledText styled{QStringLiteral("a\x01\x1b"
+                                     "b\tc\nd\x7f"),
+                      {}};
     ShowControlPictures(styled.text, styled.runs);
     EXPECT_EQ(styled.text, U(u"a␁␛b\tc\nd␡"));
     EXPECT_EQ(styled.runs, (std::vector<StyleRun>{{1, 2, Picture()}, {8, 1, Picture()}}));
