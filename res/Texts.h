@@ -932,7 +932,9 @@ inline constexpr char16_t kExtHelpText[] =
     u"11.发送中断(F8):Break 250毫秒;DTR脉冲(Shift+F8):DTR反转100毫秒后恢复;\n"
     u"12.文件传输(lrzsz):XMODEM/YMODEM/ZMODEM发送和接收,进度在标题栏,\n"
     u"  接收的文件存入所选文件夹(已有同名文件时另加编号);需要安装lrzsz软件包;\n"
-    u"13.接收CR处理:CR显示为空格,或单独的CR也换行,或CR LF只换一行。\n";
+    u"13.接收CR处理:CR显示为空格,或单独的CR也换行,或CR LF只换一行;\n"
+    u"14.控制字符显示为符号:接收的控制字符(CR、LF、Tab除外,含NUL和换页)和DEL显示为\n"
+    u"  ␀ ␛ ␡等符号,另用颜色;保存和复制得到符号,记录文件保留原字符。\n";
 // ---- end extended options ----
 // ---- network ports ----
 // A network port's failed connection (one line, as for a local open).
@@ -1047,4 +1049,7 @@ inline constexpr char16_t kExtCrSpace[] = u"CR显示为空格(默认)";
 inline constexpr char16_t kExtCrBreak[] = u"单独的CR也换行";
 inline constexpr char16_t kExtCrLfOne[] = u"CR LF只换一行";
 // ---- end receive CR mapping ----
+// ---- receive view extras ----
+inline constexpr char16_t kExtControlPictures[] = u"控制字符显示为符号(␀ ␛ ␡)";
+// ---- end receive view extras ----
 } // namespace texts
