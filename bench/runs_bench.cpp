@@ -58,8 +58,7 @@ public:
         Join();
     }
     // One pass, as the store's restyle did: every run copied into a new vector.
-    template <class F>
-    void Map(qsizetype from, qsizetype to, F fn, qsizetype length) {
+    template <class F> void Map(qsizetype from, qsizetype to, F fn, qsizetype length) {
         const auto first = std::upper_bound(m_runs.begin(), m_runs.end(), from,
                                             [](qsizetype p, const Run& r) { return p < r.start; });
         const auto last = std::lower_bound(first, m_runs.end(), to,
@@ -98,7 +97,9 @@ public:
         }
         m_runs = std::move(out);
     }
-    std::int64_t Bytes() const { return static_cast<std::int64_t>(m_runs.capacity() * sizeof(Run)); }
+    std::int64_t Bytes() const {
+        return static_cast<std::int64_t>(m_runs.capacity() * sizeof(Run));
+    }
 
 private:
     void Join() {
@@ -111,8 +112,7 @@ private:
 
 constexpr qsizetype kRunChars = 40; // a coloured log line per run
 
-template <class Runs>
-void Measure(const char* name, qsizetype count) {
+template <class Runs> void Measure(const char* name, qsizetype count) {
     Runs runs;
     const std::uint16_t formats = 4;
     auto t = bench::Clock::now();
@@ -145,8 +145,9 @@ void Measure(const char* name, qsizetype count) {
     t = bench::Clock::now();
     for (int i = 0; i < edits; ++i) {
         const qsizetype at = length / 3 + i * 3 * kRunChars;
-        runs.Map(at, at + 4 * kRunChars, [](std::uint16_t f) { return static_cast<std::uint16_t>(f ^ 1); },
-                 length);
+        runs.Map(
+            at, at + 4 * kRunChars,
+            [](std::uint16_t f) { return static_cast<std::uint16_t>(f ^ 1); }, length);
     }
     const double restyle = bench::Seconds(bench::Clock::now() - t) / edits;
 
@@ -159,8 +160,8 @@ void Measure(const char* name, qsizetype count) {
     const double remove = bench::Seconds(bench::Clock::now() - t) / edits;
 
     t = bench::Clock::now();
-    runs.Map(0, length, [](std::uint16_t f) { return static_cast<std::uint16_t>((f + 1) % 4); },
-             length);
+    runs.Map(
+        0, length, [](std::uint16_t f) { return static_cast<std::uint16_t>((f + 1) % 4); }, length);
     const double whole = bench::Seconds(bench::Clock::now() - t);
 
     std::printf("%-7s %8lld runs: build %7.2f ms, lookup %5.0f ns, middle insert %8.2f us, "
@@ -168,7 +169,8 @@ void Measure(const char* name, qsizetype count) {
                 "%4.1f bytes/run%s\n",
                 name, static_cast<long long>(count), build * 1e3, lookup * 1e9, insert * 1e6,
                 restyle * 1e6, remove * 1e6, whole * 1e3,
-                static_cast<double>(runs.Bytes()) / static_cast<double>(count), sink == 7 ? " " : "");
+                static_cast<double>(runs.Bytes()) / static_cast<double>(count),
+                sink == 7 ? " " : "");
 }
 
 } // namespace

@@ -48,9 +48,9 @@ CStyleRuns::Place CStyleRuns::FirstAtOrAfter(qsizetype pos) const {
     const qsizetype rel = pos - block.base;
     const auto in = rel > kMaxOffset
                         ? block.runs.end()
-                        : std::lower_bound(block.runs.begin(), block.runs.end(),
-                                           static_cast<std::uint32_t>(rel),
-                                           [](const Entry& e, std::uint32_t r) { return e.offset < r; });
+                        : std::lower_bound(
+                              block.runs.begin(), block.runs.end(), static_cast<std::uint32_t>(rel),
+                              [](const Entry& e, std::uint32_t r) { return e.offset < r; });
     if (in == block.runs.end()) {
         return {b + 1, 0};
     }
@@ -65,9 +65,9 @@ std::uint16_t CStyleRuns::FormatAt(qsizetype pos) const {
     }
     const Block& block = *(after - 1);
     const qsizetype rel = std::min(pos - block.base, kMaxOffset);
-    const auto in = std::upper_bound(block.runs.begin(), block.runs.end(),
-                                     static_cast<std::uint32_t>(rel),
-                                     [](std::uint32_t r, const Entry& e) { return r < e.offset; });
+    const auto in =
+        std::upper_bound(block.runs.begin(), block.runs.end(), static_cast<std::uint32_t>(rel),
+                         [](std::uint32_t r, const Entry& e) { return r < e.offset; });
     return (in - 1)->format;
 }
 
@@ -75,8 +75,7 @@ std::vector<CStyleRuns::Run> CStyleRuns::RunsIn(qsizetype from, qsizetype to) co
     std::vector<Run> out;
     Place p = FirstAtOrAfter(from);
     // The run holding from starts before it, unless one starts right there.
-    const bool startsAtFrom =
-        p.block < m_blocks.size() && m_blocks[p.block].Start(p.index) == from;
+    const bool startsAtFrom = p.block < m_blocks.size() && m_blocks[p.block].Start(p.index) == from;
     if (!startsAtFrom) {
         if (p.index > 0) {
             --p.index;
@@ -111,8 +110,8 @@ void CStyleRuns::Shift(qsizetype pos, qsizetype delta) {
             Block tail;
             tail.base = block.Start(p.index);
             for (std::size_t i = p.index; i < block.runs.size(); ++i) {
-                tail.runs.push_back(
-                    Entry{static_cast<std::uint32_t>(block.Start(i) - tail.base), block.runs[i].format});
+                tail.runs.push_back(Entry{static_cast<std::uint32_t>(block.Start(i) - tail.base),
+                                          block.runs[i].format});
             }
             block.runs.resize(p.index);
             block.runs.shrink_to_fit();

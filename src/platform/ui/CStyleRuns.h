@@ -41,8 +41,9 @@ public:
     // Every character of [from, to) of a text `length` long takes the format fn makes of
     // its own (asked once per format). Stops after about maxRuns runs; returns where it got
     // to (to when done), so a caller can go on from there later.
-    qsizetype Map(qsizetype from, qsizetype to, const std::function<std::uint16_t(std::uint16_t)>& fn,
-                  qsizetype length, std::size_t maxRuns = SIZE_MAX);
+    qsizetype Map(qsizetype from, qsizetype to,
+                  const std::function<std::uint16_t(std::uint16_t)>& fn, qsizetype length,
+                  std::size_t maxRuns = SIZE_MAX);
     std::int64_t Bytes() const;
 
 private:

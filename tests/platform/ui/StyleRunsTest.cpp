@@ -59,8 +59,7 @@ public:
             m_runs.clear();
         }
     }
-    template <class F>
-    void Map(qsizetype from, qsizetype to, F fn, qsizetype length) {
+    template <class F> void Map(qsizetype from, qsizetype to, F fn, qsizetype length) {
         to = std::min(to, length);
         if (from >= to) {
             return;
@@ -120,7 +119,8 @@ TEST(StyleRuns, MatchThePlainVectorOverRandomOperations) {
             PlainRuns plain;
             qsizetype length = 0;
             const auto pick = [&](qsizetype n) -> qsizetype {
-                return n <= 0 ? 0 : static_cast<qsizetype>(rng() % static_cast<std::uint64_t>(n + 1));
+                return n <= 0 ? 0
+                              : static_cast<qsizetype>(rng() % static_cast<std::uint64_t>(n + 1));
             };
             for (int step = 0; step < 3000; ++step) {
                 const auto format = static_cast<std::uint16_t>(rng() % 4);
