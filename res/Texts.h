@@ -932,7 +932,9 @@ inline constexpr char16_t kExtHelpText[] =
     u"11.发送中断(F8):Break 250毫秒;DTR脉冲(Shift+F8):DTR反转100毫秒后恢复;\n"
     u"12.文件传输(lrzsz):XMODEM/YMODEM/ZMODEM发送和接收,进度在标题栏,\n"
     u"  接收的文件存入所选文件夹(已有同名文件时另加编号);需要安装lrzsz软件包;\n"
-    u"13.接收CR处理:CR显示为空格,或单独的CR也换行,或CR LF只换一行。\n";
+    u"13.接收CR处理:CR显示为空格,或单独的CR也换行,或CR LF只换一行;\n"
+    u"14.关注词…:每行一个词或正则表达式(最多16个),接收框中出现时以各自的颜色标出,\n"
+    u"  状态栏显示各词出现的次数,清空接收区时归零;不设关注词时一切照旧。\n";
 // ---- end extended options ----
 // ---- network ports ----
 // A network port's failed connection (one line, as for a local open).
@@ -1047,4 +1049,18 @@ inline constexpr char16_t kExtCrSpace[] = u"CR显示为空格(默认)";
 inline constexpr char16_t kExtCrBreak[] = u"单独的CR也换行";
 inline constexpr char16_t kExtCrLfOne[] = u"CR LF只换一行";
 // ---- end receive CR mapping ----
+// ---- watch words ----
+inline constexpr char16_t kExtWatchWords[] = u"关注词…";
+inline constexpr char16_t kWatchWordsTitle[] = u"关注词";
+inline constexpr char16_t kWatchWordsHint[] =
+    u"每行一个词(勾选“正则表达式”时每行一个表达式),最多16个。\n"
+    u"接收框中出现的每一处都以该行的颜色标出,状态栏显示每个词出现的次数。";
+// Why the editor keeps the list (%1: the line's number).
+inline constexpr char16_t kWatchBadRegex[] = u"第%1行的表达式无效: %2";
+inline constexpr char16_t kWatchTooMany[] = u"最多%1个关注词";
+inline constexpr char16_t kWatchTooLong[] = u"第%1行太长(最多%2个字符)";
+// On the status line while any word is set (%1: the words, each "word:count").
+inline constexpr char16_t kWatchStatus[] = u" ◇关注词 %1";
+inline constexpr char16_t kWatchStatusItem[] = u"%1:%2";
+// ---- end watch words ----
 } // namespace texts

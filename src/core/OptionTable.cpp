@@ -67,6 +67,7 @@ constexpr OptionRow kRows[] = {
     {ids::kExtCharDelay,    FieldOf<&X::CharDelayMs>(),    u"SendCharDelayMs",      K::Number, 0,                        {},           0,  1000, texts::kExtCharDelay, G::General, CO::Display, E::Stored},
     {ids::kExtCounters,     FieldOf<&X::ShowCounters>(),   u"StatusByteCounters",   K::Check,  0,                        {},           0,  0,  texts::kExtCounters,    G::General,    CO::Serial,  E::StatusLine},
     {ids::kExtCrSpace,      FieldOf<&X::RecvCr>(),         u"RecvCrMapping",        K::Choice, V(CrMapping::Space),      kCrMappings,  0,  0,  texts::kExtCrMapping,   G::General,    CO::Display, E::Stored},
+    {ids::kExtWatchWords,   FieldOf<&X::WatchWords>(),     u"WatchWords",           K::Editor, 0,                        {},           0,  0,  texts::kExtWatchWords,  G::General,    CO::Display, E::EditList},
 };
 // clang-format on
 
@@ -117,6 +118,11 @@ bool SetOptionValue(const OptionRow& row, ExtendedOptions& options, int value) {
             return false;
         }
         break;
+    case OptionKind::Editor:
+        if (value != 0 && value != 1) {
+            return false;
+        }
+        break;
     }
     row.field.set(options, value);
     return true;
@@ -157,6 +163,8 @@ ExtendedEffect ApplyExtendedCommand(int id, AppState& state) {
     }
     case OptionKind::Number:
         return ExtendedEffect::AskNumber;
+    case OptionKind::Editor:
+        return ExtendedEffect::EditList;
     }
     return ExtendedEffect::None;
 }
