@@ -933,7 +933,9 @@ inline constexpr char16_t kExtHelpText[] =
     u"12.文件传输(lrzsz):XMODEM/YMODEM/ZMODEM发送和接收,进度在标题栏,\n"
     u"  接收的文件存入所选文件夹(已有同名文件时另加编号);需要安装lrzsz软件包;\n"
     u"13.接收CR处理:CR显示为空格,或单独的CR也换行,或CR LF只换一行;\n"
-    u"14.关注词…:每行一个词或正则表达式(最多16个),接收框中出现时以各自的颜色标出,\n"
+    u"14.控制字符显示为符号:接收的控制字符(CR、LF、Tab除外,含NUL和换页)和DEL显示为\n"
+    u"  ␀ ␛ ␡等符号,另用颜色;保存和复制得到符号,记录文件保留原字符;\n"
+    u"15.关注词…:每行一个词或正则表达式(最多16个),接收框中出现时以各自的颜色标出,\n"
     u"  状态栏显示各词出现的次数,清空接收区时归零;不设关注词时一切照旧。\n";
 // ---- end extended options ----
 // ---- network ports ----
@@ -1049,6 +1051,9 @@ inline constexpr char16_t kExtCrSpace[] = u"CR显示为空格(默认)";
 inline constexpr char16_t kExtCrBreak[] = u"单独的CR也换行";
 inline constexpr char16_t kExtCrLfOne[] = u"CR LF只换一行";
 // ---- end receive CR mapping ----
+// ---- receive view extras ----
+inline constexpr char16_t kExtControlPictures[] = u"控制字符显示为符号(␀ ␛ ␡)";
+// ---- end receive view extras ----
 // ---- watch words ----
 inline constexpr char16_t kExtWatchWords[] = u"关注词…";
 inline constexpr char16_t kWatchWordsTitle[] = u"关注词";

@@ -34,6 +34,8 @@ struct ExtendedOptions {
     // Byte counters and rates on the status line.
     std::atomic<bool> ShowCounters;
     std::atomic<CrMapping> RecvCr;
+    // Received control characters drawn as their pictures (U+2400 block).
+    std::atomic<bool> ShowControls;
     // The receive box marks and counts watch words: on while their list holds any.
     std::atomic<bool> WatchWords;
     // The continuous log: whether it should run, and into which file (LogKind from the name).

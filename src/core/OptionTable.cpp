@@ -67,6 +67,7 @@ constexpr OptionRow kRows[] = {
     {ids::kExtCharDelay,    FieldOf<&X::CharDelayMs>(),    u"SendCharDelayMs",      K::Number, 0,                        {},           0,  1000, texts::kExtCharDelay, G::General, CO::Display, E::Stored},
     {ids::kExtCounters,     FieldOf<&X::ShowCounters>(),   u"StatusByteCounters",   K::Check,  0,                        {},           0,  0,  texts::kExtCounters,    G::General,    CO::Serial,  E::StatusLine},
     {ids::kExtCrSpace,      FieldOf<&X::RecvCr>(),         u"RecvCrMapping",        K::Choice, V(CrMapping::Space),      kCrMappings,  0,  0,  texts::kExtCrMapping,   G::General,    CO::Display, E::Stored},
+    {ids::kExtControlPictures, FieldOf<&X::ShowControls>(), u"RecvControlPictures", K::Check, 0,                      {},           0,  0,  texts::kExtControlPictures, G::General, CO::Display, E::Stored},
     {ids::kExtWatchWords,   FieldOf<&X::WatchWords>(),     u"WatchWords",           K::Editor, 0,                        {},           0,  0,  texts::kExtWatchWords,  G::General,    CO::Display, E::EditList},
 };
 // clang-format on

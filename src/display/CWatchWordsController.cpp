@@ -54,8 +54,7 @@ QString Refusal(const QStringList& lines, const WatchWordList& how) {
 
 } // namespace
 
-CWatchWordsController::CWatchWordsController(IDialogHost& host, IPrompts& prompts,
-                                             AppState& state)
+CWatchWordsController::CWatchWordsController(IDialogHost& host, IPrompts& prompts, AppState& state)
     : m_host(host), m_prompts(prompts), m_state(state) {}
 
 CTextBox* CWatchWordsController::Box() const {

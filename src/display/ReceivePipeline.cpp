@@ -76,8 +76,8 @@ ReceiveChunk CReceivePipeline::FormatText(QByteArrayView bytes, const ReceiveOpt
         m_encoding = options.encoding;
     }
     ReceiveOutput decoded = options.encoding == TextEncoding::Gbk
-                                ? m_gbk.Format(input, false)
-                                : FinishReceivedText(m_utf8.Decode(input));
+                                ? m_gbk.FormatText(input, options.keepControls)
+                                : FinishReceivedText(m_utf8.Decode(input), options.keepControls);
     if (decoded.clearBox) {
         chunk.clearBox = true;
         head.clear();

@@ -67,6 +67,7 @@ TEST(ExtendedMenu, ShowsEveryOptionWithItsDefaultChecked) {
                                                       S(u"    7101 CR显示为空格(默认) [x]"),
                                                       S(u"    7102 单独的CR也换行"),
                                                       S(u"    7103 CR LF只换一行"),
+                                                      S(u"  7182 控制字符显示为符号(␀ ␛ ␡)"),
                                                       S(u"  7200 关注词…"),
                                                       S(u"  > 连续记录到文件"),
                                                       S(u"    7051 记录原始数据(.bin)..."),

@@ -30,7 +30,8 @@ protected:
             index += b.text().trimmed().isEmpty() ? 0 : 1;
         }
         QTextCharFormat format;
-        format.setBackground(ToQColor(m_colours[static_cast<std::size_t>(index) % m_colours.size()]));
+        format.setBackground(
+            ToQColor(m_colours[static_cast<std::size_t>(index) % m_colours.size()]));
         setFormat(0, static_cast<int>(text.size()), format);
     }
 
