@@ -919,7 +919,8 @@ inline constexpr char16_t kExtHelpText[] =
     u"扩展功能(右键菜单最后一项,默认均为原来的行为):\n"
     u"1.收发编码:GBK或UTF-8,接收、文本发送、选定发送和终端都按所选编码;\n"
     u"2.ANSI转义序列:原样显示、去除,或显示颜色和粗体;\n"
-    u"3.接收时间戳:每行前加[时:分:秒.毫秒],HEX显示时停顿20毫秒后另起一行;\n"
+    u"3.接收时间戳:每行前加[时:分:秒.毫秒],HEX显示时停顿20毫秒后另起一行;时间戳格式也可选\n"
+    u"  日期和时间(ISO 8601)或距上一行的间隔[+秒.毫秒];\n"
     u"4.HEX显示格式:连续显示,或每行16字节带偏移和ASCII,停顿20毫秒后另起一行;\n"
     u"5.文本发送行尾:LF、CR或CR LF,选CR或CR LF时最后一行后也加(LF不加);文件发送不变;\n"
     u"6.保存为UTF-8:保存文本时用UTF-8编码和LF换行;载入文本时自动识别UTF-8;\n"
@@ -935,7 +936,9 @@ inline constexpr char16_t kExtHelpText[] =
     u"13.接收CR处理:CR显示为空格,或单独的CR也换行,或CR LF只换一行;\n"
     u"14.控制字符显示为符号:接收的控制字符(CR、LF、Tab除外,含NUL和换页)和DEL显示为\n"
     u"  ␀ ␛ ␡等符号,另用颜色;保存和复制得到符号,记录文件保留原字符;\n"
-    u"15.关注词…:每行一个词或正则表达式(最多16个),接收框中出现时以各自的颜色标出,\n"
+    u"15.字符间隔:文本发送每个字符后、文件发送每个字节后等待0-1000毫秒;\n"
+    u"16.状态栏显示收发字节数和速率:清空接收框或选收发字节数清零时从0开始;\n"
+    u"17.关注词…:每行一个词或正则表达式(最多16个),接收框中出现时以各自的颜色标出,\n"
     u"  状态栏显示各词出现的次数,清空接收区时归零;不设关注词时一切照旧。\n";
 // ---- end extended options ----
 // ---- network ports ----
@@ -1053,6 +1056,11 @@ inline constexpr char16_t kExtCrLfOne[] = u"CR LF只换一行";
 // ---- end receive CR mapping ----
 // ---- receive view extras ----
 inline constexpr char16_t kExtControlPictures[] = u"控制字符显示为符号(␀ ␛ ␡)";
+inline constexpr char16_t kExtStampFormat[] = u"时间戳格式";
+inline constexpr char16_t kExtStampClock[] = u"[时:分:秒.毫秒](默认)";
+inline constexpr char16_t kExtStampIso[] = u"日期和时间(ISO 8601)";
+inline constexpr char16_t kExtStampDelta[] = u"距上一行的间隔[+秒.毫秒]";
+inline constexpr char16_t kCountersReset[] = u"收发字节数清零";
 // ---- end receive view extras ----
 // ---- watch words ----
 inline constexpr char16_t kExtWatchWords[] = u"关注词…";

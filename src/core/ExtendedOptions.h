@@ -36,6 +36,8 @@ struct ExtendedOptions {
     std::atomic<CrMapping> RecvCr;
     // Received control characters drawn as their pictures (U+2400 block).
     std::atomic<bool> ShowControls;
+    // What the receive timestamps show while they are on.
+    std::atomic<::TimestampFormat> TimestampFormat;
     // The receive box marks and counts watch words: on while their list holds any.
     std::atomic<bool> WatchWords;
     // The continuous log: whether it should run, and into which file (LogKind from the name).
