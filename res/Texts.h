@@ -937,7 +937,9 @@ inline constexpr char16_t kExtHelpText[] =
     u"14.控制字符显示为符号:接收的控制字符(CR、LF、Tab除外,含NUL和换页)和DEL显示为\n"
     u"  ␀ ␛ ␡等符号,另用颜色;保存和复制得到符号,记录文件保留原字符;\n"
     u"15.字符间隔:文本发送每个字符后、文件发送每个字节后等待0-1000毫秒;\n"
-    u"16.状态栏显示收发字节数和速率:清空接收框或选收发字节数清零时从0开始。\n";
+    u"16.状态栏显示收发字节数和速率:清空接收框或选收发字节数清零时从0开始;\n"
+    u"17.本地回显:文本、HEX、选定和文件发送的数据按发送顺序另用蓝色显示在接收框,\n"
+    u"  不写入记录文件;终端模式的按键用它自己的回显(Shift+Tab)。\n";
 // ---- end extended options ----
 // ---- network ports ----
 // A network port's failed connection (one line, as for a local open).
@@ -1059,5 +1061,6 @@ inline constexpr char16_t kExtStampClock[] = u"[时:分:秒.毫秒](默认)";
 inline constexpr char16_t kExtStampIso[] = u"日期和时间(ISO 8601)";
 inline constexpr char16_t kExtStampDelta[] = u"距上一行的间隔[+秒.毫秒]";
 inline constexpr char16_t kCountersReset[] = u"收发字节数清零";
+inline constexpr char16_t kExtLocalEcho[] = u"本地回显(发送的数据另用颜色显示在接收框)";
 // ---- end receive view extras ----
 } // namespace texts
