@@ -40,6 +40,8 @@ struct ExtendedOptions {
     std::atomic<::TimestampFormat> TimestampFormat;
     // What the text, hex, selection and file sends write is shown in the receive box too.
     std::atomic<bool> LocalEcho;
+    // The receive box marks and counts watch words: on while their list holds any.
+    std::atomic<bool> WatchWords;
     // The continuous log: whether it should run, and into which file (LogKind from the name).
     // Not a row of the option table: its menu starts and stops a log.
     std::atomic<bool> LogOn{false};

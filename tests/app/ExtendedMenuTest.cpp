@@ -75,6 +75,7 @@ TEST(ExtendedMenu, ShowsEveryOptionWithItsDefaultChecked) {
                   S(u"    7185 日期和时间(ISO 8601)"),
                   S(u"    7186 距上一行的间隔[+秒.毫秒]"),
                   S(u"  7187 本地回显(发送的数据另用颜色显示在接收框)"),
+                  S(u"  7200 关注词…"),
                   S(u"  > 连续记录到文件"),
                   S(u"    7051 记录原始数据(.bin)..."),
                   S(u"    7052 记录显示文本(.log)..."),
