@@ -39,6 +39,14 @@ void AppendLines(ITextBox& box, const QString& text) {
     }
 }
 
+// A test text replaces a send box's whole text as one undoable step, caret at the start:
+// Ctrl+Z in the box brings back what the user had there.
+void ReplaceUndoably(ITextBox& box, const QString& text) {
+    box.SetSel(0, -1);
+    box.ReplaceSel(text, true);
+    box.SetSel(0, 0);
+}
+
 } // namespace
 
 CUtilityController::CUtilityController(IDialogHost& host, AppState& state)
@@ -173,17 +181,17 @@ void CUtilityController::ShowRandomTestText() {
     const RandomTestText pick = PickRandomTestText();
     m_host.OnBoxEmptying(ids::IDC_TEXT_INPUT);
     m_host.OnBoxEmptying(ids::IDC_HEX_INPUT);
-    AppendToBox(m_host.Box(ids::IDC_TEXT_INPUT), pick.text, boxflags::kReplaceAll);
-    AppendToBox(m_host.Box(ids::IDC_HEX_INPUT), pick.hex, boxflags::kReplaceAll);
-    AppendToBox(m_host.Box(ids::IDC_TEXT_INPUT), pick.text, boxflags::kReplaceAll);
+    // Each box once: a second identical write would be a second step to undo.
+    ReplaceUndoably(m_host.Box(ids::IDC_TEXT_INPUT), pick.text);
+    ReplaceUndoably(m_host.Box(ids::IDC_HEX_INPUT), pick.hex);
 }
 
 void CUtilityController::ToggleTestTexts() {
     const TestTextPair pair = m_testTexts.Toggle();
     m_host.OnBoxEmptying(ids::IDC_TEXT_INPUT);
     m_host.OnBoxEmptying(ids::IDC_HEX_INPUT);
-    AppendToBox(m_host.Box(ids::IDC_HEX_INPUT), pair.hex, boxflags::kReplaceAll);
-    AppendToBox(m_host.Box(ids::IDC_TEXT_INPUT), pair.text, boxflags::kReplaceAll);
+    ReplaceUndoably(m_host.Box(ids::IDC_HEX_INPUT), pair.hex);
+    ReplaceUndoably(m_host.Box(ids::IDC_TEXT_INPUT), pair.text);
 }
 
 void CUtilityController::ShowDriveReport() {

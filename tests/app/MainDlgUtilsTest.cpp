@@ -20,6 +20,13 @@
 
 namespace {
 
+// Ctrl+Z as the window system delivers it, with its control character as the key's text.
+void CtrlZ(QWidget* box) {
+    const QString sub(QChar(0x1a));
+    QTest::sendKeyEvent(QTest::Press, box, Qt::Key_Z, sub, Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Release, box, Qt::Key_Z, sub, Qt::ControlModifier);
+}
+
 class MainDlgUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -106,6 +113,46 @@ TEST_F(MainDlgUtilsTest, TestTextsFillBothSendBoxesWithTextAndItsBytes) {
     m_dlg->Utilities().ToggleTestTexts();
     EXPECT_TRUE(Text(ids::IDC_HEX_INPUT).startsWith(QStringLiteral("20 21 22 ")));
     EXPECT_TRUE(Text(ids::IDC_TEXT_INPUT).startsWith(QStringLiteral("0123456789\r")));
+}
+
+// F2 and F3 keep what the send boxes held: Ctrl+Z in a box brings back each text the test
+// texts replaced, one press per test text, styles included.
+TEST_F(MainDlgUtilsTest, TestTextsGoBackWithCtrlZ) {
+    m_dlg->show();
+    QWidget* text = m_dlg->Item(ids::IDC_TEXT_INPUT);
+    QWidget* hex = m_dlg->Item(ids::IDC_HEX_INPUT);
+    CTextBox* textBox = m_dlg->TextBox(ids::IDC_TEXT_INPUT);
+    const QString mine = QStringLiteral("AT+GMR\rAT+CWMODE?");
+    const QString myBytes = QStringLiteral("41 54 0D ");
+    m_dlg->Box(ids::IDC_TEXT_INPUT).SetText(mine);
+    m_dlg->Box(ids::IDC_HEX_INPUT).SetText(myBytes);
+    const COLORREF red = Rgb(255, 0, 0);
+    textBox->SetSel(0, 2);
+    textBox->SetCharFormat(CharFormat{.textColour = red}, FormatScope::Selection);
+
+    const struct {
+        const char* name;
+        std::vector<Qt::Key> keys;
+    } cases[] = {{"F2", {Qt::Key_F2}},
+                 {"F3", {Qt::Key_F3}},
+                 {"F3 F2 F3", {Qt::Key_F3, Qt::Key_F2, Qt::Key_F3}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Qt::Key key : c.keys) {
+            QTest::keyClick(text, key);
+        }
+        ASSERT_NE(Text(ids::IDC_TEXT_INPUT), mine);
+        ASSERT_NE(Text(ids::IDC_HEX_INPUT), myBytes);
+        for (std::size_t i = 0; i < c.keys.size(); ++i) {
+            EXPECT_NE(Text(ids::IDC_TEXT_INPUT), mine) << "back after " << i << " presses";
+            CtrlZ(text);
+            CtrlZ(hex);
+        }
+        EXPECT_EQ(Text(ids::IDC_TEXT_INPUT), mine);
+        EXPECT_EQ(Text(ids::IDC_HEX_INPUT), myBytes);
+        EXPECT_EQ(textBox->CharFormatAt(1).textColour, red);
+        EXPECT_NE(textBox->CharFormatAt(2).textColour, red);
+    }
 }
 
 TEST_F(MainDlgUtilsTest, CodeTablesGoToTheBoxUnderTheMenuWhole) {
