@@ -146,8 +146,8 @@ void CUtilityController::ShowHelp() {
     // A help key must never destroy received data: the text waits until the help goes. Only
     // the range read is replaced, so what arrives meanwhile goes on below the help.
     m_host.OnBoxEmptying(ids::IDC_RECV);
-    m_keptText = recv.GetText();
-    recv.SetSel(0, static_cast<int>(m_keptText.size()));
+    m_keptText = recv.GetStyledRange(0, -1);
+    recv.SetSel(0, static_cast<int>(m_keptText.text.size()));
     // The extended options' paragraph follows the help as the program always had it.
     recv.ReplaceSel(HelpText(m_state.AppName) + QString::fromUtf16(texts::kExtHelpText) +
                         QString::fromUtf16(texts::kSendExtrasHelpText),
@@ -163,15 +163,15 @@ bool CUtilityController::RestoreReceivedText() {
     }
     m_helpShown = false;
     ITextBox& recv = m_host.Box(ids::IDC_RECV);
-    const QString kept = std::exchange(m_keptText, QString());
+    const FormattedText kept = std::exchange(m_keptText, FormattedText());
     const QString help = std::exchange(m_shownHelp, QString());
     if (recv.GetTextRange(0, static_cast<int>(help.size())) != help) {
         // Cleared meanwhile (F5, a form feed): what the help replaced went with it.
         return false;
     }
     m_host.OnBoxEmptying(ids::IDC_RECV);
-    recv.SetSel(0, static_cast<int>(help.size()));
-    recv.ReplaceSel(kept, false);
+    // Only the help's range: what arrived below it keeps its place and its colours.
+    recv.ReplaceRangeStyled(0, static_cast<int>(help.size()), kept);
     recv.SetSel(-1, -1);
     recv.Scroll(ScrollAction::Bottom);
     return true;

@@ -16,7 +16,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -90,6 +92,45 @@ TEST_F(MainDlgUtilsTest, HelpKeepsTheReceivedText) {
     EXPECT_TRUE(helpShown());
     QTest::keyClick(recv, Qt::Key_F1);
     EXPECT_EQ(Text(ids::IDC_RECV), QString());
+}
+
+// What the help replaced comes back in its colours, and so does what arrived meanwhile; its
+// links are links again.
+TEST_F(MainDlgUtilsTest, HelpKeepsTheColoursAndLinksOfTheReceivedText) {
+    m_dlg->show();
+    QWidget* recv = m_dlg->Item(ids::IDC_RECV);
+    CTextBox* box = m_dlg->TextBox(ids::IDC_RECV);
+    const auto receive = [&](const QString& text, const std::vector<TextRun>& runs) {
+        std::thread([&] { box->AppendStyledText(text, runs, true); }).join();
+    };
+    using Look = std::tuple<std::optional<bool>, std::optional<COLORREF>, std::optional<COLORREF>>;
+    const auto looks = [&](int from, int to) {
+        std::vector<Look> out;
+        for (int i = from; i < to; ++i) {
+            const CharFormat f = box->CharFormatAt(i);
+            out.emplace_back(f.bold, f.textColour, f.backColour);
+        }
+        return out;
+    };
+
+    box->SetText(QString());
+    const QString before = QStringLiteral("boot ERR see http://x.org/a\r");
+    receive(before, {TextRun{5, 3, CharFormat{.bold = true, .textColour = Rgb(205, 0, 0)}},
+                     TextRun{9, 3, CharFormat{.backColour = Rgb(0, 0, 205)}}});
+    const std::vector<Look> beforeLooks = looks(0, before.size());
+    ASSERT_NE(beforeLooks[5], beforeLooks[0]) << "the runs took";
+    QTest::keyClick(recv, Qt::Key_F1);
+    const int help = box->GetTextLength();
+    receive(QStringLiteral("ok\r"), {TextRun{0, 2, CharFormat{.textColour = Rgb(0, 205, 0)}}});
+    const std::vector<Look> arrivedLooks = looks(help, help + 3);
+    QTest::keyClick(recv, Qt::Key_F1);
+
+    ASSERT_EQ(box->GetText(), before + QStringLiteral("ok\r"));
+    EXPECT_EQ(looks(0, before.size()), beforeLooks);
+    EXPECT_EQ(looks(before.size(), before.size() + 3), arrivedLooks);
+    const Highlights marks = box->HighlightsIn(0, box->GetTextLength());
+    EXPECT_NE(std::find(marks.begin(), marks.end(), Highlight{13, 27, HighlightKind::Link}),
+              marks.end());
 }
 
 TEST_F(MainDlgUtilsTest, TestTextsFillBothSendBoxesWithTextAndItsBytes) {
