@@ -36,6 +36,8 @@ struct ExtendedOptions {
     std::atomic<CrMapping> RecvCr;
     // Received control characters drawn as their pictures (U+2400 block).
     std::atomic<bool> ShowControls;
+    // What the receive timestamps show while they are on.
+    std::atomic<::TimestampFormat> TimestampFormat;
     // The continuous log: whether it should run, and into which file (LogKind from the name).
     // Not a row of the option table: its menu starts and stops a log.
     std::atomic<bool> LogOn{false};

@@ -20,6 +20,7 @@ struct ReceiveOptions {
     TextEncoding encoding = TextEncoding::Gbk;
     AnsiMode ansi = AnsiMode::Show;
     bool timestamps = false;
+    TimestampFormat stampFormat = TimestampFormat::Clock;
     HexLayout hexLayout = HexLayout::Stream;
     CrMapping cr = CrMapping::Space;
     // NULs and form feeds stay in the text, for their pictures (ShowControlPictures).

@@ -42,6 +42,7 @@ ReceiveOptions OptionsNow(const ExtendedOptions& x) {
     options.encoding = x.Encoding.load();
     options.ansi = x.Ansi.load();
     options.timestamps = x.Timestamps.load();
+    options.stampFormat = x.TimestampFormat.load();
     options.hexLayout = x.HexLayout.load();
     options.cr = x.RecvCr.load();
     options.keepControls = x.ShowControls.load();

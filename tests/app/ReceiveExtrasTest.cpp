@@ -16,6 +16,7 @@
 #include "support/WaitUntil.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -105,4 +106,24 @@ TEST_F(ReceiveExtrasTest, ControlPicturesShowInTheBoxWhileTheLogKeepsTheCharacte
     Recv().SetText(QString());
     ASSERT_TRUE(m_pair.WriteFar(QByteArray("x\0y\x1b", 4)));
     EXPECT_TRUE(RecvBecomes(QStringLiteral("xy\x1b"))) << Recv().GetText().toStdString();
+}
+
+TEST_F(ReceiveExtrasTest, TimestampsShowTheDateOrTheGapSinceTheLineBefore) {
+    SelectAndOpen();
+    Choose(ids::kExtTimestamps);
+    Choose(ids::kExtStampIso);
+    ASSERT_EQ(g_state.Extended.TimestampFormat, TimestampFormat::Iso8601);
+    ASSERT_TRUE(m_pair.WriteFar("one\n"));
+    const QRegularExpression iso(QStringLiteral(
+        "^\\[\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}[+-]\\d\\d:\\d\\d\\] one\\r$"));
+    EXPECT_TRUE(WaitUntil([&] { return iso.match(Recv().GetText()).hasMatch(); }))
+        << Recv().GetText().toStdString();
+
+    Choose(ids::kExtStampDelta);
+    Recv().SetText(QString());
+    ASSERT_TRUE(m_pair.WriteFar("two\n"));
+    const QRegularExpression delta(QStringLiteral("^\\[\\+\\d+\\.\\d{3}\\] two\\r$"));
+    EXPECT_TRUE(WaitUntil([&] { return delta.match(Recv().GetText()).hasMatch(); }))
+        << Recv().GetText().toStdString();
+    EXPECT_EQ(g_mainKey.ReadDword(u"RecvTimestampFormat"), std::optional<std::uint32_t>(2));
 }
