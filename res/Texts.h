@@ -1002,6 +1002,12 @@ inline constexpr char16_t kPlotReset[] = u"复位视图";
 inline constexpr char16_t kPlotCsvAll[] = u"导出CSV(全部)";
 inline constexpr char16_t kPlotCsvVisible[] = u"导出CSV(可见部分)";
 inline constexpr char16_t kPlotPng[] = u"导出PNG";
+inline constexpr char16_t kPlotWindow[] = u"窗口";
+inline constexpr char16_t kPlotWindowSeconds[] = u"秒";
+inline constexpr char16_t kPlotWindowPoints[] = u"点";
+inline constexpr char16_t kPlotAxisTime[] = u"X轴: 接收时间";
+inline constexpr char16_t kPlotAxisIndex[] = u"X轴: 序号";
+inline constexpr char16_t kPlotIndexAxis[] = u"序号";
 // ---- end plot ----
 // ---- send extras ----
 // The per-character delay's menu item (%1: the delay in ms).
