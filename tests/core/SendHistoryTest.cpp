@@ -43,8 +43,8 @@ TEST(SendHistory, RecallStepsToTheOldestAndBackToTheDraft) {
 
 TEST(SendHistory, AnyStoredValueLoadsToAListTheRulesHoldFor) {
     const QString longText(CSendHistory::kMaxTextLength + 1, u'y');
-    QString hostile = JoinSendHistory({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a"),
-                                       longText, QStringLiteral("c\r\nd")});
+    QString hostile = JoinSendHistory({QStringLiteral("a"), QStringLiteral("b"),
+                                       QStringLiteral("a"), longText, QStringLiteral("c\r\nd")});
     hostile.prepend(QChar(0));
     hostile += QString(3, QChar(0));
     for (int i = 0; i < 100; ++i) {
@@ -53,8 +53,9 @@ TEST(SendHistory, AnyStoredValueLoadsToAListTheRulesHoldFor) {
     CSendHistory history;
     history.Restore(SplitSendHistory(hostile));
     ASSERT_EQ(history.Texts().size(), CSendHistory::kMaxTexts);
-    EXPECT_EQ(history.Texts().mid(0, 4), (QStringList{QStringLiteral("a"), QStringLiteral("b"),
-                                                     QStringLiteral("c\r\nd"), QStringLiteral("0")}));
+    EXPECT_EQ(history.Texts().mid(0, 4),
+              (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c\r\nd"),
+                           QStringLiteral("0")}));
     EXPECT_EQ(SplitSendHistory(JoinSendHistory(history.Texts())), history.Texts());
     history.Restore(SplitSendHistory(QString()));
     EXPECT_TRUE(history.Texts().isEmpty());
@@ -68,9 +69,11 @@ TEST(SendHistory, MenuLabelsShowTheFirstLineShortAndLiterally) {
         {u"AT+GMR", u"AT+GMR"},
         {u"first\rsecond", u"first…"},
         {u"a&b\tc", u"a&&b c"},
-        {u"0123456789012345678901234567890123456789xyz", u"0123456789012345678901234567890123456789…"},
+        {u"0123456789012345678901234567890123456789xyz",
+         u"0123456789012345678901234567890123456789…"},
         // A character outside the BMP is never cut in half.
-        {u"012345678901234567890123456789012345678\U0001F600z", u"012345678901234567890123456789012345678…"},
+        {u"012345678901234567890123456789012345678\U0001F600z",
+         u"012345678901234567890123456789012345678…"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SendHistoryLabel(QString::fromUtf16(c.text)), QString::fromUtf16(c.label));
