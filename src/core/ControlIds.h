@@ -139,6 +139,7 @@ inline constexpr int kExtLast = 7062;
 inline constexpr int kExtCrSpace = 7101;
 inline constexpr int kExtCrBreak = 7102;
 inline constexpr int kExtCrLfOne = 7103;
+inline constexpr int kExtWatchWords = 7200;
 
 // Line commands and file transfers (extended menu).
 inline constexpr int kCmdSendBreak = 7150;

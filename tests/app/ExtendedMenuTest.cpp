@@ -73,6 +73,7 @@ TEST(ExtendedMenu, ShowsEveryOptionWithItsDefaultChecked) {
                                                       S(u"    7184 [时:分:秒.毫秒](默认) [x]"),
                                                       S(u"    7185 日期和时间(ISO 8601)"),
                                                       S(u"    7186 距上一行的间隔[+秒.毫秒]"),
+                                                      S(u"  7200 关注词…"),
                                                       S(u"  > 连续记录到文件"),
                                                       S(u"    7051 记录原始数据(.bin)..."),
                                                       S(u"    7052 记录显示文本(.log)..."),
