@@ -145,15 +145,15 @@ int main(int argc, char** argv) {
         store, end,
         [&](const std::vector<std::vector<QPointF>>& points, double t0, double t1) {
             for (int s = 0; s < kSeries; ++s)
-                series[std::size_t(s)]->replace(QList<QPointF>(points[std::size_t(s)].begin(),
-                                                               points[std::size_t(s)].end()));
+                series[std::size_t(s)]->replace(
+                    QList<QPointF>(points[std::size_t(s)].begin(), points[std::size_t(s)].end()));
             x->setRange(t0, t1);
         },
         [&] {
             QPainter painter(&image);
             view.render(&painter);
         });
-    std::printf("library Qt Charts: frame %.2f ms (data %.2f ms, draw %.2f ms)\n",
-                b.data + b.draw, b.data, b.draw);
+    std::printf("library Qt Charts: frame %.2f ms (data %.2f ms, draw %.2f ms)\n", b.data + b.draw,
+                b.data, b.draw);
     return 0;
 }

@@ -32,7 +32,8 @@ void CPlotStore::SpillSome() {
         Chunk& chunk = m_chunks[std::size_t(m_nextToSpill)];
         const std::size_t c = std::size_t(m_nextToSpill);
         QByteArray bytes;
-        bytes.resize(qsizetype(kChunkRows * qsizetype(sizeof(double) + sizeof(float) * m_series.size())));
+        bytes.resize(
+            qsizetype(kChunkRows * qsizetype(sizeof(double) + sizeof(float) * m_series.size())));
         char* out = bytes.data();
         std::memcpy(out, m_times[c].get(), kChunkRows * sizeof(double));
         out += kChunkRows * sizeof(double);
@@ -56,9 +57,8 @@ void CPlotStore::CollectSpilled() {
         return;
     for (const auto& [offset, stored] : m_spill->TakeFinished()) {
         // Writes end in the order they were queued: the first chunk still writing.
-        auto it = std::find_if(m_chunks.begin(), m_chunks.end(), [&](const Chunk& c) {
-            return c.writing && c.offset == offset;
-        });
+        auto it = std::find_if(m_chunks.begin(), m_chunks.end(),
+                               [&](const Chunk& c) { return c.writing && c.offset == offset; });
         if (it == m_chunks.end())
             continue;
         it->writing = false;
