@@ -216,7 +216,7 @@ void CTextPattern::Scan(QStringView text, qsizetype from, qsizetype limit, const
 }
 
 qsizetype CTextPattern::ScanOpen(QStringView text, qsizetype from, qsizetype longest,
-                                const Sink& sink) const {
+                                 const Sink& sink) const {
     const auto after = [&](qsizetype s) {
         return s + (s + 1 < text.size() && text[s].isHighSurrogate() ? 2 : 1);
     };
@@ -376,11 +376,11 @@ void CMatchStream::FeedRegex(QString window) {
     const qsizetype from = std::max({m_resume, m_decided, m_tailStart}) - m_tailStart;
     const qsizetype start = m_tailStart;
     m_end = start + window.size();
-    const qsizetype open = m_pattern->ScanOpen(window, from, CTextPattern::kLongestOpenMatch,
-                                               [&](qsizetype s, qsizetype e) {
-                                                   m_found.push_back(TextMatch{start + s, start + e});
-                                                   m_resume = start + e;
-                                               });
+    const qsizetype open = m_pattern->ScanOpen(
+        window, from, CTextPattern::kLongestOpenMatch, [&](qsizetype s, qsizetype e) {
+            m_found.push_back(TextMatch{start + s, start + e});
+            m_resume = start + e;
+        });
     // Every start before the open match (or the end) is decided; what waits is that match
     // and the characters its look-behinds may see.
     const qsizetype keep = open >= 0 ? open : window.size();

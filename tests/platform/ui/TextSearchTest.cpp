@@ -149,10 +149,9 @@ TEST(TextSearch, CaseFoldsBeyondAscii) {
 }
 
 TEST(TextSearch, RegexFoundAcrossPiecesAsInTheWholeText) {
-    const QString patterns[] = {u"a+b"_qs,        u"[ab]{2}"_qs,  u"中."_qs,
-                                u"\U0001F600"_qs, u"^a"_qs,       u"b_$"_qs,
-                                u"(?<=a)b"_qs,    u"a.{0,3}b"_qs, u"é|ÿ"_qs,
-                                u"a[^\r]*b"_qs};
+    const QString patterns[] = {u"a+b"_qs, u"[ab]{2}"_qs, u"中."_qs,     u"\U0001F600"_qs,
+                                u"^a"_qs,  u"b_$"_qs,     u"(?<=a)b"_qs, u"a.{0,3}b"_qs,
+                                u"é|ÿ"_qs, u"a[^\r]*b"_qs};
     std::mt19937 rng(5);
     for (int round = 0; round < 120; ++round) {
         const QString text = RandomText(rng, 300 + static_cast<int>(rng() % 2000), round % 2);
