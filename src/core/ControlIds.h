@@ -134,6 +134,10 @@ inline constexpr int kExtLast = 7062;
 inline constexpr int kExtCrSpace = 7101;
 inline constexpr int kExtCrBreak = 7102;
 inline constexpr int kExtCrLfOne = 7103;
+// The interface language: follow the desktop, Chinese, English.
+inline constexpr int kExtLanguageSystem = 7501;
+inline constexpr int kExtLanguageChinese = 7502;
+inline constexpr int kExtLanguageEnglish = 7503;
 
 // Line commands and file transfers (extended menu).
 inline constexpr int kCmdSendBreak = 7150;

@@ -34,6 +34,7 @@ struct ExtendedOptions {
     // Byte counters and rates on the status line.
     std::atomic<bool> ShowCounters;
     std::atomic<CrMapping> RecvCr;
+    std::atomic<LanguageChoice> Language;
     // The continuous log: whether it should run, and into which file (LogKind from the name).
     // Not a row of the option table: its menu starts and stops a log.
     std::atomic<bool> LogOn{false};

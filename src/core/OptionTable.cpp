@@ -51,6 +51,12 @@ constexpr OptionChoice kCrMappings[] = {
     {V(CrMapping::CrLfOneBreak), texts::kExtCrLfOne},
 };
 
+constexpr OptionChoice kLanguages[] = {
+    {V(LanguageChoice::System), texts::kExtLanguageSystem},
+    {V(LanguageChoice::Chinese), texts::kExtLanguageChinese},
+    {V(LanguageChoice::English), texts::kExtLanguageEnglish},
+};
+
 // clang-format off
 constexpr OptionRow kRows[] = {
     // id                     field                          stored name              kind       default                   choices       min max label                   group          owner        effect         available
@@ -67,6 +73,7 @@ constexpr OptionRow kRows[] = {
     {ids::kExtCharDelay,    FieldOf<&X::CharDelayMs>(),    u"SendCharDelayMs",      K::Number, 0,                        {},           0,  1000, texts::kExtCharDelay, G::General, CO::Display, E::Stored},
     {ids::kExtCounters,     FieldOf<&X::ShowCounters>(),   u"StatusByteCounters",   K::Check,  0,                        {},           0,  0,  texts::kExtCounters,    G::General,    CO::Serial,  E::StatusLine},
     {ids::kExtCrSpace,      FieldOf<&X::RecvCr>(),         u"RecvCrMapping",        K::Choice, V(CrMapping::Space),      kCrMappings,  0,  0,  texts::kExtCrMapping,   G::General,    CO::Display, E::Stored},
+    {ids::kExtLanguageSystem, FieldOf<&X::Language>(),     u"UiLanguage",           K::Choice, V(LanguageChoice::System), kLanguages,   0,  0,  texts::kExtLanguage,    G::General,    CO::Display, E::Language},
 };
 // clang-format on
 

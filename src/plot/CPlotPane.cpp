@@ -71,13 +71,25 @@ CPlotPane::CPlotPane(QWidget* parent) : QWidget(parent) {
     auto* png = new QPushButton(QString::fromUtf16(texts::kPlotPng), this);
     QObject::connect(png, &QPushButton::clicked, this, [this] { ExportPng(); });
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {pause, reset, csvAll, csvVisible, png})
+    m_buttons = {pause, reset, csvAll, csvVisible, png};
+    for (QPushButton* b : m_buttons)
         buttons->addWidget(b);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(m_plot, 1);
     resize(720, 360);
+}
+
+void CPlotPane::LabelControls() {
+    setWindowTitle(QString::fromUtf16(texts::kPlotTitle));
+    m_plot->xAxis->setLabel(QString::fromUtf16(texts::kPlotTimeAxis));
+    const char16_t* names[] = {texts::kPlotPause, texts::kPlotReset, texts::kPlotCsvAll,
+                               texts::kPlotCsvVisible, texts::kPlotPng};
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+        m_buttons[i]->setText(QString::fromUtf16(names[i]));
+    }
+    ScheduleRedraw();
 }
 
 CPlotPane::~CPlotPane() = default;

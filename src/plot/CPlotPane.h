@@ -12,6 +12,7 @@ class QCPGraph;
 class QCPItemStraightLine;
 class QCustomPlot;
 class QMouseEvent;
+class QPushButton;
 class QWheelEvent;
 
 // The plot window: every series of the received numbers over the receive time, drawn from the
@@ -28,6 +29,8 @@ public:
     // Received text (decoded, as shown) at steady milliseconds.
     void Append(QStringView text, std::int64_t steadyMs);
     void Clear();
+    // The title, the axis and the buttons in the interface language.
+    void LabelControls();
 
     void SetPaused(bool paused);
     bool IsPaused() const { return m_paused; }
@@ -79,4 +82,6 @@ private:
     bool m_userY = false;
     bool m_redrawQueued = false;
     QString m_crosshairText;
+    // Pause, reset, CSV of all, CSV of the visible part, PNG.
+    std::vector<QPushButton*> m_buttons;
 };

@@ -552,6 +552,7 @@ void CSerialController::ExtendedConnectionCommand(int id) {
         RefreshStatusLine();
         return;
     case ExtendedEffect::AskNumber:
+    case ExtendedEffect::Language:
     case ExtendedEffect::None:
         return;
     }

@@ -34,6 +34,7 @@ const Step kSteps[] = {
     {ids::kExtDtr, u"ModemDtrOn", 1},
     {ids::kExtRts, u"ModemRtsOn", 1},
     {ids::kExtCrLfOne, u"RecvCrMapping", 2},
+    {ids::kExtLanguageEnglish, u"UiLanguage", 2},
 };
 
 } // namespace
@@ -66,6 +67,7 @@ TEST_F(ExtendedSettingsTest, EachChoiceIsStoredAtOnceAndLoadsAtTheNextStart) {
     EXPECT_TRUE(x.Timestamps);
     EXPECT_EQ(x.HexLayout, HexLayout::Lines16);
     EXPECT_EQ(x.SendLineEnding, SendLineEnding::CrLf);
+    EXPECT_EQ(x.Language, LanguageChoice::English);
     EXPECT_TRUE(x.SaveTextUtf8 && x.Reconnect && x.DtrOn && x.RtsOn && x.LogOn);
     EXPECT_EQ(x.LogPath(), QStringLiteral("/tmp/x/capture.bin"));
 }
@@ -92,7 +94,7 @@ TEST_F(ExtendedSettingsTest, DefaultsAndBadValuesAreThePlainBehaviour) {
             EXPECT_FALSE((state.Extended.**flag).load());
         }
     }
-    EXPECT_EQ(extended, 14);
+    EXPECT_EQ(extended, 15);
     // Out of range choices read as the default; a log without a file stays off.
     keys->Main.WriteDword(u"AnsiEscapeMode", 7);
     keys->Main.WriteDword(u"HexViewLayout", 0xFFFFFFFF);
