@@ -1451,7 +1451,8 @@ Happy debugging!
 扩展功能(右键菜单最后一项,默认均为原来的行为):
 1.收发编码:GBK或UTF-8,接收、文本发送、选定发送和终端都按所选编码;
 2.ANSI转义序列:原样显示、去除,或显示颜色和粗体;
-3.接收时间戳:每行前加[时:分:秒.毫秒],HEX显示时停顿20毫秒后另起一行;
+3.接收时间戳:每行前加[时:分:秒.毫秒],HEX显示时停顿20毫秒后另起一行;时间戳格式也可选
+  日期和时间(ISO 8601)或距上一行的间隔[+秒.毫秒];
 4.HEX显示格式:连续显示,或每行16字节带偏移和ASCII,停顿20毫秒后另起一行;
 5.文本发送行尾:LF、CR或CR LF,选CR或CR LF时最后一行后也加(LF不加);文件发送不变;
 6.保存为UTF-8:保存文本时用UTF-8编码和LF换行;载入文本时自动识别UTF-8;
@@ -1464,14 +1465,19 @@ Happy debugging!
 11.发送中断(F8):Break 250毫秒;DTR脉冲(Shift+F8):DTR反转100毫秒后恢复;
 12.文件传输(lrzsz):XMODEM/YMODEM/ZMODEM发送和接收,进度在标题栏,
   接收的文件存入所选文件夹(已有同名文件时另加编号);需要安装lrzsz软件包;
-13.接收CR处理:CR显示为空格,或单独的CR也换行,或CR LF只换一行。
+13.接收CR处理:CR显示为空格,或单独的CR也换行,或CR LF只换一行;
+14.控制字符显示为符号:接收的控制字符(CR、LF、Tab除外,含NUL和换页)和DEL显示为
+  ␀ ␛ ␡等符号,另用颜色;保存和复制得到符号,记录文件保留原字符;
+15.字符间隔:文本发送每个字符后、文件发送每个字节后等待0-1000毫秒;
+16.状态栏显示收发字节数和速率:清空接收框或选收发字节数清零时从0开始。
 </source>
         <comment>kExtHelpText</comment>
         <translation>............................................
 Extended options (the last item of the context menu; by default everything behaves as before):
 1.Text encoding: GBK or UTF-8, for receiving, text sends, selection sends and the terminal;
 2.ANSI escape sequences: shown as received, removed, or shown as colours and bold;
-3.Receive timestamps: [hh:mm:ss.ms] before each line; in the hex view a new line after a 20 ms pause;
+3.Receive timestamps: [hh:mm:ss.ms] before each line; in the hex view a new line after a 20 ms pause; the timestamp format can also be
+  date and time (ISO 8601) or the time since the previous line [+s.ms];
 4.Hex view layout: continuous, or 16 bytes a line with offset and ASCII, a new line after a 20 ms pause;
 5.Text send line ending: LF, CR or CR LF; with CR or CR LF also after the last line (not with LF); file sends unchanged;
 6.Save as UTF-8: text is saved in UTF-8 with LF line ends; loading text detects UTF-8;
@@ -1484,7 +1490,11 @@ Extended options (the last item of the context menu; by default everything behav
 11.Send break (F8): break for 250 ms; DTR pulse (Shift+F8): DTR inverted for 100 ms, then restored;
 12.File transfer (lrzsz): XMODEM/YMODEM/ZMODEM send and receive, progress in the title bar,
   received files go into the chosen folder (numbered when the name exists); needs the lrzsz package;
-13.Received CR: shown as a space, or a lone CR breaks the line too, or CR LF breaks the line once.
+13.Received CR: shown as a space, or a lone CR breaks the line too, or CR LF breaks the line once;
+14.Control characters as symbols: received control characters (but CR, LF and Tab; NUL and form feed included) and DEL are shown as
+  symbols such as ␀ ␛ ␡, in a colour of their own; saving and copying give the symbols, the log file keeps the original characters;
+15.Character delay: a text send waits 0-1000 ms after each character, a file send after each byte;
+16.Byte counts and rates on the status bar: they start from 0 when the receive box is cleared or the counters are reset.
 </translation>
     </message>
     <message>
@@ -1729,6 +1739,36 @@ tcp-listen://[address]:port  waits for a device to connect; without an address i
         <translation>Export PNG</translation>
     </message>
     <message>
+        <source>窗口</source>
+        <comment>kPlotWindow</comment>
+        <translation>Window</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <comment>kPlotWindowSeconds</comment>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>点</source>
+        <comment>kPlotWindowPoints</comment>
+        <translation>points</translation>
+    </message>
+    <message>
+        <source>X轴: 接收时间</source>
+        <comment>kPlotAxisTime</comment>
+        <translation>X axis: receive time</translation>
+    </message>
+    <message>
+        <source>X轴: 序号</source>
+        <comment>kPlotAxisIndex</comment>
+        <translation>X axis: sample</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <comment>kPlotIndexAxis</comment>
+        <translation>Sample</translation>
+    </message>
+    <message>
         <source>字符间隔: %1 ms...</source>
         <comment>kExtCharDelay</comment>
         <translation>Character delay: %1 ms...</translation>
@@ -1942,6 +1982,36 @@ tcp-listen://[address]:port  waits for a device to connect; without an address i
         <source>CR LF只换一行</source>
         <comment>kExtCrLfOne</comment>
         <translation>CR LF breaks the line once</translation>
+    </message>
+    <message>
+        <source>控制字符显示为符号(␀ ␛ ␡)</source>
+        <comment>kExtControlPictures</comment>
+        <translation>Show control characters as symbols (␀ ␛ ␡)</translation>
+    </message>
+    <message>
+        <source>时间戳格式</source>
+        <comment>kExtStampFormat</comment>
+        <translation>Timestamp format</translation>
+    </message>
+    <message>
+        <source>[时:分:秒.毫秒](默认)</source>
+        <comment>kExtStampClock</comment>
+        <translation>[hh:mm:ss.ms] (default)</translation>
+    </message>
+    <message>
+        <source>日期和时间(ISO 8601)</source>
+        <comment>kExtStampIso</comment>
+        <translation>Date and time (ISO 8601)</translation>
+    </message>
+    <message>
+        <source>距上一行的间隔[+秒.毫秒]</source>
+        <comment>kExtStampDelta</comment>
+        <translation>Time since the previous line [+s.ms]</translation>
+    </message>
+    <message>
+        <source>收发字节数清零</source>
+        <comment>kCountersReset</comment>
+        <translation>Reset byte counts</translation>
     </message>
     <message>
         <source>界面语言 / Language</source>

@@ -106,6 +106,7 @@ void CMainDlg::OnBoxEmptying(int controlId) {
 
 void CMainDlg::OnReceiveCleared() {
     m_serial->OnReceiveCleared();
+    ClearPlot();
 }
 
 void CMainDlg::OnPortHangUp() {

@@ -101,8 +101,13 @@ MenuItem BuildExtendedMenu(const AppState& state) {
     for (int group = 0; group <= lastGroup; ++group) {
         MenuTree section;
         for (const OptionRow& row : OptionRows()) {
-            if (static_cast<int>(row.group) == group) {
-                section.push_back(OptionItem(row, state));
+            if (static_cast<int>(row.group) != group) {
+                continue;
+            }
+            section.push_back(OptionItem(row, state));
+            if (row.id == ids::kExtCounters) {
+                section.push_back(MenuCommand(ids::kCmdResetCounters, T(texts::kCountersReset)));
+                section.back().greyed = !state.Extended.ShowCounters;
             }
         }
         if (group == static_cast<int>(OptionGroup::General)) {

@@ -34,6 +34,10 @@ struct ExtendedOptions {
     // Byte counters and rates on the status line.
     std::atomic<bool> ShowCounters;
     std::atomic<CrMapping> RecvCr;
+    // Received control characters drawn as their pictures (U+2400 block).
+    std::atomic<bool> ShowControls;
+    // What the receive timestamps show while they are on.
+    std::atomic<::TimestampFormat> TimestampFormat;
     std::atomic<LanguageChoice> Language;
     // The continuous log: whether it should run, and into which file (LogKind from the name).
     // Not a row of the option table: its menu starts and stops a log.

@@ -45,6 +45,12 @@ constexpr OptionChoice kLineEndings[] = {
     {V(SendLineEnding::CrLf), texts::kExtLineCrLf},
 };
 
+constexpr OptionChoice kStampFormats[] = {
+    {V(TimestampFormat::Clock), texts::kExtStampClock},
+    {V(TimestampFormat::Iso8601), texts::kExtStampIso},
+    {V(TimestampFormat::Delta), texts::kExtStampDelta},
+};
+
 constexpr OptionChoice kCrMappings[] = {
     {V(CrMapping::Space), texts::kExtCrSpace},
     {V(CrMapping::LoneCrBreaks), texts::kExtCrBreak},
@@ -73,6 +79,8 @@ constexpr OptionRow kRows[] = {
     {ids::kExtCharDelay,    FieldOf<&X::CharDelayMs>(),    u"SendCharDelayMs",      K::Number, 0,                        {},           0,  1000, texts::kExtCharDelay, G::General, CO::Display, E::Stored},
     {ids::kExtCounters,     FieldOf<&X::ShowCounters>(),   u"StatusByteCounters",   K::Check,  0,                        {},           0,  0,  texts::kExtCounters,    G::General,    CO::Serial,  E::StatusLine},
     {ids::kExtCrSpace,      FieldOf<&X::RecvCr>(),         u"RecvCrMapping",        K::Choice, V(CrMapping::Space),      kCrMappings,  0,  0,  texts::kExtCrMapping,   G::General,    CO::Display, E::Stored},
+    {ids::kExtControlPictures, FieldOf<&X::ShowControls>(), u"RecvControlPictures", K::Check, 0,                      {},           0,  0,  texts::kExtControlPictures, G::General, CO::Display, E::Stored},
+    {ids::kExtStampClock,   FieldOf<&X::TimestampFormat>(), u"RecvTimestampFormat", K::Choice, V(TimestampFormat::Clock), kStampFormats, 0, 0, texts::kExtStampFormat, G::General, CO::Display, E::Stored},
     {ids::kExtLanguageSystem, FieldOf<&X::Language>(),     u"UiLanguage",           K::Choice, V(LanguageChoice::System), kLanguages,   0,  0,  texts::kExtLanguage,    G::General,    CO::Display, E::Language},
 };
 // clang-format on

@@ -76,8 +76,8 @@ ReceiveChunk CReceivePipeline::FormatText(QByteArrayView bytes, const ReceiveOpt
         m_encoding = options.encoding;
     }
     ReceiveOutput decoded = options.encoding == TextEncoding::Gbk
-                                ? m_gbk.Format(input, false)
-                                : FinishReceivedText(m_utf8.Decode(input));
+                                ? m_gbk.FormatText(input, options.keepControls)
+                                : FinishReceivedText(m_utf8.Decode(input), options.keepControls);
     if (decoded.clearBox) {
         chunk.clearBox = true;
         head.clear();
@@ -91,7 +91,7 @@ ReceiveChunk CReceivePipeline::FormatText(QByteArrayView bytes, const ReceiveOpt
         styled.text = std::move(decoded.text);
     }
     if (options.timestamps) {
-        m_stamps.Prefix(styled, now.wallMs);
+        m_stamps.Prefix(styled, {now.wallMs, now.steadyMs}, options.stampFormat);
     } else {
         m_stamps.Follow(styled.text);
     }
@@ -125,8 +125,15 @@ ReceiveChunk CReceivePipeline::FormatHex(QByteArrayView bytes, const ReceiveOpti
         if (m_hexLines.HeldSize() == 0 && !m_stamps.AtLineStart()) {
             text.append(QChar(u'\n'));
         }
-        const QString prefix = options.timestamps ? TimestampPrefix(now.wallMs) : QString();
-        text += m_hexLines.Add(input, now.steadyMs, prefix);
+        // Lines after the first one of a read share its time: a delta of 0.
+        QString prefix;
+        QString later;
+        if (options.timestamps && m_hexLines.StartsLine(input.size(), now.steadyMs)) {
+            prefix = m_stamps.Stamp({now.wallMs, now.steadyMs}, options.stampFormat);
+            later =
+                options.stampFormat == TimestampFormat::Delta ? DeltaTimestampPrefix(0) : prefix;
+        }
+        text += m_hexLines.Add(input, now.steadyMs, prefix, &later);
         m_stamps.StartLine();
         chunk.text = std::move(text);
         return chunk;
@@ -146,7 +153,7 @@ ReceiveChunk CReceivePipeline::FormatHex(QByteArrayView bytes, const ReceiveOpti
             if (!m_stamps.AtLineStart()) {
                 text.append(QChar(u'\n'));
             }
-            text += TimestampPrefix(now.wallMs);
+            text += m_stamps.Stamp({now.wallMs, now.steadyMs}, options.stampFormat);
         }
     }
     text += FormatNumbers(input);

@@ -20,12 +20,15 @@ struct ReceiveOptions {
     TextEncoding encoding = TextEncoding::Gbk;
     AnsiMode ansi = AnsiMode::Show;
     bool timestamps = false;
+    TimestampFormat stampFormat = TimestampFormat::Clock;
     HexLayout hexLayout = HexLayout::Stream;
     CrMapping cr = CrMapping::Space;
+    // NULs and form feeds stay in the text, for their pictures (ShowControlPictures).
+    bool keepControls = false;
 
     bool IsDefault() const {
         return encoding == TextEncoding::Gbk && ansi == AnsiMode::Show && !timestamps &&
-               hexLayout == HexLayout::Stream && cr == CrMapping::Space;
+               hexLayout == HexLayout::Stream && cr == CrMapping::Space && !keepControls;
     }
     bool operator==(const ReceiveOptions&) const = default;
 };

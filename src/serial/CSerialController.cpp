@@ -519,6 +519,14 @@ void CSerialController::ExtendedConnectionCommand(int id) {
         EditRemotePorts();
         return;
     }
+    if (id == ids::kCmdResetCounters) {
+        m_state.Counters.Reset();
+        m_receiveRate = {};
+        m_sendRate = {};
+        m_rates = {};
+        RefreshStatusLine();
+        return;
+    }
     const ExtendedEffect effect = ApplyExtendedCommand(id, m_state);
     switch (effect) {
     case ExtendedEffect::Reconnect:

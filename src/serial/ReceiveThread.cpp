@@ -5,6 +5,7 @@
 #include "core/IDialogHost.h"
 #include "display/AppendToBox.h"
 #include "display/CReceiveLog.h"
+#include "display/ControlPictures.h"
 #include "display/ReceivePipeline.h"
 #include "serial/CSerialPort.h"
 
@@ -41,8 +42,10 @@ ReceiveOptions OptionsNow(const ExtendedOptions& x) {
     options.encoding = x.Encoding.load();
     options.ansi = x.Ansi.load();
     options.timestamps = x.Timestamps.load();
+    options.stampFormat = x.TimestampFormat.load();
     options.hexLayout = x.HexLayout.load();
     options.cr = x.RecvCr.load();
+    options.keepControls = x.ShowControls.load();
     return options;
 }
 
@@ -133,6 +136,14 @@ void LogText(CReceiveLog* log, const QString& text) {
     }
 }
 
+// The text log keeps the characters that arrived; their pictures are only for the box.
+void LogAndPicture(CReceiveLog* log, ReceiveChunk& chunk, bool pictures) {
+    LogText(log, chunk.text);
+    if (pictures) {
+        ShowControlPictures(chunk.text, chunk.runs);
+    }
+}
+
 } // namespace
 
 void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state, CReceiveLog* log,
@@ -152,9 +163,10 @@ void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state, CR
         if (log != nullptr && log->IsOn() && log->Kind() == LogKind::Raw) {
             log->Append(pending);
         }
-        const ReceiveChunk chunk = pipeline.Format(pending, state.RecvHexView.load(),
-                                                   OptionsNow(state.Extended), ReceiveClock::Now());
-        LogText(log, chunk.text);
+        const ReceiveOptions options = OptionsNow(state.Extended);
+        ReceiveChunk chunk =
+            pipeline.Format(pending, state.RecvHexView.load(), options, ReceiveClock::Now());
+        LogAndPicture(log, chunk, options.keepControls);
         Deliver(box, state, held, &chunk);
     }
     while (state.RecvRunning.load()) {
@@ -205,7 +217,7 @@ void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state, CR
                 log->Append(bytes);
             }
             ReceiveChunk chunk = pipeline.Format(bytes, hex, options, ReceiveClock::Now());
-            LogText(log, chunk.text);
+            LogAndPicture(log, chunk, options.keepControls);
             Merge(piece, std::move(chunk));
             if (n < kReadSize) {
                 break; // fewer than asked for: the queue is empty
@@ -225,11 +237,11 @@ void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state, CR
 
     // What is still held came before the stop: it is shown, not dropped (also what a load
     // still running kept back: the thread is leaving).
-    const ReceiveChunk rest = pipeline.Finish();
+    ReceiveChunk rest = pipeline.Finish();
     state.RecvShowSeq.fetch_add(1);
     ShowHeld(box, held);
     if (!rest.text.isEmpty()) {
-        LogText(log, rest.text);
+        LogAndPicture(log, rest, state.Extended.ShowControls.load());
         Show(box, rest);
     }
     state.RecvShowSeq.fetch_add(1);

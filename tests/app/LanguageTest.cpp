@@ -33,10 +33,12 @@ TEST_F(LanguageTest, TheOptionRelabelsTheWindowAndItsMenusAtOnceAndIsStored) {
     Choose(ids::kExtLanguageEnglish);
     EXPECT_EQ(CurrentUiLanguage(), UiLanguage::English);
     EXPECT_EQ(lang::Captions(dlg), lang::kEnglishCaptions);
-    EXPECT_TRUE(dlg.windowTitle().startsWith(QStringLiteral("Nivra"))) << dlg.windowTitle().toStdString();
+    EXPECT_TRUE(dlg.windowTitle().startsWith(QStringLiteral("Nivra")))
+        << dlg.windowTitle().toStdString();
     const std::optional<QStringList> english = lang::ContextMenuTexts(dlg);
     ASSERT_TRUE(english.has_value());
-    EXPECT_TRUE(english->contains(QStringLiteral("Port settings"))) << english->join(u'|').toStdString();
+    EXPECT_TRUE(english->contains(QStringLiteral("Port settings")))
+        << english->join(u'|').toStdString();
     EXPECT_TRUE(english->contains(QStringLiteral("Baud rate")));
     EXPECT_EQ(lang::Chinese(*english), QStringList{}) << "left in Chinese";
     EXPECT_EQ(g_mainKey.ReadDword(u"UiLanguage"), std::optional<std::uint32_t>(2));

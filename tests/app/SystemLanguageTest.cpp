@@ -24,7 +24,8 @@ TEST(SystemLanguage, TheDesktopsLanguageLabelsTheWindow) {
     EXPECT_EQ(lang::Captions(*rig.dlg), english ? lang::kEnglishCaptions : lang::kChineseCaptions);
     const std::optional<QStringList> menu = lang::ContextMenuTexts(*rig.dlg);
     ASSERT_TRUE(menu.has_value());
-    EXPECT_TRUE(menu->contains(english ? QStringLiteral("Baud rate") : QString::fromUtf16(u"波特率")))
+    EXPECT_TRUE(
+        menu->contains(english ? QStringLiteral("Baud rate") : QString::fromUtf16(u"波特率")))
         << menu->join(u'|').toStdString();
     if (english) {
         EXPECT_EQ(lang::Chinese(*menu), QStringList{});

@@ -118,6 +118,46 @@ TEST(ReceivePipeline, TimestampsMarkEachLineByItsFirstRead) {
                     .hasMatch());
 }
 
+TEST(ReceivePipeline, IsoAndDeltaTimestampsCountFromTheLineBefore) {
+    const std::int64_t t = Noonish();
+    ReceiveOptions iso;
+    iso.timestamps = true;
+    iso.stampFormat = TimestampFormat::Iso8601;
+    CReceivePipeline isoPipeline;
+    const QString isoText = isoPipeline.Format("a\nb", false, iso, At(0, t)).text;
+    const QRegularExpression isoLine(
+        QStringLiteral("^\\[2026-01-15T12:34:56\\.789[+-]\\d\\d:\\d\\d\\] "
+                       "a\\n\\[2026-01-15T12:34:56\\.789[+-]\\d\\d:\\d\\d\\] b$"));
+    EXPECT_TRUE(isoLine.match(isoText).hasMatch()) << isoText.toStdString();
+
+    // A delta is the gap since the line before, 0 for the first line and for the later lines
+    // of one read; the text view, the hex stream and hex lines count on from each other.
+    ReceiveOptions delta;
+    delta.timestamps = true;
+    delta.stampFormat = TimestampFormat::Delta;
+    CReceivePipeline pipeline;
+    EXPECT_EQ(pipeline.Format("a\nb\n", false, delta, At(1000, t)).text,
+              QStringLiteral("[+0.000] a\n[+0.000] b\n"));
+    EXPECT_EQ(pipeline.Format("c", false, delta, At(3500, t)).text, QStringLiteral("[+2.500] c"));
+    EXPECT_EQ(pipeline.Format("d\n", false, delta, At(3600, t)).text, QStringLiteral("d\n"));
+    EXPECT_EQ(pipeline.Format("e\n", false, delta, At(65432, t)).text,
+              QStringLiteral("[+61.932] e\n"));
+    EXPECT_EQ(pipeline.Format("A", true, delta, At(65500, t)).text, QStringLiteral("[+0.068] 41 "));
+
+    ReceiveOptions lines = delta;
+    lines.hexLayout = HexLayout::Lines16;
+    CReceivePipeline hex;
+    const QString two = hex.Format(QByteArray(32, 'x'), true, lines, At(100, t)).text;
+    EXPECT_TRUE(two.startsWith(QStringLiteral("[+0.000] 00000000  78 ")));
+    EXPECT_TRUE(two.contains(QStringLiteral("\n[+0.000] 00000010  78 "))) << two.toStdString();
+    // Bytes that only top up a held line stamp nothing: the next line counts from the line.
+    EXPECT_TRUE(hex.Format("y", true, lines, At(200, t)).text.isEmpty());
+    EXPECT_TRUE(hex.Format("z", true, lines, At(205, t)).text.isEmpty());
+    EXPECT_TRUE(hex.Format("w", true, lines, At(300, t))
+                    .text.startsWith(QStringLiteral("[+0.100] 00000000  79 7A ")));
+    EXPECT_TRUE(hex.Idle(At(400, t)).text.startsWith(QStringLiteral("[+0.100] 00000000  77 ")));
+}
+
 TEST(ReceivePipeline, HexStreamWithTimestampsStartsAFrameAfterAGap) {
     ReceiveOptions stamps;
     stamps.timestamps = true;

@@ -33,7 +33,7 @@ inline QStringList Captions(CMainDlg& dlg) {
 
 inline const QStringList kChineseCaptions = {
     QString::fromUtf16(u"HEX发送"), QString::fromUtf16(u"文本发送"), QString::fromUtf16(u"清"),
-    QString::fromUtf16(u"开"),      QString::fromUtf16(u"最前端"),  QString::fromUtf16(u"文")};
+    QString::fromUtf16(u"开"),      QString::fromUtf16(u"最前端"),   QString::fromUtf16(u"文")};
 inline const QStringList kEnglishCaptions = {
     QStringLiteral("Send hex"), QStringLiteral("Send text"), QStringLiteral("Clr"),
     QStringLiteral("On"),       QStringLiteral("On top"),    QStringLiteral("Txt")};
