@@ -968,7 +968,9 @@ inline constexpr char16_t kExtHelpText[] =
     u"14.控制字符显示为符号:接收的控制字符(CR、LF、Tab除外,含NUL和换页)和DEL显示为\n"
     u"  ␀ ␛ ␡等符号,另用颜色;保存和复制得到符号,记录文件保留原字符;\n"
     u"15.字符间隔:文本发送每个字符后、文件发送每个字节后等待0-1000毫秒;\n"
-    u"16.状态栏显示收发字节数和速率:清空接收框或选收发字节数清零时从0开始。\n";
+    u"16.状态栏显示收发字节数和速率:清空接收框或选收发字节数清零时从0开始;\n"
+    u"17.关注词…:每行一个词或正则表达式(最多16个),接收框中出现时以各自的颜色标出,\n"
+    u"  状态栏显示各词出现的次数,清空接收区时归零;不设关注词时一切照旧。\n";
 // ---- end extended options ----
 // ---- network ports ----
 // A network port's failed connection (one line, as for a local open).
@@ -1097,6 +1099,20 @@ inline constexpr char16_t kExtStampIso[] = u"日期和时间(ISO 8601)";
 inline constexpr char16_t kExtStampDelta[] = u"距上一行的间隔[+秒.毫秒]";
 inline constexpr char16_t kCountersReset[] = u"收发字节数清零";
 // ---- end receive view extras ----
+// ---- watch words ----
+inline constexpr char16_t kExtWatchWords[] = u"关注词…";
+inline constexpr char16_t kWatchWordsTitle[] = u"关注词";
+inline constexpr char16_t kWatchWordsHint[] =
+    u"每行一个词(勾选“正则表达式”时每行一个表达式),最多16个。\n"
+    u"接收框中出现的每一处都以该行的颜色标出,状态栏显示每个词出现的次数。";
+// Why the editor keeps the list (%1: the line's number).
+inline constexpr char16_t kWatchBadRegex[] = u"第%1行的表达式无效: %2";
+inline constexpr char16_t kWatchTooMany[] = u"最多%1个关注词";
+inline constexpr char16_t kWatchTooLong[] = u"第%1行太长(最多%2个字符)";
+// On the status line while any word is set (%1: the words, each "word:count").
+inline constexpr char16_t kWatchStatus[] = u" ◇关注词 %1";
+inline constexpr char16_t kWatchStatusItem[] = u"%1:%2";
+// ---- end watch words ----
 // ---- interface language ----
 // In both languages, so that either reader finds it.
 inline constexpr char16_t kExtLanguage[] = u"界面语言 / Language";

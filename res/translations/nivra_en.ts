@@ -1469,7 +1469,9 @@ Happy debugging!
 14.控制字符显示为符号:接收的控制字符(CR、LF、Tab除外,含NUL和换页)和DEL显示为
   ␀ ␛ ␡等符号,另用颜色;保存和复制得到符号,记录文件保留原字符;
 15.字符间隔:文本发送每个字符后、文件发送每个字节后等待0-1000毫秒;
-16.状态栏显示收发字节数和速率:清空接收框或选收发字节数清零时从0开始。
+16.状态栏显示收发字节数和速率:清空接收框或选收发字节数清零时从0开始;
+17.关注词…:每行一个词或正则表达式(最多16个),接收框中出现时以各自的颜色标出,
+  状态栏显示各词出现的次数,清空接收区时归零;不设关注词时一切照旧。
 </source>
         <comment>kExtHelpText</comment>
         <translation>............................................
@@ -1494,7 +1496,9 @@ Extended options (the last item of the context menu; by default everything behav
 14.Control characters as symbols: received control characters (but CR, LF and Tab; NUL and form feed included) and DEL are shown as
   symbols such as ␀ ␛ ␡, in a colour of their own; saving and copying give the symbols, the log file keeps the original characters;
 15.Character delay: a text send waits 0-1000 ms after each character, a file send after each byte;
-16.Byte counts and rates on the status bar: they start from 0 when the receive box is cleared or the counters are reset.
+16.Byte counts and rates on the status bar: they start from 0 when the receive box is cleared or the counters are reset;
+17.Watch words…: one word or regular expression a line (up to 16), marked in their own colours where they appear in the receive box,
+  the status bar counts each word&apos;s hits, clearing the receive box resets them; without watch words nothing changes.
 </translation>
     </message>
     <message>
@@ -2012,6 +2016,43 @@ tcp-listen://[address]:port  waits for a device to connect; without an address i
         <source>收发字节数清零</source>
         <comment>kCountersReset</comment>
         <translation>Reset byte counts</translation>
+    </message>
+    <message>
+        <source>关注词…</source>
+        <comment>kExtWatchWords</comment>
+        <translation>Watch words…</translation>
+    </message>
+    <message>
+        <source>关注词</source>
+        <comment>kWatchWordsTitle</comment>
+        <translation>Watch words</translation>
+    </message>
+    <message>
+        <source>每行一个词(勾选“正则表达式”时每行一个表达式),最多16个。
+接收框中出现的每一处都以该行的颜色标出,状态栏显示每个词出现的次数。</source>
+        <comment>kWatchWordsHint</comment>
+        <translation>One word a line (one expression a line with &quot;Regex&quot; ticked), up to 16.
+Every place it appears in the receive box is marked in the line&apos;s colour; the status bar shows how often each word appeared.</translation>
+    </message>
+    <message>
+        <source>第%1行的表达式无效: %2</source>
+        <comment>kWatchBadRegex</comment>
+        <translation>Invalid expression on line %1: %2</translation>
+    </message>
+    <message>
+        <source>最多%1个关注词</source>
+        <comment>kWatchTooMany</comment>
+        <translation>At most %1 watch words</translation>
+    </message>
+    <message>
+        <source>第%1行太长(最多%2个字符)</source>
+        <comment>kWatchTooLong</comment>
+        <translation>Line %1 is too long (at most %2 characters)</translation>
+    </message>
+    <message>
+        <source> ◇关注词 %1</source>
+        <comment>kWatchStatus</comment>
+        <translation> ◇Watch %1</translation>
     </message>
     <message>
         <source>界面语言 / Language</source>

@@ -39,6 +39,9 @@ MenuItem OptionItem(const OptionRow& row, const AppState& state) {
     case OptionKind::Number:
         item = MenuCommand(row.id, T(row.label).arg(value));
         break;
+    case OptionKind::Editor:
+        item = Choice(row.id, T(row.label), value != 0);
+        break;
     }
     item.greyed = row.available && !row.available(state);
     return item;

@@ -139,6 +139,7 @@ inline constexpr int kExtLast = 7062;
 inline constexpr int kExtCrSpace = 7101;
 inline constexpr int kExtCrBreak = 7102;
 inline constexpr int kExtCrLfOne = 7103;
+inline constexpr int kExtWatchWords = 7200;
 // The interface language: follow the desktop, Chinese, English.
 inline constexpr int kExtLanguageSystem = 7501;
 inline constexpr int kExtLanguageChinese = 7502;

@@ -38,6 +38,8 @@ struct ExtendedOptions {
     std::atomic<bool> ShowControls;
     // What the receive timestamps show while they are on.
     std::atomic<::TimestampFormat> TimestampFormat;
+    // The receive box marks and counts watch words: on while their list holds any.
+    std::atomic<bool> WatchWords;
     std::atomic<LanguageChoice> Language;
     // The continuous log: whether it should run, and into which file (LogKind from the name).
     // Not a row of the option table: its menu starts and stops a log.

@@ -403,7 +403,8 @@ void CSerialController::RefreshStatusLine() {
     m_shownModemLines = m_state.PortOpen ? m_port.ReadModemLines() : std::nullopt;
     WriteStatusLine(status,
                     BuildStatusText(input) + ModemLinesText(m_shownModemLines) +
-                        RemoteStatusText() + CountersText(),
+                        RemoteStatusText() + CountersText() +
+                        (m_statusExtra ? m_statusExtra() : QString()),
                     m_statusColours);
     // Leave no line selected and the first line in view.
     status.SetSel(0, 0);
@@ -560,6 +561,7 @@ void CSerialController::ExtendedConnectionCommand(int id) {
         RefreshStatusLine();
         return;
     case ExtendedEffect::AskNumber:
+    case ExtendedEffect::EditList:
     case ExtendedEffect::Language:
     case ExtendedEffect::None:
         return;

@@ -73,6 +73,7 @@ TEST(ExtendedMenu, ShowsEveryOptionWithItsDefaultChecked) {
                                                       S(u"    7184 [时:分:秒.毫秒](默认) [x]"),
                                                       S(u"    7185 日期和时间(ISO 8601)"),
                                                       S(u"    7186 距上一行的间隔[+秒.毫秒]"),
+                                                      S(u"  7200 关注词…"),
                                                       S(u"  > 界面语言 / Language"),
                                                       S(u"    7501 跟随系统 [x]"),
                                                       S(u"    7502 中文"),
