@@ -969,7 +969,9 @@ inline constexpr char16_t kExtHelpText[] =
     u"  ␀ ␛ ␡等符号,另用颜色;保存和复制得到符号,记录文件保留原字符;\n"
     u"15.字符间隔:文本发送每个字符后、文件发送每个字节后等待0-1000毫秒;\n"
     u"16.状态栏显示收发字节数和速率:清空接收框或选收发字节数清零时从0开始;\n"
-    u"17.关注词…:每行一个词或正则表达式(最多16个),接收框中出现时以各自的颜色标出,\n"
+    u"17.本地回显:文本、HEX、选定和文件发送的数据按发送顺序另用蓝色显示在接收框,\n"
+    u"  不写入记录文件;终端模式的按键用它自己的回显(Shift+Tab);\n"
+    u"18.关注词…:每行一个词或正则表达式(最多16个),接收框中出现时以各自的颜色标出,\n"
     u"  状态栏显示各词出现的次数,清空接收区时归零;不设关注词时一切照旧。\n";
 // ---- end extended options ----
 // ---- network ports ----
@@ -1098,6 +1100,7 @@ inline constexpr char16_t kExtStampClock[] = u"[时:分:秒.毫秒](默认)";
 inline constexpr char16_t kExtStampIso[] = u"日期和时间(ISO 8601)";
 inline constexpr char16_t kExtStampDelta[] = u"距上一行的间隔[+秒.毫秒]";
 inline constexpr char16_t kCountersReset[] = u"收发字节数清零";
+inline constexpr char16_t kExtLocalEcho[] = u"本地回显(发送的数据另用颜色显示在接收框)";
 // ---- end receive view extras ----
 // ---- watch words ----
 inline constexpr char16_t kExtWatchWords[] = u"关注词…";

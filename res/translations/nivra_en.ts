@@ -1470,7 +1470,9 @@ Happy debugging!
   ␀ ␛ ␡等符号,另用颜色;保存和复制得到符号,记录文件保留原字符;
 15.字符间隔:文本发送每个字符后、文件发送每个字节后等待0-1000毫秒;
 16.状态栏显示收发字节数和速率:清空接收框或选收发字节数清零时从0开始;
-17.关注词…:每行一个词或正则表达式(最多16个),接收框中出现时以各自的颜色标出,
+17.本地回显:文本、HEX、选定和文件发送的数据按发送顺序另用蓝色显示在接收框,
+  不写入记录文件;终端模式的按键用它自己的回显(Shift+Tab);
+18.关注词…:每行一个词或正则表达式(最多16个),接收框中出现时以各自的颜色标出,
   状态栏显示各词出现的次数,清空接收区时归零;不设关注词时一切照旧。
 </source>
         <comment>kExtHelpText</comment>
@@ -1497,7 +1499,9 @@ Extended options (the last item of the context menu; by default everything behav
   symbols such as ␀ ␛ ␡, in a colour of their own; saving and copying give the symbols, the log file keeps the original characters;
 15.Character delay: a text send waits 0-1000 ms after each character, a file send after each byte;
 16.Byte counts and rates on the status bar: they start from 0 when the receive box is cleared or the counters are reset;
-17.Watch words…: one word or regular expression a line (up to 16), marked in their own colours where they appear in the receive box,
+17.Local echo: the data of text, hex, selection and file sends is shown in the receive box in blue, in send order,
+  and not written to the log file; keys in terminal mode use their own echo (Shift+Tab);
+18.Watch words…: one word or regular expression a line (up to 16), marked in their own colours where they appear in the receive box,
   the status bar counts each word&apos;s hits, clearing the receive box resets them; without watch words nothing changes.
 </translation>
     </message>
@@ -2016,6 +2020,11 @@ tcp-listen://[address]:port  waits for a device to connect; without an address i
         <source>收发字节数清零</source>
         <comment>kCountersReset</comment>
         <translation>Reset byte counts</translation>
+    </message>
+    <message>
+        <source>本地回显(发送的数据另用颜色显示在接收框)</source>
+        <comment>kExtLocalEcho</comment>
+        <translation>Local echo (sent data shown in the receive box in a colour of its own)</translation>
     </message>
     <message>
         <source>关注词…</source>

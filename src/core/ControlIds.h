@@ -132,6 +132,7 @@ inline constexpr int kCmdResetCounters = 7183;
 inline constexpr int kExtStampClock = 7184; // clock, ISO 8601, delta in order
 inline constexpr int kExtStampIso = 7185;
 inline constexpr int kExtStampDelta = 7186;
+inline constexpr int kExtLocalEcho = 7187;
 inline constexpr int kExtFirst = 7001;
 inline constexpr int kExtLast = 7062;
 

@@ -38,6 +38,8 @@ struct ExtendedOptions {
     std::atomic<bool> ShowControls;
     // What the receive timestamps show while they are on.
     std::atomic<::TimestampFormat> TimestampFormat;
+    // What the text, hex, selection and file sends write is shown in the receive box too.
+    std::atomic<bool> LocalEcho;
     // The receive box marks and counts watch words: on while their list holds any.
     std::atomic<bool> WatchWords;
     std::atomic<LanguageChoice> Language;

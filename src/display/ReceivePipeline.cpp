@@ -162,6 +162,63 @@ ReceiveChunk CReceivePipeline::FormatHex(QByteArrayView bytes, const ReceiveOpti
     return chunk;
 }
 
+ReceiveChunk CReceivePipeline::Echo(QByteArrayView sent, bool numberMode,
+                                    const ReceiveOptions& options, const ReceiveClock& now) {
+    ReceiveChunk chunk;
+    if (sent.isEmpty()) {
+        return chunk;
+    }
+    // A hex line still held came before what was sent.
+    QString head = m_hexLines.Flush(now.steadyMs, true);
+    if (!head.isEmpty()) {
+        m_stamps.StartLine();
+    }
+    const StampTime time{now.wallMs, now.steadyMs};
+    StyledText styled;
+    TextStyle echo;
+    echo.foreground = kLocalEchoColour;
+    if (numberMode && options.hexLayout == HexLayout::Lines16) {
+        if (!m_stamps.AtLineStart()) {
+            head.append(QChar(u'\n'));
+        }
+        if (options.timestamps) {
+            head += m_stamps.Stamp(time, options.stampFormat);
+        }
+        styled.text = FormatNumbers(sent);
+        AddRun(styled.runs, 0, styled.text.size(), echo);
+        styled.text.append(QChar(u'\n'));
+        m_stamps.StartLine();
+    } else {
+        if (numberMode) {
+            styled.text = FormatNumbers(sent);
+        } else {
+            if (!m_echo) {
+                m_echo = std::make_unique<CReceivePipeline>();
+            }
+            ReceiveOptions plain;
+            plain.encoding = options.encoding;
+            plain.cr = options.cr;
+            plain.keepControls = true; // a sent form feed never clears the box
+            styled.text = m_echo->Format(sent, false, plain, now).text;
+            if (!options.keepControls) {
+                styled.text.remove(QChar(0));
+            }
+        }
+        AddRun(styled.runs, 0, styled.text.size(), echo);
+        if (options.timestamps) {
+            m_stamps.Prefix(styled, time, options.stampFormat);
+        } else {
+            m_stamps.Follow(styled.text);
+        }
+    }
+    for (StyleRun& run : styled.runs) {
+        run.start += head.size();
+    }
+    chunk.text = head + styled.text;
+    chunk.runs = std::move(styled.runs);
+    return chunk;
+}
+
 ReceiveChunk CReceivePipeline::Idle(const ReceiveClock& now) {
     ReceiveChunk chunk;
     chunk.text = m_hexLines.Flush(now.steadyMs, false);

@@ -36,6 +36,7 @@ CSerialController::CSerialController(IDialogHost& host, IPrompts& prompts, AppSt
     : m_host(host), m_prompts(prompts), m_state(state), m_port(port),
       m_transfer(std::make_unique<CTransferController>(host, prompts, state, port, *this)) {
     m_port.SetCounters(&m_state.Counters);
+    m_port.SetEcho(&m_state.Echo);
 }
 
 void CSerialController::RunCommand(CommandHandler handler, int notifyCode, int id) {

@@ -144,6 +144,20 @@ void LogAndPicture(CReceiveLog* log, ReceiveChunk& chunk, bool pictures) {
     }
 }
 
+// Shows what went out since the last look, among what arrived before it. It is no received
+// data: neither logged nor plotted.
+void ShowEcho(ITextBox& box, AppState& state, HeldChunks& held, CReceivePipeline& pipeline) {
+    const QByteArray sent = state.Echo.Take();
+    if (sent.isEmpty()) {
+        return;
+    }
+    const ReceiveOptions options = OptionsNow(state.Extended);
+    ReceiveChunk chunk =
+        pipeline.Echo(sent, state.RecvHexView.load(), options, ReceiveClock::Now());
+    LogAndPicture(nullptr, chunk, options.keepControls);
+    Deliver(box, state, held, &chunk);
+}
+
 } // namespace
 
 void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state, CReceiveLog* log,
@@ -173,6 +187,7 @@ void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state, CR
         if (!held.chunks.empty() && !state.RecvHoldForLoad.load()) {
             Deliver(box, state, held, nullptr);
         }
+        ShowEcho(box, state, held, pipeline);
         // A held hex line is due when its frame's gap has passed: wait no longer than that.
         int waitMs = kWaitMs;
         const std::int64_t due = pipeline.IdleDueInMs(ReceiveClock::Now());
@@ -235,6 +250,7 @@ void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state, CR
         }
     }
 
+    ShowEcho(box, state, held, pipeline);
     // What is still held came before the stop: it is shown, not dropped (also what a load
     // still running kept back: the thread is leaving).
     ReceiveChunk rest = pipeline.Finish();

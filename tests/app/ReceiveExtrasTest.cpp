@@ -5,6 +5,7 @@
 #include "core/ControlIds.h"
 #include "display/CReceiveLog.h"
 #include "display/ControlPictures.h"
+#include "display/ReceivePipeline.h"
 #include "persist/CRegSettingsKey.h"
 #include "platform/ui/CTextBox.h"
 #include "serial/CSerialController.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -126,4 +128,57 @@ TEST_F(ReceiveExtrasTest, TimestampsShowTheDateOrTheGapSinceTheLineBefore) {
     EXPECT_TRUE(WaitUntil([&] { return delta.match(Recv().GetText()).hasMatch(); }))
         << Recv().GetText().toStdString();
     EXPECT_EQ(g_mainKey.ReadDword(u"RecvTimestampFormat"), std::optional<std::uint32_t>(2));
+}
+
+TEST_F(ReceiveExtrasTest, LocalEchoShowsWhatWasSentInItsColourAmongWhatArrives) {
+    SelectAndOpen();
+    Choose(ids::kExtLocalEcho);
+    ASSERT_TRUE(g_state.Extended.LocalEcho);
+    EXPECT_EQ(g_mainKey.ReadDword(u"LocalEcho"), std::optional<std::uint32_t>(1));
+    const auto farBytes = [&](qsizetype count) {
+        QByteArray got;
+        WaitUntil([&] {
+            char buffer[256];
+            ssize_t n = 0;
+            while ((n = ::read(m_pair.FarFd(), buffer, sizeof buffer)) > 0) {
+                got.append(buffer, n);
+            }
+            return got.size() >= count;
+        });
+        return got;
+    };
+
+    // A far side that answers after the command: the command first, in the echo's colour.
+    ASSERT_TRUE(m_pair.WriteFar("> "));
+    ASSERT_TRUE(RecvBecomes(QStringLiteral("> ")));
+    m_dlg->Box(ids::IDC_TEXT_INPUT).SetText(QString::fromUtf16(u"AT中"));
+    m_dlg->SendCommand(0, ids::IDC_SEND_TEXT);
+    EXPECT_EQ(farBytes(4), QByteArray("AT\xD6\xD0"));
+    ASSERT_TRUE(RecvBecomes(U(u"> AT中"))) << Recv().GetText().toStdString();
+    ASSERT_TRUE(m_pair.WriteFar("OK\n"));
+    ASSERT_TRUE(RecvBecomes(U(u"> AT中OK\r"))) << Recv().GetText().toStdString();
+    EXPECT_NE(FormatAt(0).textColour, kLocalEchoColour);
+    for (int i = 2; i < 5; ++i) {
+        EXPECT_EQ(FormatAt(i).textColour, kLocalEchoColour) << i;
+    }
+    EXPECT_NE(FormatAt(5).textColour, kLocalEchoColour);
+
+    // The hex box's bytes, also shown as values in the hex view.
+    ASSERT_TRUE(WaitUntil([] { return g_state.AllSendersReady(); }));
+    m_dlg->SendCommand(0, ids::IDC_VIEW_MODE);
+    Recv().SetText(QString());
+    m_dlg->Box(ids::IDC_HEX_INPUT).SetText(QStringLiteral("41 00 0D"));
+    m_dlg->SendCommand(0, ids::IDC_SEND_HEX);
+    EXPECT_EQ(farBytes(3), QByteArray("A\0\r", 3));
+    EXPECT_TRUE(RecvBecomes(QStringLiteral("41 00 0D "))) << Recv().GetText().toStdString();
+    EXPECT_EQ(FormatAt(0).textColour, kLocalEchoColour);
+
+    // Off: nothing sent shows.
+    ASSERT_TRUE(WaitUntil([] { return g_state.AllSendersReady(); }));
+    Choose(ids::kExtLocalEcho);
+    Recv().SetText(QString());
+    m_dlg->SendCommand(0, ids::IDC_SEND_HEX);
+    EXPECT_EQ(farBytes(3), QByteArray("A\0\r", 3));
+    ASSERT_TRUE(m_pair.WriteFar("!"));
+    EXPECT_TRUE(RecvBecomes(QStringLiteral("21 "))) << Recv().GetText().toStdString();
 }

@@ -217,3 +217,44 @@ TEST(ReceivePipeline, HexLinesOfSixteenWithOffsetAndAscii) {
               "\n" + kStamp + "00000000  " + QString("00 ").repeated(16) + " " + QString(16, u'.') +
                   "\n");
 }
+
+TEST(ReceivePipeline, EchoStandsAmongTheReceivedBytesWithoutTouchingThem) {
+    TextStyle echo;
+    echo.foreground = kLocalEchoColour;
+    const ReceiveOptions plain;
+    CReceivePipeline pipeline;
+    // A lead byte held from the far side waits for its trail across what was sent.
+    EXPECT_EQ(pipeline.Format("\xD6", false, plain, At(0)).text, QString());
+    const ReceiveChunk sent = pipeline.Echo("AT\r\n", false, plain, At(1));
+    EXPECT_EQ(sent.text, QStringLiteral("AT \n"));
+    EXPECT_EQ(sent.runs, (std::vector<StyleRun>{{0, 4, echo}}));
+    EXPECT_EQ(pipeline.Format("\xD0ok", false, plain, At(2)).text, QString::fromUtf16(u"中ok"));
+    // A sent form feed never clears the box; a NUL is dropped as a received one is.
+    const ReceiveChunk controls = pipeline.Echo(QByteArray("a\fb\0c", 5), false, plain, At(3));
+    EXPECT_FALSE(controls.clearBox);
+    EXPECT_EQ(controls.text, QStringLiteral("a\fbc"));
+
+    // Lines of what was sent get their timestamps as received lines do.
+    ReceiveOptions stamps;
+    stamps.timestamps = true;
+    const std::int64_t t = Noonish();
+    CReceivePipeline stamped;
+    EXPECT_EQ(stamped.Format("ab", false, stamps, At(0, t)).text, kStamp + "ab");
+    EXPECT_EQ(stamped.Echo("x\n", false, stamps, At(1, t)).text, QStringLiteral("x\n"));
+    EXPECT_EQ(stamped.Format("c", false, stamps, At(2, t)).text, kStamp + "c");
+    const ReceiveChunk line = stamped.Echo("\ny", false, stamps, At(3, t));
+    EXPECT_EQ(line.text, "\n" + kStamp + "y");
+    EXPECT_EQ(line.runs, (std::vector<StyleRun>{{0, 1, echo}, {1 + kStamp.size(), 1, echo}}));
+
+    // The hex view shows the values; the lines layout gives them a line of their own after
+    // the held line.
+    CReceivePipeline hex;
+    EXPECT_EQ(hex.Echo("AT", true, plain, At(0)).text, QStringLiteral("41 54 "));
+    ReceiveOptions lines;
+    lines.hexLayout = HexLayout::Lines16;
+    CReceivePipeline hexLines;
+    EXPECT_EQ(hexLines.Format("xyz", true, lines, At(0)).text, QString());
+    const ReceiveChunk after = hexLines.Echo("A", true, lines, At(1));
+    EXPECT_EQ(after.text, FormatHexLine(0, "xyz") + "41 \n");
+    EXPECT_EQ(after.runs, (std::vector<StyleRun>{{FormatHexLine(0, "xyz").size(), 3, echo}}));
+}

@@ -36,6 +36,7 @@ const Step kSteps[] = {
     {ids::kExtCrLfOne, u"RecvCrMapping", 2},
     {ids::kExtControlPictures, u"RecvControlPictures", 1},
     {ids::kExtStampDelta, u"RecvTimestampFormat", 2},
+    {ids::kExtLocalEcho, u"LocalEcho", 1},
     {ids::kExtLanguageEnglish, u"UiLanguage", 2},
 };
 
@@ -96,7 +97,7 @@ TEST_F(ExtendedSettingsTest, DefaultsAndBadValuesAreThePlainBehaviour) {
             EXPECT_FALSE((state.Extended.**flag).load());
         }
     }
-    EXPECT_EQ(extended, 18);
+    EXPECT_EQ(extended, 19);
     // Out of range choices read as the default; a log without a file stays off.
     keys->Main.WriteDword(u"AnsiEscapeMode", 7);
     keys->Main.WriteDword(u"HexViewLayout", 0xFFFFFFFF);
