@@ -349,6 +349,27 @@ QString CTextBox::GetTextRange(int start, int end) {
     });
 }
 
+FormattedText CTextBox::GetStyledRange(int start, int end) {
+    return OnUi([&] {
+        FormattedText styled;
+        const qsizetype length = m_doc.Length();
+        const qsizetype a = std::clamp<qsizetype>(start, 0, length);
+        const qsizetype b = end < 0 ? length : std::clamp<qsizetype>(end, 0, length);
+        if (b <= a) {
+            return styled;
+        }
+        styled.text = m_doc.Text(a, b);
+        for (const StyledSpan& span : m_doc.Spans(a, b)) {
+            const RunStyle& style = m_doc.Style(span.style);
+            styled.runs.push_back(TextRun{span.start - a, span.end - span.start,
+                                          CharFormat{.bold = style.bold,
+                                                     .textColour = style.text,
+                                                     .backColour = style.back}});
+        }
+        return styled;
+    });
+}
+
 // ---- formats, colours, scrolling ----
 
 std::uint16_t CTextBox::StyleFor(const CharFormat& format, RunStyle base) {

@@ -82,6 +82,8 @@ public:
     void AppendText(const QString& text, bool scrollToBottom) override;
     void AppendStyledText(const QString& text, const std::vector<TextRun>& runs,
                           bool scrollToBottom) override;
+    FormattedText GetStyledRange(int start, int end) override;
+    void ReplaceRangeStyled(int start, int end, const FormattedText& text) override;
 
     int GetLineCount() override;
     int LineIndex(int line) override;
