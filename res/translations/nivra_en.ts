@@ -1473,7 +1473,10 @@ Happy debugging!
 17.本地回显:文本、HEX、选定和文件发送的数据按发送顺序另用蓝色显示在接收框,
   不写入记录文件;终端模式的按键用它自己的回显(Shift+Tab);
 18.关注词…:每行一个词或正则表达式(最多16个),接收框中出现时以各自的颜色标出,
-  状态栏显示各词出现的次数,清空接收区时归零;不设关注词时一切照旧。
+  状态栏显示各词出现的次数,清空接收区时归零;不设关注词时一切照旧;
+19.记录文本发送历史:文本框发送过的最近50条(不重复,4096字以内)保存在设置中,
+  在文本框中按Ctrl+PageUp/Ctrl+PageDown调出上一条/下一条(Ctrl+上/下仍调整分隔条),
+  或从&quot;发送历史&quot;子菜单选取;&quot;清空发送历史&quot;删除全部。
 </source>
         <comment>kExtHelpText</comment>
         <translation>............................................
@@ -1502,7 +1505,10 @@ Extended options (the last item of the context menu; by default everything behav
 17.Local echo: the data of text, hex, selection and file sends is shown in the receive box in blue, in send order,
   and not written to the log file; keys in terminal mode use their own echo (Shift+Tab);
 18.Watch words…: one word or regular expression a line (up to 16), marked in their own colours where they appear in the receive box,
-  the status bar counts each word&apos;s hits, clearing the receive box resets them; without watch words nothing changes.
+  the status bar counts each word&apos;s hits, clearing the receive box resets them; without watch words nothing changes;
+19.Text send history: the last 50 texts sent from the text box (no repeats, up to 4096 characters each) are kept in the settings;
+  Ctrl+PageUp/Ctrl+PageDown in the text box bring back the previous/next one (Ctrl+Up/Down still move the border),
+  or pick one from the &quot;Send history&quot; submenu; &quot;Clear send history&quot; deletes them all.
 </translation>
     </message>
     <message>
@@ -2025,6 +2031,21 @@ tcp-listen://[address]:port  waits for a device to connect; without an address i
         <source>本地回显(发送的数据另用颜色显示在接收框)</source>
         <comment>kExtLocalEcho</comment>
         <translation>Local echo (sent data shown in the receive box in a colour of its own)</translation>
+    </message>
+    <message>
+        <source>记录文本发送历史(Ctrl+PageUp/PageDown调出)</source>
+        <comment>kExtSendHistory</comment>
+        <translation>Keep a text send history (Ctrl+PageUp/PageDown)</translation>
+    </message>
+    <message>
+        <source>发送历史</source>
+        <comment>kHistoryMenu</comment>
+        <translation>Send history</translation>
+    </message>
+    <message>
+        <source>清空发送历史</source>
+        <comment>kHistoryClear</comment>
+        <translation>Clear send history</translation>
     </message>
     <message>
         <source>关注词…</source>
