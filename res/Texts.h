@@ -960,7 +960,7 @@ inline constexpr char16_t kExtHelpText[] =
     u"9.DTR/RTS置位:未被流控占用时手动控制,状态栏显示CTS/DSR/DCD/RI;\n"
     u"10.命令行: nivra [--port 端口] [--baud 波特率] [--data-bits 5..8]\n"
     u"  [--parity none|odd|even|mark|space] [--stop-bits 1|1.5|2]\n"
-    u"  [--flow none|rtscts|xonxoff] [--open];端口也可以是设备路径或其链接\n"
+    u"  [--flow none|rtscts|xonxoff] [--open] [--lang zh|en];端口也可以是设备路径或其链接\n"
     u"  (如/dev/ttyUSB0、/dev/serial/by-id/下的名称);未知选项或错误的值:退出码64,不保存;\n"
     u"11.发送中断(F8):Break 250毫秒;DTR脉冲(Shift+F8):DTR反转100毫秒后恢复;\n"
     u"12.文件传输(lrzsz):XMODEM/YMODEM/ZMODEM发送和接收,进度在标题栏,\n"

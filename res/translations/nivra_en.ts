@@ -1461,7 +1461,8 @@ Happy debugging!
 9.DTR/RTS置位:未被流控占用时手动控制,状态栏显示CTS/DSR/DCD/RI;
 10.命令行: nivra [--port 端口] [--baud 波特率] [--data-bits 5..8]
   [--parity none|odd|even|mark|space] [--stop-bits 1|1.5|2]
-  [--flow none|rtscts|xonxoff] [--open];未知选项或错误的值:退出码64,不保存;
+  [--flow none|rtscts|xonxoff] [--open] [--lang zh|en];端口也可以是设备路径或其链接
+  (如/dev/ttyUSB0、/dev/serial/by-id/下的名称);未知选项或错误的值:退出码64,不保存;
 11.发送中断(F8):Break 250毫秒;DTR脉冲(Shift+F8):DTR反转100毫秒后恢复;
 12.文件传输(lrzsz):XMODEM/YMODEM/ZMODEM发送和接收,进度在标题栏,
   接收的文件存入所选文件夹(已有同名文件时另加编号);需要安装lrzsz软件包;
@@ -1493,7 +1494,8 @@ Extended options (the last item of the context menu; by default everything behav
 9.DTR/RTS on: set by hand while flow control does not use them; the status bar shows CTS/DSR/DCD/RI;
 10.Command line: nivra [--port PORT] [--baud RATE] [--data-bits 5..8]
   [--parity none|odd|even|mark|space] [--stop-bits 1|1.5|2]
-  [--flow none|rtscts|xonxoff] [--open]; an unknown option or a bad value: exit code 64, nothing saved;
+  [--flow none|rtscts|xonxoff] [--open] [--lang zh|en]; the port may also be a device path or a link to it
+  (such as /dev/ttyUSB0 or a name under /dev/serial/by-id/); an unknown option or a bad value: exit code 64, nothing saved;
 11.Send break (F8): break for 250 ms; DTR pulse (Shift+F8): DTR inverted for 100 ms, then restored;
 12.File transfer (lrzsz): XMODEM/YMODEM/ZMODEM send and receive, progress in the title bar,
   received files go into the chosen folder (numbered when the name exists); needs the lrzsz package;
