@@ -1,6 +1,11 @@
 // The plot's figures: parse and store of an 8-series line stream on one core, one frame's
 // envelope with 10 M points held, the bytes held per value, and the share of a core the plot
-// takes at 921600 baud (about 2,000 lines a second, 60 frames a second).
+// takes at 921600 baud (about 2,000 lines a second), measured live: a thread hands the text
+// over in passes as the receive thread does, once to a pane that is off (nothing fed) and
+// once to a shown pane, and the process CPU of the two runs is compared.
+#include "BenchProbe.h"
+#include "RecvRig.h"
+#include "plot/CPlotFeed.h"
 #include "plot/CPlotPane.h"
 #include "plot/CPlotPaneQcp.h"
 #include "plot/CPlotStore.h"
@@ -13,6 +18,7 @@
 #include <cstdio>
 #include <ctime>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -47,6 +53,55 @@ void Feed(const QString& stream, CPlotLineSplitter& splitter, CPlotStore& store,
                 store.AddLine(time, values);
         });
     }
+}
+
+struct Live {
+    double cpuShare = 0; // of one core, over the wall time
+    std::int64_t frames = 0;
+    double seconds = 0;
+};
+
+// `seconds` of 2,000 lines a second in passes of 20 lines every 10 ms from a thread of its own,
+// into the pane through a feed as the dialog does (nullptr: the plot is off, the text is made
+// and dropped). The UI thread runs its event loop meanwhile.
+Live RunLive(const QString& stream, CPlotPane* pane, CPlotFeed* feed, double seconds) {
+    Live live;
+    const double cpu0 = bench::ProcessCpuS();
+    const std::int64_t frames0 = pane ? pane->FramesDrawn() : 0;
+    const auto start = std::chrono::steady_clock::now();
+    std::atomic<bool> stop{false};
+    std::thread receive([&] {
+        qsizetype at = 0;
+        for (int pass = 0; !stop.load(); ++pass) {
+            // 20 lines of the stream, a copy as a receive pass makes one.
+            qsizetype end = at;
+            for (int n = 0; n < 20; ++n) {
+                end = stream.indexOf(u'\n', end);
+                end = end < 0 ? 0 : end + 1;
+            }
+            if (end <= at) {
+                at = 0;
+                continue;
+            }
+            const QString text = stream.mid(at, end - at);
+            at = end;
+            const auto now = std::chrono::steady_clock::now();
+            const std::int64_t ms =
+                std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch())
+                    .count();
+            if (pane != nullptr && feed->Feed(text, ms))
+                QMetaObject::invokeMethod(
+                    pane, [pane] { pane->TakeFeed(); }, Qt::QueuedConnection);
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(10 * (pass + 1)));
+        }
+    });
+    recvbench::PumpFor(std::chrono::milliseconds(int(seconds * 1000)));
+    stop = true;
+    receive.join();
+    live.seconds = bench::Seconds(std::chrono::steady_clock::now() - start);
+    live.cpuShare = (bench::ProcessCpuS() - cpu0) / live.seconds;
+    live.frames = pane ? pane->FramesDrawn() - frames0 : 0;
+    return live;
 }
 
 } // namespace
@@ -112,9 +167,45 @@ int main(int argc, char** argv) {
     std::printf("frame 10M points: %.2f ms (envelope alone: %.2f ms)\n", drawnMs, frameMs);
     std::printf("bytes per value: %.2f\n", double(big.BytesHeld()) / double(kRows * 8));
 
-    // At 921600 baud: 2,000 lines of 8 values a second parsed and stored, 60 frames drawn.
-    const double perLine = parseCpu / kLines;
-    const double cpu = (2000 * perLine + 60 * drawnMs / 1000) * 100;
-    std::printf("cpu at 921600 baud: %.1f %%\n", cpu);
+    // At 921600 baud, live: the pane as it opens (its own size, a window of 10 s) beside the
+    // plot off, in the same run; then the hour window at 1920 columns over the 10 M points
+    // held above, drawn at the pane's pace while more arrive.
+    const double liveSeconds = 5;
+    const Live off = RunLive(stream, nullptr, nullptr, liveSeconds);
+    CPlotFeed feed;
+    CPlotPane live(nullptr, &feed);
+    live.show();
+    recvbench::PumpFor(std::chrono::milliseconds(200));
+    const Live on = RunLive(stream, &live, &feed, liveSeconds);
+    std::printf("cpu at 921600 baud: %.1f %%\n", 100 * (on.cpuShare - off.cpuShare));
+    std::printf("  (%s pane %dx%d, 10 s window: %.1f %% with the plot on, %.1f %% off; "
+                "%.0f frames/s)\n",
+                qPrintable(QApplication::platformName()), live.width(), live.height(),
+                100 * on.cpuShare, 100 * off.cpuShare, double(on.frames) / on.seconds);
+    live.hide();
+    CPlotFeed bigFeed;
+    CPlotPane held(nullptr, &bigFeed);
+    held.resize(1920, 600);
+    held.show();
+    held.SetWindowSeconds(3600);
+    // The 10 M points go in as the earlier rows of this capture, at 2,000 lines a second.
+    const std::int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count();
+    for (std::int64_t r = 0; r < kRows; r += 4096) {
+        QString lines;
+        for (std::int64_t i = r; i < std::min(kRows, r + 4096); ++i) {
+            lines += QString::number(i % 1000);
+            for (int s = 1; s < 8; ++s)
+                lines += u',' + QString::number((i * s) % 997);
+            lines += u'\n';
+        }
+        held.Append(lines, nowMs - 625'000 + r / 2);
+    }
+    recvbench::PumpFor(std::chrono::milliseconds(200));
+    const Live heldOn = RunLive(stream, &held, &bigFeed, liveSeconds);
+    std::printf("  (1920x600 pane, hour window over 10 M points: %.1f %% of a core for the plot, "
+                "%.0f frames/s)\n",
+                100 * (heldOn.cpuShare - off.cpuShare), double(heldOn.frames) / heldOn.seconds);
     return 0;
 }

@@ -919,7 +919,8 @@ inline constexpr char16_t kExtHelpText[] =
     u"扩展功能(右键菜单最后一项,默认均为原来的行为):\n"
     u"1.收发编码:GBK或UTF-8,接收、文本发送、选定发送和终端都按所选编码;\n"
     u"2.ANSI转义序列:原样显示、去除,或显示颜色和粗体;\n"
-    u"3.接收时间戳:每行前加[时:分:秒.毫秒],HEX显示时停顿20毫秒后另起一行;\n"
+    u"3.接收时间戳:每行前加[时:分:秒.毫秒],HEX显示时停顿20毫秒后另起一行;时间戳格式也可选\n"
+    u"  日期和时间(ISO 8601)或距上一行的间隔[+秒.毫秒];\n"
     u"4.HEX显示格式:连续显示,或每行16字节带偏移和ASCII,停顿20毫秒后另起一行;\n"
     u"5.文本发送行尾:LF、CR或CR LF,选CR或CR LF时最后一行后也加(LF不加);文件发送不变;\n"
     u"6.保存为UTF-8:保存文本时用UTF-8编码和LF换行;载入文本时自动识别UTF-8;\n"
@@ -932,7 +933,15 @@ inline constexpr char16_t kExtHelpText[] =
     u"11.发送中断(F8):Break 250毫秒;DTR脉冲(Shift+F8):DTR反转100毫秒后恢复;\n"
     u"12.文件传输(lrzsz):XMODEM/YMODEM/ZMODEM发送和接收,进度在标题栏,\n"
     u"  接收的文件存入所选文件夹(已有同名文件时另加编号);需要安装lrzsz软件包;\n"
-    u"13.接收CR处理:CR显示为空格,或单独的CR也换行,或CR LF只换一行。\n";
+    u"13.接收CR处理:CR显示为空格,或单独的CR也换行,或CR LF只换一行;\n"
+    u"14.控制字符显示为符号:接收的控制字符(CR、LF、Tab除外,含NUL和换页)和DEL显示为\n"
+    u"  ␀ ␛ ␡等符号,另用颜色;保存和复制得到符号,记录文件保留原字符;\n"
+    u"15.字符间隔:文本发送每个字符后、文件发送每个字节后等待0-1000毫秒;\n"
+    u"16.状态栏显示收发字节数和速率:清空接收框或选收发字节数清零时从0开始;\n"
+    u"17.本地回显:文本、HEX、选定和文件发送的数据按发送顺序另用蓝色显示在接收框,\n"
+    u"  不写入记录文件;终端模式的按键用它自己的回显(Shift+Tab);\n"
+    u"18.关注词…:每行一个词或正则表达式(最多16个),接收框中出现时以各自的颜色标出,\n"
+    u"  状态栏显示各词出现的次数,清空接收区时归零;不设关注词时一切照旧。\n";
 // ---- end extended options ----
 // ---- network ports ----
 // A network port's failed connection (one line, as for a local open).
@@ -997,6 +1006,12 @@ inline constexpr char16_t kPlotReset[] = u"复位视图";
 inline constexpr char16_t kPlotCsvAll[] = u"导出CSV(全部)";
 inline constexpr char16_t kPlotCsvVisible[] = u"导出CSV(可见部分)";
 inline constexpr char16_t kPlotPng[] = u"导出PNG";
+inline constexpr char16_t kPlotWindow[] = u"窗口";
+inline constexpr char16_t kPlotWindowSeconds[] = u"秒";
+inline constexpr char16_t kPlotWindowPoints[] = u"点";
+inline constexpr char16_t kPlotAxisTime[] = u"X轴: 接收时间";
+inline constexpr char16_t kPlotAxisIndex[] = u"X轴: 序号";
+inline constexpr char16_t kPlotIndexAxis[] = u"序号";
 // ---- end plot ----
 // ---- send extras ----
 // The per-character delay's menu item (%1: the delay in ms).
@@ -1047,4 +1062,27 @@ inline constexpr char16_t kExtCrSpace[] = u"CR显示为空格(默认)";
 inline constexpr char16_t kExtCrBreak[] = u"单独的CR也换行";
 inline constexpr char16_t kExtCrLfOne[] = u"CR LF只换一行";
 // ---- end receive CR mapping ----
+// ---- receive view extras ----
+inline constexpr char16_t kExtControlPictures[] = u"控制字符显示为符号(␀ ␛ ␡)";
+inline constexpr char16_t kExtStampFormat[] = u"时间戳格式";
+inline constexpr char16_t kExtStampClock[] = u"[时:分:秒.毫秒](默认)";
+inline constexpr char16_t kExtStampIso[] = u"日期和时间(ISO 8601)";
+inline constexpr char16_t kExtStampDelta[] = u"距上一行的间隔[+秒.毫秒]";
+inline constexpr char16_t kCountersReset[] = u"收发字节数清零";
+inline constexpr char16_t kExtLocalEcho[] = u"本地回显(发送的数据另用颜色显示在接收框)";
+// ---- end receive view extras ----
+// ---- watch words ----
+inline constexpr char16_t kExtWatchWords[] = u"关注词…";
+inline constexpr char16_t kWatchWordsTitle[] = u"关注词";
+inline constexpr char16_t kWatchWordsHint[] =
+    u"每行一个词(勾选“正则表达式”时每行一个表达式),最多16个。\n"
+    u"接收框中出现的每一处都以该行的颜色标出,状态栏显示每个词出现的次数。";
+// Why the editor keeps the list (%1: the line's number).
+inline constexpr char16_t kWatchBadRegex[] = u"第%1行的表达式无效: %2";
+inline constexpr char16_t kWatchTooMany[] = u"最多%1个关注词";
+inline constexpr char16_t kWatchTooLong[] = u"第%1行太长(最多%2个字符)";
+// On the status line while any word is set (%1: the words, each "word:count").
+inline constexpr char16_t kWatchStatus[] = u" ◇关注词 %1";
+inline constexpr char16_t kWatchStatusItem[] = u"%1:%2";
+// ---- end watch words ----
 } // namespace texts

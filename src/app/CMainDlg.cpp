@@ -105,6 +105,7 @@ void CMainDlg::OnBoxEmptying(int controlId) {
 
 void CMainDlg::OnReceiveCleared() {
     m_serial->OnReceiveCleared();
+    ClearPlot();
 }
 
 void CMainDlg::OnPortHangUp() {
@@ -135,8 +136,10 @@ void CMainDlg::InitControls() {
 
     m_display->ApplyStoredColours();
     SetBoxNumber(Box(ids::IDC_DELAY), g_state.DelayTime);
+    m_serial->SetStatusExtra([this] { return m_display->WatchWords().StatusText(); });
     m_serial->Init();
     SetupBoxFonts();
+    m_display->WatchWords().LoadStored();
     m_serial->StartPortWatch();
 }
 
@@ -175,6 +178,8 @@ void CMainDlg::SetupBoxFonts() {
         TextBox(id)->SetInputFilter(
             [id](const QString& text) { return FilterInsertedText(id, text); });
     }
+    QObject::connect(TextBox(ids::IDC_RECV), &CTextBox::WatchCountsChanged, this,
+                     [this] { m_serial->RefreshStatusLine(); });
     QObject::connect(TextBox(ids::IDC_RECV), &CTextBox::LinkClicked, this,
                      [this](const QString& url, int, int) { m_persist->OnLinkClicked(url); });
     QObject::connect(TextBox(ids::IDC_DELAY), &CTextBox::TextUpdated, this,

@@ -6,6 +6,7 @@
 #include "platform/model/PaneSplitter.h"
 #include "platform/sys/CManualResetEvent.h"
 #include "platform/ui/CDialogFrame.h"
+#include "plot/CPlotFeed.h"
 
 #include <QString>
 #include <array>
@@ -65,6 +66,8 @@ public:
     CPlotPane* PlotPane() const { return m_plot; }
     // Shows the plot window when its option is on, hides it when off.
     void SyncPlotPane();
+    // Forgets what the plot holds, as the receive box is cleared (F5).
+    void ClearPlot();
     CUtilityController& Utilities() { return *m_utilities; }
 
     void SetStateIcon(bool open);
@@ -120,6 +123,8 @@ private:
 
     IPrompts& m_prompts;
     CManualResetEvent m_cancelSendEvent;
+    // Before the controllers: the receive thread feeds it until they are gone.
+    CPlotFeed m_plotFeed;
     std::unique_ptr<CSerialController> m_serial;
     std::unique_ptr<CSendController> m_send;
     std::unique_ptr<CDisplayController> m_display;

@@ -39,6 +39,9 @@ MenuItem OptionItem(const OptionRow& row, const AppState& state) {
     case OptionKind::Number:
         item = MenuCommand(row.id, T(row.label).arg(value));
         break;
+    case OptionKind::Editor:
+        item = Choice(row.id, T(row.label), value != 0);
+        break;
     }
     item.greyed = row.available && !row.available(state);
     return item;
@@ -101,8 +104,13 @@ MenuItem BuildExtendedMenu(const AppState& state) {
     for (int group = 0; group <= lastGroup; ++group) {
         MenuTree section;
         for (const OptionRow& row : OptionRows()) {
-            if (static_cast<int>(row.group) == group) {
-                section.push_back(OptionItem(row, state));
+            if (static_cast<int>(row.group) != group) {
+                continue;
+            }
+            section.push_back(OptionItem(row, state));
+            if (row.id == ids::kExtCounters) {
+                section.push_back(MenuCommand(ids::kCmdResetCounters, T(texts::kCountersReset)));
+                section.back().greyed = !state.Extended.ShowCounters;
             }
         }
         if (group == static_cast<int>(OptionGroup::General)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ByteCounters.h"
+#include "core/EchoQueue.h"
 #include "core/ExtendedOptions.h"
 #include "platform/model/Colour.h"
 
@@ -100,6 +101,8 @@ struct AppState {
     ExtendedOptions Extended;
     // Bytes through the port since the last clear of the receive box.
     ByteCounters Counters;
+    // What went out while local echo is on, for the receive box.
+    CEchoQueue Echo{Extended.LocalEcho};
 
     // Look-ups of the selected port settings; 0 when the id has no table row.
     std::uint32_t GetBaudRate() const;

@@ -76,6 +76,8 @@ constexpr CommandEntry kTable[] = {
     // The option table's commands route by their rows (RouteCommand); these are the log's.
     {ids::kExtLogRaw, ids::kExtLogStop, NC::Any, RB::None, ExtendedConnection, CO::Serial},
     {ids::kExtRemotePorts, ids::kExtRemotePorts, NC::Any, RB::None, ExtendedConnection, CO::Serial},
+    {ids::kCmdResetCounters, ids::kCmdResetCounters, NC::Any, RB::None, ExtendedConnection,
+     CO::Serial},
     {ids::kCmdSendBreak, ids::kCmdPulseDtr, NC::Any, RB::None, LineCommand, CO::Serial},
     {ids::kTransferSendX, ids::kTransferFolder, NC::Any, RB::None, Transfer, CO::Serial},
 };

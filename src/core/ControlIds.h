@@ -127,6 +127,12 @@ inline constexpr int kExtPlot = 7400;
 // Send extras (扩展功能): the per-character delay.
 inline constexpr int kExtCharDelay = 7180;
 inline constexpr int kExtCounters = 7181;
+inline constexpr int kExtControlPictures = 7182;
+inline constexpr int kCmdResetCounters = 7183;
+inline constexpr int kExtStampClock = 7184; // clock, ISO 8601, delta in order
+inline constexpr int kExtStampIso = 7185;
+inline constexpr int kExtStampDelta = 7186;
+inline constexpr int kExtLocalEcho = 7187;
 inline constexpr int kExtFirst = 7001;
 inline constexpr int kExtLast = 7062;
 
@@ -134,6 +140,7 @@ inline constexpr int kExtLast = 7062;
 inline constexpr int kExtCrSpace = 7101;
 inline constexpr int kExtCrBreak = 7102;
 inline constexpr int kExtCrLfOne = 7103;
+inline constexpr int kExtWatchWords = 7200;
 
 // Line commands and file transfers (extended menu).
 inline constexpr int kCmdSendBreak = 7150;

@@ -34,6 +34,14 @@ struct ExtendedOptions {
     // Byte counters and rates on the status line.
     std::atomic<bool> ShowCounters;
     std::atomic<CrMapping> RecvCr;
+    // Received control characters drawn as their pictures (U+2400 block).
+    std::atomic<bool> ShowControls;
+    // What the receive timestamps show while they are on.
+    std::atomic<::TimestampFormat> TimestampFormat;
+    // What the text, hex, selection and file sends write is shown in the receive box too.
+    std::atomic<bool> LocalEcho;
+    // The receive box marks and counts watch words: on while their list holds any.
+    std::atomic<bool> WatchWords;
     // The continuous log: whether it should run, and into which file (LogKind from the name).
     // Not a row of the option table: its menu starts and stops a log.
     std::atomic<bool> LogOn{false};

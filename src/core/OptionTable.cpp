@@ -45,6 +45,12 @@ constexpr OptionChoice kLineEndings[] = {
     {V(SendLineEnding::CrLf), texts::kExtLineCrLf},
 };
 
+constexpr OptionChoice kStampFormats[] = {
+    {V(TimestampFormat::Clock), texts::kExtStampClock},
+    {V(TimestampFormat::Iso8601), texts::kExtStampIso},
+    {V(TimestampFormat::Delta), texts::kExtStampDelta},
+};
+
 constexpr OptionChoice kCrMappings[] = {
     {V(CrMapping::Space), texts::kExtCrSpace},
     {V(CrMapping::LoneCrBreaks), texts::kExtCrBreak},
@@ -67,6 +73,10 @@ constexpr OptionRow kRows[] = {
     {ids::kExtCharDelay,    FieldOf<&X::CharDelayMs>(),    u"SendCharDelayMs",      K::Number, 0,                        {},           0,  1000, texts::kExtCharDelay, G::General, CO::Display, E::Stored},
     {ids::kExtCounters,     FieldOf<&X::ShowCounters>(),   u"StatusByteCounters",   K::Check,  0,                        {},           0,  0,  texts::kExtCounters,    G::General,    CO::Serial,  E::StatusLine},
     {ids::kExtCrSpace,      FieldOf<&X::RecvCr>(),         u"RecvCrMapping",        K::Choice, V(CrMapping::Space),      kCrMappings,  0,  0,  texts::kExtCrMapping,   G::General,    CO::Display, E::Stored},
+    {ids::kExtControlPictures, FieldOf<&X::ShowControls>(), u"RecvControlPictures", K::Check, 0,                      {},           0,  0,  texts::kExtControlPictures, G::General, CO::Display, E::Stored},
+    {ids::kExtStampClock,   FieldOf<&X::TimestampFormat>(), u"RecvTimestampFormat", K::Choice, V(TimestampFormat::Clock), kStampFormats, 0, 0, texts::kExtStampFormat, G::General, CO::Display, E::Stored},
+    {ids::kExtLocalEcho,    FieldOf<&X::LocalEcho>(),      u"LocalEcho",            K::Check,  0,                        {},           0,  0,  texts::kExtLocalEcho,   G::General,    CO::Display, E::Stored},
+    {ids::kExtWatchWords,   FieldOf<&X::WatchWords>(),     u"WatchWords",           K::Editor, 0,                        {},           0,  0,  texts::kExtWatchWords,  G::General,    CO::Display, E::EditList},
 };
 // clang-format on
 
@@ -117,6 +127,11 @@ bool SetOptionValue(const OptionRow& row, ExtendedOptions& options, int value) {
             return false;
         }
         break;
+    case OptionKind::Editor:
+        if (value != 0 && value != 1) {
+            return false;
+        }
+        break;
     }
     row.field.set(options, value);
     return true;
@@ -157,6 +172,8 @@ ExtendedEffect ApplyExtendedCommand(int id, AppState& state) {
     }
     case OptionKind::Number:
         return ExtendedEffect::AskNumber;
+    case OptionKind::Editor:
+        return ExtendedEffect::EditList;
     }
     return ExtendedEffect::None;
 }

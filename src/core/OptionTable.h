@@ -19,6 +19,9 @@ enum class OptionKind {
             // value that is not one of them reads as the default
     Number, // an integer in [min, max]; one command, whose owner asks for the value; a stored
             // value out of range reads as the default
+    Editor, // a list its owner edits and stores as one string under the row's name; one
+            // command opens the editor; the field is on while the list holds anything (the
+            // item shows it checked) and is not stored itself
 };
 
 // The section of the extended menu the row's item stands in; sections follow in this order,
@@ -35,6 +38,7 @@ enum class ExtendedEffect {
     LogStop,    // stop the log and store that it is off
     StatusLine, // a status-line option changed: store it and show the status line again
     AskNumber,  // a Number row's command: ask for the value, then SetOptionValue and store
+    EditList,   // an Editor row's command: the owner edits, stores and applies its list
 };
 
 // A choice: the value it stands for (an enum's value, or a number) and its menu text.
@@ -95,6 +99,6 @@ bool SetOptionValue(const OptionRow& row, ExtendedOptions& options, int value);
 // DTR (rts false) or RTS is free for the user under the selected flow control.
 bool ModemLineFree(const AppState& state, bool rts);
 
-// Changes the option the command names (choices select, checks invert); the log, a Number
-// and an option that is not available change nothing here.
+// Changes the option the command names (choices select, checks invert); the log, a Number,
+// an Editor and an option that is not available change nothing here.
 ExtendedEffect ApplyExtendedCommand(int id, AppState& state);

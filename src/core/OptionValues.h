@@ -23,6 +23,13 @@ enum class CrMapping {
     CrLfOneBreak, // CR LF is one break; a lone CR is shown as a space
 };
 
+// What a receive timestamp shows.
+enum class TimestampFormat {
+    Clock,   // [HH:MM:SS.mmm], local time
+    Iso8601, // [YYYY-MM-DDTHH:MM:SS.mmm+HH:MM], local time with its offset
+    Delta,   // [+S.mmm], since the previous stamped line
+};
+
 // What the text and selection sends put at each line break.
 enum class SendLineEnding {
     Lf,   // LF between lines, nothing after the last one

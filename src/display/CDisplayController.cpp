@@ -43,7 +43,7 @@ bool MiddleButtonHeld() {
 } // namespace
 
 CDisplayController::CDisplayController(IDialogHost& host, IPrompts& prompts, AppState& state)
-    : m_host(host), m_prompts(prompts), m_state(state) {}
+    : m_host(host), m_prompts(prompts), m_state(state), m_watchWords(host, prompts, state) {}
 
 void CDisplayController::RunCommand(CommandHandler handler, int notifyCode, int id) {
     (void)notifyCode;
@@ -155,6 +155,10 @@ void CDisplayController::SetBoxColour(ITextBox& box, COLORREF colour, ColourTarg
 void CDisplayController::ExtendedOptionCommand(int id) {
     // The receive thread and the senders read the options as they go; the store follows.
     ExtendedEffect effect = ApplyExtendedCommand(id, m_state);
+    if (effect == ExtendedEffect::EditList && id == ids::kExtWatchWords) {
+        m_watchWords.Edit();
+        return;
+    }
     if (effect == ExtendedEffect::AskNumber) {
         const OptionRow* row = FindOptionRow(id);
         const int value = OptionValue(*row, m_state.Extended);

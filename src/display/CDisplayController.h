@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/CommandMap.h"
+#include "display/CWatchWordsController.h"
 #include "display/ColourTable.h"
 #include "persist/SettingsTable.h"
 
@@ -38,6 +39,7 @@ public:
     void SelectAllCommand();
     void ToggleOptionCommand(OptionFlag option, bool refreshTitle);
     void ToggleRecvView();
+    CWatchWordsController& WatchWords() { return m_watchWords; }
 
 private:
     // Empties the box as the edit commands do (select all, replace by nothing, undoable).
@@ -45,4 +47,5 @@ private:
     IDialogHost& m_host;
     IPrompts& m_prompts;
     AppState& m_state;
+    CWatchWordsController m_watchWords;
 };

@@ -1,5 +1,7 @@
 #include "display/HexLines.h"
 
+#include <utility>
+
 namespace {
 
 constexpr qsizetype kLineBytes = 16;
@@ -52,7 +54,18 @@ void CHexLines::CompleteLine(QString& out, QByteArrayView bytes) {
     m_linePrefix.clear();
 }
 
-QString CHexLines::Add(QByteArrayView bytes, std::int64_t steadyMs, const QString& prefix) {
+bool CHexLines::StartsLine(qsizetype size, std::int64_t steadyMs) const {
+    if (size == 0) {
+        return false;
+    }
+    if (m_line.isEmpty() || (m_seenBytes && steadyMs - m_lastByte >= kHexIdleGapMs)) {
+        return true;
+    }
+    return size > kLineBytes - m_line.size();
+}
+
+QString CHexLines::Add(QByteArrayView bytes, std::int64_t steadyMs, const QString& prefix,
+                       const QString* laterPrefix) {
     QString out;
     if (bytes.isEmpty()) {
         return out;
@@ -76,13 +89,17 @@ QString CHexLines::Add(QByteArrayView bytes, std::int64_t steadyMs, const QStrin
             CompleteLine(out, m_line);
         }
     }
+    bool started = false;
+    const auto nextPrefix = [&]() -> const QString& {
+        return std::exchange(started, true) && laterPrefix ? *laterPrefix : prefix;
+    };
     while (bytes.size() - i >= kLineBytes) {
-        m_linePrefix = prefix;
+        m_linePrefix = nextPrefix();
         CompleteLine(out, bytes.sliced(i, kLineBytes));
         i += kLineBytes;
     }
     if (i < bytes.size()) {
-        m_linePrefix = prefix;
+        m_linePrefix = nextPrefix();
         m_line.append(bytes.sliced(i));
     }
     return out;

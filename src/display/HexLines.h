@@ -18,8 +18,12 @@ inline constexpr std::int64_t kHexIdleGapMs = 20;
 class CHexLines {
 public:
     // Adds a read that arrived at steadyMs; returns the lines it completed. prefix, when not
-    // empty, is put in front of each line whose first byte came with this read.
-    QString Add(QByteArrayView bytes, std::int64_t steadyMs, const QString& prefix);
+    // empty, is put in front of each line whose first byte came with this read; laterPrefix,
+    // when given, in front of each such line but the first.
+    QString Add(QByteArrayView bytes, std::int64_t steadyMs, const QString& prefix,
+                const QString* laterPrefix = nullptr);
+    // Whether adding size bytes at steadyMs starts a line.
+    bool StartsLine(qsizetype size, std::int64_t steadyMs) const;
     // The held line when the gap since the last byte has passed (or force), else empty.
     QString Flush(std::int64_t steadyMs, bool force);
     // Milliseconds until Flush has a line to give (0: now); -1 when nothing is held.

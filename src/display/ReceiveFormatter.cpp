@@ -35,7 +35,7 @@ ReceiveOutput CReceiveFormatter::Format(QByteArrayView bytes, bool numberMode) {
     return FormatText(bytes);
 }
 
-ReceiveOutput CReceiveFormatter::FormatText(QByteArrayView bytes) {
+ReceiveOutput CReceiveFormatter::FormatText(QByteArrayView bytes, bool keepControls) {
     QByteArray joined;
     QByteArrayView chunk = bytes;
     if (m_heldLeadByte) {
@@ -59,14 +59,16 @@ ReceiveOutput CReceiveFormatter::FormatText(QByteArrayView bytes) {
     }
 
     // A lead byte before a NUL decodes as one U+FFFD.
-    return FinishReceivedText(CCodePage::GbkToUnicode(chunk));
+    return FinishReceivedText(CCodePage::GbkToUnicode(chunk), keepControls);
 }
 
-ReceiveOutput FinishReceivedText(QString text) {
-    text.remove(QChar(0));
+ReceiveOutput FinishReceivedText(QString text, bool keepControls) {
+    if (!keepControls) {
+        text.remove(QChar(0));
+    }
     text.replace(QChar(u'\r'), QChar(u' '));
     ReceiveOutput out;
-    const qsizetype formFeed = text.indexOf(QChar(u'\f'));
+    const qsizetype formFeed = keepControls ? -1 : text.indexOf(QChar(u'\f'));
     if (formFeed >= 0) {
         out.clearBox = true;
         text.remove(0, formFeed + 1);

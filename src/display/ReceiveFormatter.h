@@ -18,7 +18,7 @@ struct ReceiveOutput {
 class CReceiveFormatter {
 public:
     ReceiveOutput Format(QByteArrayView bytes, bool numberMode);
-    ReceiveOutput FormatText(QByteArrayView bytes);
+    ReceiveOutput FormatText(QByteArrayView bytes, bool keepControls = false);
     std::optional<std::uint8_t> HeldLeadByte() const { return m_heldLeadByte; }
 
 private:
@@ -28,8 +28,9 @@ private:
 // The text-mode rules after decoding, in every view and encoding: NULs are dropped (what is
 // shown never depends on where a read was cut), CR is shown as a space, and the earliest form
 // feed clears the box wherever it stands, so only what follows it is appended; later ones are
-// shown as they are.
-ReceiveOutput FinishReceivedText(QString text);
+// shown as they are. With keepControls (the control characters are to be made visible) NULs
+// and form feeds stay in the text as characters.
+ReceiveOutput FinishReceivedText(QString text, bool keepControls = false);
 
 // Each byte as two upper-case hexadecimal digits and a space, zero bytes included.
 QString FormatNumbers(QByteArrayView bytes);

@@ -76,8 +76,8 @@ ReceiveChunk CReceivePipeline::FormatText(QByteArrayView bytes, const ReceiveOpt
         m_encoding = options.encoding;
     }
     ReceiveOutput decoded = options.encoding == TextEncoding::Gbk
-                                ? m_gbk.Format(input, false)
-                                : FinishReceivedText(m_utf8.Decode(input));
+                                ? m_gbk.FormatText(input, options.keepControls)
+                                : FinishReceivedText(m_utf8.Decode(input), options.keepControls);
     if (decoded.clearBox) {
         chunk.clearBox = true;
         head.clear();
@@ -91,7 +91,7 @@ ReceiveChunk CReceivePipeline::FormatText(QByteArrayView bytes, const ReceiveOpt
         styled.text = std::move(decoded.text);
     }
     if (options.timestamps) {
-        m_stamps.Prefix(styled, now.wallMs);
+        m_stamps.Prefix(styled, {now.wallMs, now.steadyMs}, options.stampFormat);
     } else {
         m_stamps.Follow(styled.text);
     }
@@ -125,8 +125,15 @@ ReceiveChunk CReceivePipeline::FormatHex(QByteArrayView bytes, const ReceiveOpti
         if (m_hexLines.HeldSize() == 0 && !m_stamps.AtLineStart()) {
             text.append(QChar(u'\n'));
         }
-        const QString prefix = options.timestamps ? TimestampPrefix(now.wallMs) : QString();
-        text += m_hexLines.Add(input, now.steadyMs, prefix);
+        // Lines after the first one of a read share its time: a delta of 0.
+        QString prefix;
+        QString later;
+        if (options.timestamps && m_hexLines.StartsLine(input.size(), now.steadyMs)) {
+            prefix = m_stamps.Stamp({now.wallMs, now.steadyMs}, options.stampFormat);
+            later =
+                options.stampFormat == TimestampFormat::Delta ? DeltaTimestampPrefix(0) : prefix;
+        }
+        text += m_hexLines.Add(input, now.steadyMs, prefix, &later);
         m_stamps.StartLine();
         chunk.text = std::move(text);
         return chunk;
@@ -146,12 +153,69 @@ ReceiveChunk CReceivePipeline::FormatHex(QByteArrayView bytes, const ReceiveOpti
             if (!m_stamps.AtLineStart()) {
                 text.append(QChar(u'\n'));
             }
-            text += TimestampPrefix(now.wallMs);
+            text += m_stamps.Stamp({now.wallMs, now.steadyMs}, options.stampFormat);
         }
     }
     text += FormatNumbers(input);
     m_stamps.Follow(text);
     chunk.text = std::move(text);
+    return chunk;
+}
+
+ReceiveChunk CReceivePipeline::Echo(QByteArrayView sent, bool numberMode,
+                                    const ReceiveOptions& options, const ReceiveClock& now) {
+    ReceiveChunk chunk;
+    if (sent.isEmpty()) {
+        return chunk;
+    }
+    // A hex line still held came before what was sent.
+    QString head = m_hexLines.Flush(now.steadyMs, true);
+    if (!head.isEmpty()) {
+        m_stamps.StartLine();
+    }
+    const StampTime time{now.wallMs, now.steadyMs};
+    StyledText styled;
+    TextStyle echo;
+    echo.foreground = kLocalEchoColour;
+    if (numberMode && options.hexLayout == HexLayout::Lines16) {
+        if (!m_stamps.AtLineStart()) {
+            head.append(QChar(u'\n'));
+        }
+        if (options.timestamps) {
+            head += m_stamps.Stamp(time, options.stampFormat);
+        }
+        styled.text = FormatNumbers(sent);
+        AddRun(styled.runs, 0, styled.text.size(), echo);
+        styled.text.append(QChar(u'\n'));
+        m_stamps.StartLine();
+    } else {
+        if (numberMode) {
+            styled.text = FormatNumbers(sent);
+        } else {
+            if (!m_echo) {
+                m_echo = std::make_unique<CReceivePipeline>();
+            }
+            ReceiveOptions plain;
+            plain.encoding = options.encoding;
+            plain.cr = options.cr;
+            plain.keepControls = true; // a sent form feed never clears the box
+            styled.text = m_echo->Format(sent, false, plain, now).text;
+            if (!options.keepControls) {
+                styled.text.remove(QChar(0));
+            }
+        }
+        AddRun(styled.runs, 0, styled.text.size(), echo);
+        if (options.timestamps) {
+            m_stamps.Prefix(styled, time, options.stampFormat);
+        } else {
+            m_stamps.Follow(styled.text);
+        }
+    }
+    for (StyleRun& run : styled.runs) {
+        run.start += head.size();
+    }
+    chunk.text = head + styled.text;
+    chunk.runs = std::move(styled.runs);
     return chunk;
 }
 

@@ -12,6 +12,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,12 +21,15 @@ struct ReceiveOptions {
     TextEncoding encoding = TextEncoding::Gbk;
     AnsiMode ansi = AnsiMode::Show;
     bool timestamps = false;
+    TimestampFormat stampFormat = TimestampFormat::Clock;
     HexLayout hexLayout = HexLayout::Stream;
     CrMapping cr = CrMapping::Space;
+    // NULs and form feeds stay in the text, for their pictures (ShowControlPictures).
+    bool keepControls = false;
 
     bool IsDefault() const {
         return encoding == TextEncoding::Gbk && ansi == AnsiMode::Show && !timestamps &&
-               hexLayout == HexLayout::Stream && cr == CrMapping::Space;
+               hexLayout == HexLayout::Stream && cr == CrMapping::Space && !keepControls;
     }
     bool operator==(const ReceiveOptions&) const = default;
 };
@@ -36,6 +40,9 @@ struct ReceiveClock {
     std::int64_t wallMs = 0;
     static ReceiveClock Now();
 };
+
+// The colour local echo shows what was sent in.
+inline constexpr COLORREF kLocalEchoColour = Rgb(0, 110, 220);
 
 // What one read (or an idle moment) does to the receive box: optionally clear it, then append
 // the text with its runs (positions within text).
@@ -53,6 +60,13 @@ class CReceivePipeline {
 public:
     ReceiveChunk Format(QByteArrayView bytes, bool numberMode, const ReceiveOptions& options,
                         const ReceiveClock& now);
+    // What was sent, shown where it stands among what arrives, in kLocalEchoColour: decoded
+    // apart from the received bytes (a character held from them stays held for its rest),
+    // escape sequences as sent, a NUL dropped and a form feed kept unless the controls are to
+    // be made visible; in the hex view its values, on a line of its own in the lines layout.
+    // Timestamps start its lines as they start received ones.
+    ReceiveChunk Echo(QByteArrayView sent, bool numberMode, const ReceiveOptions& options,
+                      const ReceiveClock& now);
     // Called while nothing arrives: gives a held hex line once its frame has ended.
     ReceiveChunk Idle(const ReceiveClock& now);
     // The thread leaves: whatever is held is given now (a hex line, the bytes of an
@@ -77,6 +91,7 @@ private:
     CTimestampPrefixer m_stamps;
     CCrMapper m_cr;
     CHexLines m_hexLines;
+    std::unique_ptr<CReceivePipeline> m_echo; // decodes what was sent
     TextEncoding m_encoding = TextEncoding::Gbk;
     std::int64_t m_lastByte = 0;
     bool m_seenBytes = false;

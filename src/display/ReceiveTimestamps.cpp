@@ -1,5 +1,7 @@
 #include "display/ReceiveTimestamps.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 QString TimestampPrefix(std::int64_t wallMs) {
@@ -27,7 +29,45 @@ QString TimestampPrefix(std::int64_t wallMs) {
     return QString(reinterpret_cast<const QChar*>(buffer), 15);
 }
 
-void CTimestampPrefixer::Prefix(StyledText& styled, std::int64_t wallMs) {
+QString IsoTimestampPrefix(std::int64_t wallMs) {
+    const std::time_t seconds = static_cast<std::time_t>(wallMs / 1000);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    // Offsets are within a day; the clamp only keeps the text's width bounded.
+    const int offsetMin = static_cast<int>(std::clamp<long>(local.tm_gmtoff / 60, -1439, 1439));
+    const int absMin = offsetMin < 0 ? -offsetMin : offsetMin;
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "[%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02d:%02d] ",
+                  local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                  local.tm_min, local.tm_sec, static_cast<int>(wallMs % 1000),
+                  offsetMin < 0 ? '-' : '+', absMin / 60, absMin % 60);
+    return QString::fromLatin1(buffer);
+}
+
+QString DeltaTimestampPrefix(std::int64_t gapMs) {
+    gapMs = std::max<std::int64_t>(gapMs, 0);
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "[+%lld.%03d] ", static_cast<long long>(gapMs / 1000),
+                  static_cast<int>(gapMs % 1000));
+    return QString::fromLatin1(buffer);
+}
+
+QString CTimestampPrefixer::Stamp(StampTime time, TimestampFormat format) {
+    const std::int64_t gap = m_stamped ? time.steadyMs - m_lastStampMs : 0;
+    m_stamped = true;
+    m_lastStampMs = time.steadyMs;
+    switch (format) {
+    case TimestampFormat::Iso8601:
+        return IsoTimestampPrefix(time.wallMs);
+    case TimestampFormat::Delta:
+        return DeltaTimestampPrefix(gap);
+    case TimestampFormat::Clock:
+        break;
+    }
+    return TimestampPrefix(time.wallMs);
+}
+
+void CTimestampPrefixer::Prefix(StyledText& styled, StampTime time, TimestampFormat format) {
     const QString& text = styled.text;
     if (text.isEmpty()) {
         return;
@@ -46,14 +86,24 @@ void CTimestampPrefixer::Prefix(StyledText& styled, std::int64_t wallMs) {
         return;
     }
 
-    const QString prefix = TimestampPrefix(wallMs);
+    // The lines of one read share its time; only a delta's first prefix differs from the rest.
+    const QString first = Stamp(time, format);
+    const QString rest = at.size() > 1 ? Stamp(time, format) : first;
+    const auto prefixOf = [&](std::size_t k) -> const QString& { return k == 0 ? first : rest; };
+    // shifts[k]: the characters inserted before the k-th prefix's position, that prefix included.
+    std::vector<qsizetype> shifts(at.size());
+    qsizetype total = 0;
+    for (std::size_t k = 0; k < at.size(); ++k) {
+        total += prefixOf(k).size();
+        shifts[k] = total;
+    }
     QString out;
-    out.reserve(text.size() + prefix.size() * static_cast<qsizetype>(at.size()));
+    out.reserve(text.size() + total);
     qsizetype from = 0;
-    for (const qsizetype p : at) {
-        out.append(QStringView(text).mid(from, p - from));
-        out.append(prefix);
-        from = p;
+    for (std::size_t k = 0; k < at.size(); ++k) {
+        out.append(QStringView(text).mid(from, at[k] - from));
+        out.append(prefixOf(k));
+        from = at[k];
     }
     out.append(QStringView(text).mid(from));
 
@@ -70,7 +120,7 @@ void CTimestampPrefixer::Prefix(StyledText& styled, std::int64_t wallMs) {
                     ++k;
                 }
                 const qsizetype pieceEnd = k < at.size() && at[k] < end ? at[k] : end;
-                const qsizetype shift = static_cast<qsizetype>(k) * prefix.size();
+                const qsizetype shift = k == 0 ? 0 : shifts[k - 1];
                 AddRun(runs, start + shift, pieceEnd - start, run.style);
                 start = pieceEnd;
             }

@@ -25,6 +25,9 @@ std::optional<int> StoredValue(const OptionRow& row, std::uint32_t stored) {
 
 void LoadExtendedOptions(AppState& state, SettingsKeys keys) {
     for (const OptionRow& row : OptionRows()) {
+        if (row.kind == OptionKind::Editor) {
+            continue; // its owner loads the list
+        }
         const std::optional<std::uint32_t> stored = keys.Main.ReadDword(row.name);
         if (!stored) {
             continue;
@@ -42,6 +45,9 @@ void SettleExtendedSettings(AppState& state) {
 }
 
 bool SaveOptionRow(const OptionRow& row, const AppState& state, SettingsKeys keys) {
+    if (row.kind == OptionKind::Editor) {
+        return true; // its owner stores the list
+    }
     return keys.Main.WriteDword(row.name,
                                 static_cast<std::uint32_t>(OptionValue(row, state.Extended)));
 }

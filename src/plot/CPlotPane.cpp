@@ -4,6 +4,8 @@
 #include "plot/PlotCsv.h"
 #include "res/Texts.h"
 
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -23,12 +25,17 @@ QColor SeriesColour(int series) {
     return series / 8 % 2 ? c.darker(150) : c;
 }
 
-constexpr int kFrameMs = 16;
-
 } // namespace
 
-CPlotPane::CPlotPane(QWidget* parent) : QWidget(parent) {
+CPlotPane::CPlotPane(QWidget* parent, CPlotFeed* feed) : QWidget(parent), m_feed(feed) {
+    if (m_feed == nullptr) {
+        m_ownFeed = std::make_unique<CPlotFeed>();
+        m_feed = m_ownFeed.get();
+    }
     setWindowTitle(QString::fromUtf16(texts::kPlotTitle));
+    m_frameTimer = new QTimer(this);
+    m_frameTimer->setSingleShot(true);
+    QObject::connect(m_frameTimer, &QTimer::timeout, this, [this] { Redraw(); });
     m_plot = new QCustomPlot(this);
     m_plot->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom | QCP::iSelectLegend);
     m_plot->axisRect()->setRangeDrag(Qt::Horizontal | Qt::Vertical);
@@ -70,9 +77,33 @@ CPlotPane::CPlotPane(QWidget* parent) : QWidget(parent) {
     QObject::connect(csvVisible, &QPushButton::clicked, this, [this] { ExportCsv(true); });
     auto* png = new QPushButton(QString::fromUtf16(texts::kPlotPng), this);
     QObject::connect(png, &QPushButton::clicked, this, [this] { ExportPng(); });
+    m_windowBox = new QDoubleSpinBox(this);
+    m_windowBox->setRange(0.01, 1e9);
+    m_windowBox->setDecimals(2);
+    m_windowBox->setValue(m_window);
+    m_windowBox->setToolTip(QString::fromUtf16(texts::kPlotWindow));
+    m_unitBox = new QComboBox(this);
+    m_unitBox->addItem(QString::fromUtf16(texts::kPlotWindowSeconds));
+    m_unitBox->addItem(QString::fromUtf16(texts::kPlotWindowPoints));
+    m_axisBox = new QComboBox(this);
+    m_axisBox->addItem(QString::fromUtf16(texts::kPlotAxisTime));
+    m_axisBox->addItem(QString::fromUtf16(texts::kPlotAxisIndex));
+    const auto windowChanged = [this] {
+        SetWindow(m_windowBox->value(), m_unitBox->currentIndex() == 1 ? PlotWindowUnit::Points
+                                                                       : PlotWindowUnit::Seconds);
+    };
+    QObject::connect(m_windowBox, &QDoubleSpinBox::valueChanged, this, windowChanged);
+    QObject::connect(m_unitBox, &QComboBox::currentIndexChanged, this, windowChanged);
+    QObject::connect(m_axisBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        SetAxisX(index == 1 ? PlotAxisX::Index : PlotAxisX::Time);
+    });
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {pause, reset, csvAll, csvVisible, png})
         buttons->addWidget(b);
+    buttons->addWidget(new QLabel(QString::fromUtf16(texts::kPlotWindow), this));
+    buttons->addWidget(m_windowBox);
+    buttons->addWidget(m_unitBox);
+    buttons->addWidget(m_axisBox);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
@@ -83,22 +114,32 @@ CPlotPane::CPlotPane(QWidget* parent) : QWidget(parent) {
 CPlotPane::~CPlotPane() = default;
 
 void CPlotPane::Append(QStringView text, std::int64_t steadyMs) {
-    if (m_originMs < 0)
-        m_originMs = steadyMs;
-    const double time = double(steadyMs - m_originMs) / 1000;
-    m_splitter.Feed(text, [&](QStringView line) {
-        if (ParsePlotLine(line, m_values))
-            m_store.AddLine(time, m_values);
-    });
-    ScheduleRedraw();
+    m_feed->Feed(text, steadyMs);
+    TakeFeed();
+}
+
+void CPlotPane::TakeFeed() {
+    const CPlotFeed::Taken taken = m_feed->TakeInto(m_store);
+    if (taken.rows == 0)
+        return;
+    if (m_paused) {
+        // Rows after the view's end are stored but change nothing on screen.
+        const double x =
+            m_axisX == PlotAxisX::Time ? taken.firstTime : double(m_store.RowCount() - taken.rows);
+        if (x > ViewEnd())
+            return;
+    }
+    // Frames while following come kFollowFrameMs apart at most, counted from the last one.
+    const qint64 since = m_lastFrame.isValid() ? m_lastFrame.elapsed() : kFollowFrameMs;
+    ScheduleRedraw(int(std::max<qint64>(0, kFollowFrameMs - since)));
 }
 
 void CPlotPane::Clear() {
+    m_feed->Clear();
     m_store.Clear();
-    m_splitter.TakeHeld();
-    m_originMs = -1;
     m_plot->clearGraphs();
     m_graphs.clear();
+    m_cross->setVisible(false);
     ScheduleRedraw();
 }
 
@@ -116,8 +157,32 @@ void CPlotPane::ResetView() {
 }
 
 void CPlotPane::SetWindowSeconds(double seconds) {
-    m_windowSeconds = std::max(seconds, 0.001);
+    SetWindow(seconds, PlotWindowUnit::Seconds);
+}
+
+void CPlotPane::SetWindow(double span, PlotWindowUnit unit) {
+    m_window =
+        unit == PlotWindowUnit::Points ? std::max(std::round(span), 2.0) : std::max(span, 0.001);
+    m_windowUnit = unit;
+    const QSignalBlocker blockWindow(m_windowBox);
+    const QSignalBlocker blockUnit(m_unitBox);
+    m_windowBox->setValue(m_window);
+    m_unitBox->setCurrentIndex(unit == PlotWindowUnit::Points ? 1 : 0);
     ScheduleRedraw();
+}
+
+void CPlotPane::SetAxisX(PlotAxisX axis) {
+    if (axis == m_axisX)
+        return;
+    m_axisX = axis;
+    const QSignalBlocker block(m_axisBox);
+    m_axisBox->setCurrentIndex(axis == PlotAxisX::Index ? 1 : 0);
+    m_plot->xAxis->setLabel(QString::fromUtf16(axis == PlotAxisX::Index ? texts::kPlotIndexAxis
+                                                                        : texts::kPlotTimeAxis));
+    m_cross->setVisible(false);
+    // A paused view in the other unit means nothing: follow again.
+    m_paused = false;
+    Redraw();
 }
 
 void CPlotPane::ZoomTime(double factor) {
@@ -134,14 +199,22 @@ double CPlotPane::ViewEnd() const {
     return m_plot->xAxis->range().upper;
 }
 
-CPlotPane::Crosshair CPlotPane::CrosshairAt(double time) const {
+CPlotPane::Crosshair CPlotPane::CrosshairAt(double x) const {
     Crosshair c;
-    const std::int64_t next = m_store.LowerBound(std::nextafter(time, HUGE_VAL));
-    if (next == 0)
-        return c;
-    c.time = m_store.Time(next - 1);
+    const std::int64_t rows = m_store.RowCount();
+    if (m_axisX == PlotAxisX::Index) {
+        if (rows == 0 || !(x > -0.5))
+            return c;
+        c.row = std::min<std::int64_t>(std::int64_t(std::floor(x + 0.5)), rows - 1);
+    } else {
+        const std::int64_t next = m_store.LowerBound(std::nextafter(x, HUGE_VAL));
+        if (next == 0)
+            return c;
+        c.row = next - 1;
+    }
+    c.time = m_store.Time(c.row);
     for (int s = 0; s < m_store.SeriesCount(); ++s)
-        c.values.push_back(m_store.Value(s, next - 1));
+        c.values.push_back(m_store.Value(s, c.row));
     return c;
 }
 
@@ -165,8 +238,10 @@ QByteArray CPlotPane::CsvAll() const {
 }
 
 QByteArray CPlotPane::CsvVisible() const {
-    return PlotCsv(m_store, m_store.LowerBound(ViewBegin()),
-                   m_store.LowerBound(std::nextafter(ViewEnd(), HUGE_VAL)));
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    RowsInView(ViewBegin(), ViewEnd(), first, last);
+    return PlotCsv(m_store, first, last);
 }
 
 bool CPlotPane::SavePng(const QString& path) {
@@ -174,11 +249,57 @@ bool CPlotPane::SavePng(const QString& path) {
     return m_plot->savePng(path);
 }
 
-void CPlotPane::ScheduleRedraw() {
-    if (m_redrawQueued)
+void CPlotPane::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Nothing was drawn while hidden.
+    ScheduleRedraw();
+}
+
+void CPlotPane::ScheduleRedraw(int delayMs) {
+    if (!isVisible())
         return;
-    m_redrawQueued = true;
-    QTimer::singleShot(kFrameMs, this, [this] { Redraw(); });
+    if (m_frameTimer->isActive() && m_frameTimer->remainingTime() <= delayMs)
+        return;
+    m_frameTimer->start(delayMs);
+}
+
+void CPlotPane::FollowRange(double& x0, double& x1) const {
+    const std::int64_t rows = m_store.RowCount();
+    const bool points = m_windowUnit == PlotWindowUnit::Points;
+    if (m_axisX == PlotAxisX::Index) {
+        x1 = std::max(double(rows - 1), points ? m_window * 0.01 : 1.0);
+        x0 = points
+                 ? x1 - (m_window - 1)
+                 : (rows > 0 ? double(m_store.LowerBound(m_store.Time(rows - 1) - m_window)) : 0.0);
+        if (!(x1 > x0))
+            x0 = x1 - 1;
+        return;
+    }
+    if (!points) {
+        x1 = rows > 0 ? std::max(m_store.Time(rows - 1), m_window * 0.01) : m_window;
+        x0 = x1 - m_window;
+        return;
+    }
+    x1 = rows > 0 ? m_store.Time(rows - 1) : 1.0;
+    const std::int64_t first = std::max<std::int64_t>(rows - std::int64_t(m_window), 0);
+    x0 = rows > 0 ? m_store.Time(first) : 0.0;
+    if (!(x1 - x0 >= 0.001))
+        x0 = x1 - 0.001;
+}
+
+void CPlotPane::RowsInView(double x0, double x1, std::int64_t& first, std::int64_t& last) const {
+    const std::int64_t rows = m_store.RowCount();
+    if (m_axisX == PlotAxisX::Index) {
+        first = std::clamp<std::int64_t>(std::int64_t(std::ceil(x0)), 0, rows);
+        last = std::clamp<std::int64_t>(std::int64_t(std::floor(x1)) + 1, first, rows);
+        return;
+    }
+    first = m_store.LowerBound(x0);
+    last = m_store.LowerBound(std::nextafter(x1, HUGE_VAL));
+}
+
+double CPlotPane::XOf(std::int64_t row) const {
+    return m_axisX == PlotAxisX::Index ? double(row) : m_store.Time(row);
 }
 
 void CPlotPane::SyncGraphs() {
@@ -193,19 +314,20 @@ void CPlotPane::SyncGraphs() {
 }
 
 void CPlotPane::Redraw() {
-    m_redrawQueued = false;
+    m_frameTimer->stop();
+    m_lastFrame.start();
     SyncGraphs();
     const std::int64_t rows = m_store.RowCount();
     double t0 = m_plot->xAxis->range().lower;
     double t1 = m_plot->xAxis->range().upper;
     if (!m_paused) {
-        t1 = rows > 0 ? std::max(m_store.Time(rows - 1), m_windowSeconds * 0.01) : m_windowSeconds;
-        t0 = t1 - m_windowSeconds;
+        FollowRange(t0, t1);
         m_plot->xAxis->setRange(t0, t1);
     }
     const int pixels = std::max(1, m_plot->axisRect()->width());
-    const std::int64_t first = m_store.LowerBound(t0);
-    const std::int64_t last = m_store.LowerBound(std::nextafter(t1, HUGE_VAL));
+    std::int64_t first = 0;
+    std::int64_t last = 0;
+    RowsInView(t0, t1, first, last);
     const bool raw = last - first <= 2 * pixels;
     PlotRange shownRange;
     for (int s = 0; s < int(m_graphs.size()); ++s) {
@@ -215,20 +337,28 @@ void CPlotPane::Redraw() {
             for (std::int64_t r = std::max<std::int64_t>(first - 1, 0);
                  r < std::min(last + 1, rows); ++r) {
                 const float v = m_store.Value(s, r);
-                points.push_back({m_store.Time(r), std::isnan(v) ? qQNaN() : double(v)});
+                points.push_back({XOf(r), std::isnan(v) ? qQNaN() : double(v)});
                 if (r >= first && r < last && m_graphs[std::size_t(s)]->visible())
                     shownRange.Add(v);
             }
         } else {
-            m_store.Envelope(s, t0, t1, pixels, m_envelope);
+            if (m_axisX == PlotAxisX::Index)
+                m_store.EnvelopeOfRows(s, t0, t1, pixels, m_envelope);
+            else
+                m_store.Envelope(s, t0, t1, pixels, m_envelope);
             const double width = (t1 - t0) / pixels;
+            // Each column's stroke runs the other way from the last one's, so the line joining
+            // them goes max to max or min to min: short on a smooth curve, and never a second
+            // full-height stroke per column on a noisy one.
+            bool up = true;
             for (int p = 0; p < pixels; ++p) {
                 const PlotRange& e = m_envelope[std::size_t(p)];
                 const double x = t0 + width * (p + 0.5);
                 if (e.IsEmpty())
                     continue;
-                points.push_back({x, double(e.min)});
-                points.push_back({x, double(e.max)});
+                points.push_back({x, double(up ? e.min : e.max)});
+                points.push_back({x, double(up ? e.max : e.min)});
+                up = !up;
                 if (m_graphs[std::size_t(s)]->visible())
                     shownRange.Add(e);
             }
@@ -239,6 +369,7 @@ void CPlotPane::Redraw() {
         const double margin = std::max(1e-6, double(shownRange.max - shownRange.min) * 0.05);
         m_plot->yAxis->setRange(double(shownRange.min) - margin, double(shownRange.max) + margin);
     }
+    ++m_frames;
     m_plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -253,16 +384,20 @@ void CPlotPane::OnWheel(QWheelEvent* event) {
 }
 
 void CPlotPane::OnMouseMove(QMouseEvent* event) {
-    const double time = m_plot->xAxis->pixelToCoord(event->position().x());
-    const Crosshair c = CrosshairAt(time);
+    const double x = m_plot->xAxis->pixelToCoord(event->position().x());
+    const Crosshair c = CrosshairAt(x);
+    if (c.row < 0)
+        return;
     QString text = QString::number(c.time, 'f', 3);
+    if (m_axisX == PlotAxisX::Index)
+        text = QStringLiteral("#%1  ").arg(c.row) + text;
     for (std::size_t s = 0; s < c.values.size(); ++s)
         text += QStringLiteral("  ") + m_store.SeriesName(int(s)) + u'=' +
                 QString::number(double(c.values[s]));
     m_crosshairText = text;
     m_plot->setToolTip(text);
-    m_cross->point1->setCoords(c.time, 0);
-    m_cross->point2->setCoords(c.time, 1);
+    m_cross->point1->setCoords(XOf(c.row), 0);
+    m_cross->point2->setCoords(XOf(c.row), 1);
     m_cross->setVisible(true);
     m_plot->replot(QCustomPlot::rpQueuedReplot);
     if (event->buttons() != Qt::NoButton)

@@ -1,51 +1,75 @@
 #pragma once
 
+#include "plot/CPlotFeed.h"
 #include "plot/CPlotStore.h"
-#include "plot/PlotLineParser.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QCPGraph;
+class QComboBox;
+class QDoubleSpinBox;
 class QCPItemStraightLine;
 class QCustomPlot;
 class QMouseEvent;
+class QTimer;
 class QWheelEvent;
 
-// The plot window: every series of the received numbers over the receive time, drawn from the
-// store's min/max envelope so a frame costs the pixels, not the points. It follows the newest
-// data over a window of seconds; Pause holds the view while data is still stored. Wheel zooms
-// X (Ctrl: Y), drag pans, the crosshair shows the time and each series' value, a legend click
-// shows or hides a series. UI thread only: the receive thread's text reaches Append through the
-// dialog's event queue.
+// What the X axis counts: the receive time in seconds, or the row (sample) index.
+enum class PlotAxisX { Time, Index };
+// What the followed window is measured in.
+enum class PlotWindowUnit { Seconds, Points };
+
+// The plot: every series of the received numbers over the receive time (or the sample
+// index), drawn from the store's min/max envelope so a frame costs the pixels, not the points.
+// It follows the newest data over a window of seconds or points; Pause holds the view while
+// data is still stored. Wheel zooms X (Ctrl: Y), drag pans, the crosshair shows the time and
+// each series' value, a legend click shows or hides a series. While following, frames come at
+// most kFollowFrameMs apart; paused, new rows outside the view draw nothing; hidden, nothing is
+// drawn. UI thread only: the receive thread parses into the feed, TakeFeed moves the rows in.
 class CPlotPane : public QWidget {
 public:
-    explicit CPlotPane(QWidget* parent = nullptr);
+    static constexpr int kFollowFrameMs = 40;
+
+    // feed: the receive thread's hand-over (the dialog's); nullptr gives the pane its own, for
+    // Append.
+    explicit CPlotPane(QWidget* parent = nullptr, CPlotFeed* feed = nullptr);
     ~CPlotPane() override;
 
-    // Received text (decoded, as shown) at steady milliseconds.
+    // Received text (decoded, as shown) at steady milliseconds, through the feed.
     void Append(QStringView text, std::int64_t steadyMs);
+    // Moves what the feed parsed into the store and schedules a frame if it shows.
+    void TakeFeed();
+    // Forgets every row and series (and what the feed holds): F5.
     void Clear();
 
     void SetPaused(bool paused);
     bool IsPaused() const { return m_paused; }
     void ResetView();
     void SetWindowSeconds(double seconds);
+    // The followed window: a span of seconds or a number of points.
+    void SetWindow(double span, PlotWindowUnit unit);
+    void SetAxisX(PlotAxisX axis);
+    PlotAxisX AxisX() const { return m_axisX; }
     // Zooms the time axis by factor (< 1 narrows) about its centre; pauses the follow.
     void ZoomTime(double factor);
 
     const CPlotStore& Store() const { return m_store; }
-    // The time range on screen, in seconds since the first line.
+    // The X range on screen: seconds since the first line, or row indices.
     double ViewBegin() const;
     double ViewEnd() const;
-    // The crosshair at time t: the row nearest before it, and each series' value there.
+    // The crosshair at x: the row at or nearest before it (time), or nearest to it (index),
+    // and each series' value there.
     struct Crosshair {
+        std::int64_t row = -1;
         double time = 0;
         std::vector<float> values;
     };
-    Crosshair CrosshairAt(double time) const;
+    Crosshair CrosshairAt(double x) const;
     bool SeriesShown(int series) const;
     void SetSeriesShown(int series, bool shown);
 
@@ -57,9 +81,17 @@ public:
     QCustomPlot* Plot() const { return m_plot; }
     // Draws now instead of at the next frame.
     void Redraw();
+    // Frames drawn so far (a bench's count).
+    std::int64_t FramesDrawn() const { return m_frames; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
-    void ScheduleRedraw();
+    void ScheduleRedraw(int delayMs = 16);
+    void FollowRange(double& x0, double& x1) const;
+    void RowsInView(double x0, double x1, std::int64_t& first, std::int64_t& last) const;
+    double XOf(std::int64_t row) const;
     void SyncGraphs();
     void OnWheel(QWheelEvent* event);
     void OnMouseMove(QMouseEvent* event);
@@ -67,16 +99,22 @@ private:
     void ExportPng();
 
     CPlotStore m_store;
-    CPlotLineSplitter m_splitter;
-    std::vector<PlotValue> m_values;
+    std::unique_ptr<CPlotFeed> m_ownFeed;
+    CPlotFeed* m_feed = nullptr;
     QCustomPlot* m_plot = nullptr;
+    QDoubleSpinBox* m_windowBox = nullptr;
+    QComboBox* m_unitBox = nullptr;
+    QComboBox* m_axisBox = nullptr;
+    QTimer* m_frameTimer = nullptr;
     QCPItemStraightLine* m_cross = nullptr;
     std::vector<QCPGraph*> m_graphs;
     std::vector<PlotRange> m_envelope;
-    std::int64_t m_originMs = -1;
-    double m_windowSeconds = 10;
+    double m_window = 10;
+    PlotWindowUnit m_windowUnit = PlotWindowUnit::Seconds;
+    PlotAxisX m_axisX = PlotAxisX::Time;
     bool m_paused = false;
     bool m_userY = false;
-    bool m_redrawQueued = false;
+    std::int64_t m_frames = 0;
+    QElapsedTimer m_lastFrame;
     QString m_crosshairText;
 };

@@ -1,6 +1,7 @@
 #include "plot/CPlotStore.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -9,17 +10,16 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 } // namespace
 
-int CPlotStore::SeriesFor(const PlotValue& v) {
-    for (int i = 0; i < int(m_series.size()); ++i) {
-        const Series& s = m_series[i];
-        if (v.name.isNull() ? s.position == v.position : (s.position < 0 && s.name == v.name))
-            return i;
-    }
-    if (int(m_series.size()) >= kMaxSeries)
-        return -1;
+bool CPlotStore::AddSeries(const QString& name, int position) {
+    if (m_keys.Count() >= kMaxSeries)
+        return false;
+    m_keys.Add(name, position);
+    AddColumns();
+    return true;
+}
+
+void CPlotStore::AddColumns() {
     Series s;
-    s.position = v.name.isNull() ? v.position : -1;
-    s.name = v.name.isNull() ? QString::number(v.position + 1) : v.name.toString();
     // The rows before it hold nothing for it.
     for (std::int64_t c = 0; c < std::int64_t(m_times.size()); ++c) {
         s.chunks.emplace_back(new float[kChunkRows]);
@@ -31,7 +31,6 @@ int CPlotStore::SeriesFor(const PlotValue& v) {
     }
     m_series.push_back(std::move(s));
     m_row.push_back(kNaN);
-    return int(m_series.size()) - 1;
 }
 
 void CPlotStore::AddLine(double time, const std::vector<PlotValue>& values) {
@@ -39,10 +38,17 @@ void CPlotStore::AddLine(double time, const std::vector<PlotValue>& values) {
         return;
     std::fill(m_row.begin(), m_row.end(), kNaN);
     for (const PlotValue& v : values) {
-        const int s = SeriesFor(v);
+        const int known = m_keys.Count();
+        const int s = m_keys.Resolve(v);
+        if (m_keys.Count() > known)
+            AddColumns();
         if (s >= 0)
             m_row[std::size_t(s)] = v.value;
     }
+    AddRow(time, m_row.data(), int(m_row.size()));
+}
+
+void CPlotStore::AddRow(double time, const float* values, int count) {
     const std::int64_t offset = m_rows & kChunkMask;
     if (offset == 0) {
         m_times.emplace_back(new double[kChunkRows]);
@@ -52,7 +58,7 @@ void CPlotStore::AddLine(double time, const std::vector<PlotValue>& values) {
     m_times.back()[offset] = time;
     for (std::size_t i = 0; i < m_series.size(); ++i) {
         Series& s = m_series[i];
-        const float v = m_row[i];
+        const float v = int(i) < count ? values[i] : kNaN;
         s.chunks.back()[offset] = v;
         for (int l = 0; l < kLevels; ++l) {
             const std::size_t index = std::size_t(m_rows >> (kFanShift * (l + 1)));
@@ -65,6 +71,7 @@ void CPlotStore::AddLine(double time, const std::vector<PlotValue>& values) {
 }
 
 void CPlotStore::Clear() {
+    m_keys.Clear();
     m_series.clear();
     m_times.clear();
     m_row.clear();
@@ -138,6 +145,24 @@ void CPlotStore::Envelope(int series, double t0, double t1, int pixels,
             p + 1 == pixels ? LowerBound(t1) : LowerBound(t0 + width * (p + 1));
         out[std::size_t(p)] = Range(series, begin, end);
         begin = end;
+    }
+}
+
+void CPlotStore::EnvelopeOfRows(int series, double r0, double r1, int pixels,
+                                std::vector<PlotRange>& out) const {
+    out.assign(std::size_t(std::max(pixels, 0)), PlotRange());
+    if (pixels <= 0 || !(r1 > r0))
+        return;
+    const double width = (r1 - r0) / pixels;
+    const auto row = [&](double x) {
+        return std::clamp<std::int64_t>(std::int64_t(std::ceil(x)), 0, m_rows);
+    };
+    std::int64_t begin = row(r0);
+    for (int p = 0; p < pixels; ++p) {
+        const std::int64_t end = p + 1 == pixels ? row(r1) : row(r0 + width * (p + 1));
+        if (end > begin)
+            out[std::size_t(p)] = Range(series, begin, end);
+        begin = std::max(begin, end);
     }
 }
 

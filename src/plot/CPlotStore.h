@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plot/PlotLineParser.h"
+#include "plot/PlotSeriesKeys.h"
 
 #include <QString>
 #include <QStringView>
@@ -44,11 +45,15 @@ public:
 
     // Adds a line's values as one row at time; a line without values adds nothing.
     void AddLine(double time, const std::vector<PlotValue>& values);
+    // Adds the next series (see CPlotSeriesKeys); false past kMaxSeries.
+    bool AddSeries(const QString& name, int position);
+    // Adds a row whose first `count` series hold values (NaN: nothing); the rest hold nothing.
+    void AddRow(double time, const float* values, int count);
     void Clear();
 
     std::int64_t RowCount() const { return m_rows; }
     int SeriesCount() const { return int(m_series.size()); }
-    const QString& SeriesName(int series) const { return m_series[series].name; }
+    const QString& SeriesName(int series) const { return m_keys.At(series).name; }
     double Time(std::int64_t row) const { return m_times[row >> kChunkShift][row & kChunkMask]; }
     float Value(int series, std::int64_t row) const {
         return m_series[series].chunks[row >> kChunkShift][row & kChunkMask];
@@ -59,6 +64,10 @@ public:
     PlotRange Range(int series, std::int64_t begin, std::int64_t end) const;
     // The envelope of one series over [t0, t1) cut into `pixels` equal columns: one range each.
     void Envelope(int series, double t0, double t1, int pixels, std::vector<PlotRange>& out) const;
+    // The same over row indices: column p holds the rows whose index lies in its part of
+    // [r0, r1).
+    void EnvelopeOfRows(int series, double r0, double r1, int pixels,
+                        std::vector<PlotRange>& out) const;
     // Bytes held for the rows and their summaries.
     std::int64_t BytesHeld() const;
 
@@ -67,17 +76,15 @@ private:
     static constexpr std::int64_t kChunkMask = kChunkRows - 1;
 
     struct Series {
-        QString name;
-        int position = -1; // the unnamed place it stands for; -1 when named
         std::vector<std::unique_ptr<float[]>> chunks;
         std::vector<PlotRange> levels[kLevels];
     };
 
-    int SeriesFor(const PlotValue& v);
-    void AppendRow();
+    void AddColumns();
     void RangeAt(const Series& s, int level, std::int64_t begin, std::int64_t end,
                  PlotRange& r) const;
 
+    CPlotSeriesKeys m_keys{kMaxSeries};
     std::vector<Series> m_series;
     std::vector<std::unique_ptr<double[]>> m_times;
     std::vector<float> m_row;

@@ -36,6 +36,7 @@ CSerialController::CSerialController(IDialogHost& host, IPrompts& prompts, AppSt
     : m_host(host), m_prompts(prompts), m_state(state), m_port(port),
       m_transfer(std::make_unique<CTransferController>(host, prompts, state, port, *this)) {
     m_port.SetCounters(&m_state.Counters);
+    m_port.SetEcho(&m_state.Echo);
 }
 
 void CSerialController::RunCommand(CommandHandler handler, int notifyCode, int id) {
@@ -403,7 +404,8 @@ void CSerialController::RefreshStatusLine() {
     m_shownModemLines = m_state.PortOpen ? m_port.ReadModemLines() : std::nullopt;
     WriteStatusLine(status,
                     BuildStatusText(input) + ModemLinesText(m_shownModemLines) +
-                        RemoteStatusText() + CountersText(),
+                        RemoteStatusText() + CountersText() +
+                        (m_statusExtra ? m_statusExtra() : QString()),
                     m_statusColours);
     // Leave no line selected and the first line in view.
     status.SetSel(0, 0);
@@ -519,6 +521,14 @@ void CSerialController::ExtendedConnectionCommand(int id) {
         EditRemotePorts();
         return;
     }
+    if (id == ids::kCmdResetCounters) {
+        m_state.Counters.Reset();
+        m_receiveRate = {};
+        m_sendRate = {};
+        m_rates = {};
+        RefreshStatusLine();
+        return;
+    }
     const ExtendedEffect effect = ApplyExtendedCommand(id, m_state);
     switch (effect) {
     case ExtendedEffect::Reconnect:
@@ -552,6 +562,7 @@ void CSerialController::ExtendedConnectionCommand(int id) {
         RefreshStatusLine();
         return;
     case ExtendedEffect::AskNumber:
+    case ExtendedEffect::EditList:
     case ExtendedEffect::None:
         return;
     }

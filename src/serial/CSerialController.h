@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -63,6 +64,8 @@ public:
     // The status line from the selected port and its settings; a selected port found gone
     // is marked closed, its workers stopped and its handle closed.
     void RefreshStatusLine();
+    // What other parts show at the end of the status line (the watch words' counts).
+    void SetStatusExtra(std::function<QString()> extra) { m_statusExtra = std::move(extra); }
 
     int PortCount() const { return m_portCount; }
 
@@ -139,6 +142,7 @@ private:
     CByteRate m_sendRate;
     std::array<double, 2> m_rates{}; // received, sent: bytes per second at the last tick
     QStringList m_storedRemotePorts;
+    std::function<QString()> m_statusExtra;
     QString m_commandLineAddress;
     bool m_remoteRetrying = false; // the open in progress is a reconnect after a drop
     bool m_retryScheduled = false;

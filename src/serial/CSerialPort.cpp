@@ -1,6 +1,7 @@
 #include "serial/CSerialPort.h"
 
 #include "core/ByteCounters.h"
+#include "core/EchoQueue.h"
 
 #include "platform/sys/RemotePortUrl.h"
 #include "serial/PortDescriptionTexts.h"
@@ -111,7 +112,7 @@ void CSerialPort::WriteQueued(QByteArray bytes) {
                 const QByteArray next = std::move(m_queue.front());
                 m_queue.pop_front();
                 queueLock.unlock();
-                Write(next.constData(), static_cast<int>(next.size()));
+                Write(next.constData(), static_cast<int>(next.size()), nullptr, false);
                 queueLock.lock();
             }
             m_draining = false;
@@ -203,16 +204,18 @@ bool CSerialPort::IsHungUp() const {
     return m_open.load() && Device().IsHungUp();
 }
 
-int CSerialPort::Write(const void* bytes, int count, const std::atomic<bool>* keepGoing) {
+int CSerialPort::Write(const void* bytes, int count, const std::atomic<bool>* keepGoing,
+                       bool echo) {
     std::lock_guard lock(m_sendMutex);
-    return WriteLocked(bytes, count, keepGoing);
+    return WriteLocked(bytes, count, keepGoing, echo);
 }
 
 void CSerialPort::WakeWrites() {
     Device().WakeWrite();
 }
 
-int CSerialPort::WriteLocked(const void* bytes, int count, const std::atomic<bool>* keepGoing) {
+int CSerialPort::WriteLocked(const void* bytes, int count, const std::atomic<bool>* keepGoing,
+                             bool echo) {
     if (!m_open.load() || count <= 0 || !bytes) {
         m_lastWritten = 0;
         return 0;
@@ -222,6 +225,11 @@ int CSerialPort::WriteLocked(const void* bytes, int count, const std::atomic<boo
     m_lastWritten = written > 0 ? written : 0;
     if (ByteCounters* counters = m_counters.load(); counters && m_lastWritten > 0) {
         counters->Sent += static_cast<std::uint64_t>(m_lastWritten);
+    }
+    // Added while the send lock is held, so the echo keeps the order of the writes.
+    if (CEchoQueue* queue = m_echo.load(); echo && queue && queue->On() && m_lastWritten > 0) {
+        queue->Add(QByteArrayView(static_cast<const char*>(bytes), m_lastWritten));
+        Device().CancelWaits();
     }
     return m_lastWritten;
 }

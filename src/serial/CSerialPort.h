@@ -32,6 +32,7 @@
 // Close is safe while another thread is inside Write or WaitForInput: it wakes them, waits
 // until they have left, then closes.
 struct ByteCounters;
+class CEchoQueue;
 
 class CSerialPort {
 public:
@@ -63,6 +64,9 @@ public:
     int Read(void* buffer, int size);
     // Where reads and writes add the bytes that passed (null: not counted).
     void SetCounters(ByteCounters* counters) { m_counters = counters; }
+    // Where writes put what went out while its echo is on (null: never). The receive
+    // thread's wait is woken for it.
+    void SetEcho(CEchoQueue* echo) { m_echo = echo; }
     // Waits up to timeoutMs for input. >0: bytes waiting; 0: time-out or CancelWaits;
     // <0: the line hung up or the port is not open (stop reading).
     int WaitForInput(int timeoutMs);
@@ -73,8 +77,10 @@ public:
 
     // Bytes that went out within kWriteTimeoutMs (fewer on a stall, 0 on failure or closed).
     // A sender passes its busy flag: once it is cleared and WakeWrites called, the write
-    // stops waiting and returns what went out so far.
-    int Write(const void* bytes, int count, const std::atomic<bool>* keepGoing = nullptr);
+    // stops waiting and returns what went out so far. echo false keeps the bytes out of the
+    // echo (the terminal's own, a file transfer's protocol).
+    int Write(const void* bytes, int count, const std::atomic<bool>* keepGoing = nullptr,
+              bool echo = true);
     // Queues bytes to go out after everything queued before, written by a thread of its own
     // (started when the queue fills, gone when it is empty), so the caller never waits on a
     // stalled or flow-controlled line. They keep their order and never interleave with
@@ -144,7 +150,8 @@ public:
 private:
     enum class Handle { Never, Open, Closed };
 
-    int WriteLocked(const void* bytes, int count, const std::atomic<bool>* keepGoing);
+    int WriteLocked(const void* bytes, int count, const std::atomic<bool>* keepGoing,
+                    bool echo = true);
 
     IPortDevice& Device() const { return *m_device.load(); }
 
@@ -159,6 +166,7 @@ private:
     Handle m_handle = Handle::Never;
     std::atomic<bool> m_open{false};
     std::atomic<ByteCounters*> m_counters{nullptr};
+    std::atomic<CEchoQueue*> m_echo{nullptr};
     std::mutex m_sendMutex; // the send buffer and the last write count
     std::unique_ptr<std::uint8_t[]> m_sendBuffer;
     std::size_t m_sendBufferSize = 0;

@@ -5,6 +5,7 @@
 #include "core/IDialogHost.h"
 #include "display/AppendToBox.h"
 #include "display/CReceiveLog.h"
+#include "display/ControlPictures.h"
 #include "display/ReceivePipeline.h"
 #include "serial/CSerialPort.h"
 
@@ -41,8 +42,10 @@ ReceiveOptions OptionsNow(const ExtendedOptions& x) {
     options.encoding = x.Encoding.load();
     options.ansi = x.Ansi.load();
     options.timestamps = x.Timestamps.load();
+    options.stampFormat = x.TimestampFormat.load();
     options.hexLayout = x.HexLayout.load();
     options.cr = x.RecvCr.load();
+    options.keepControls = x.ShowControls.load();
     return options;
 }
 
@@ -133,6 +136,28 @@ void LogText(CReceiveLog* log, const QString& text) {
     }
 }
 
+// The text log keeps the characters that arrived; their pictures are only for the box.
+void LogAndPicture(CReceiveLog* log, ReceiveChunk& chunk, bool pictures) {
+    LogText(log, chunk.text);
+    if (pictures) {
+        ShowControlPictures(chunk.text, chunk.runs);
+    }
+}
+
+// Shows what went out since the last look, among what arrived before it. It is no received
+// data: neither logged nor plotted.
+void ShowEcho(ITextBox& box, AppState& state, HeldChunks& held, CReceivePipeline& pipeline) {
+    const QByteArray sent = state.Echo.Take();
+    if (sent.isEmpty()) {
+        return;
+    }
+    const ReceiveOptions options = OptionsNow(state.Extended);
+    ReceiveChunk chunk =
+        pipeline.Echo(sent, state.RecvHexView.load(), options, ReceiveClock::Now());
+    LogAndPicture(nullptr, chunk, options.keepControls);
+    Deliver(box, state, held, &chunk);
+}
+
 } // namespace
 
 void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state, CReceiveLog* log,
@@ -152,15 +177,17 @@ void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state, CR
         if (log != nullptr && log->IsOn() && log->Kind() == LogKind::Raw) {
             log->Append(pending);
         }
-        const ReceiveChunk chunk = pipeline.Format(pending, state.RecvHexView.load(),
-                                                   OptionsNow(state.Extended), ReceiveClock::Now());
-        LogText(log, chunk.text);
+        const ReceiveOptions options = OptionsNow(state.Extended);
+        ReceiveChunk chunk =
+            pipeline.Format(pending, state.RecvHexView.load(), options, ReceiveClock::Now());
+        LogAndPicture(log, chunk, options.keepControls);
         Deliver(box, state, held, &chunk);
     }
     while (state.RecvRunning.load()) {
         if (!held.chunks.empty() && !state.RecvHoldForLoad.load()) {
             Deliver(box, state, held, nullptr);
         }
+        ShowEcho(box, state, held, pipeline);
         // A held hex line is due when its frame's gap has passed: wait no longer than that.
         int waitMs = kWaitMs;
         const std::int64_t due = pipeline.IdleDueInMs(ReceiveClock::Now());
@@ -205,7 +232,7 @@ void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state, CR
                 log->Append(bytes);
             }
             ReceiveChunk chunk = pipeline.Format(bytes, hex, options, ReceiveClock::Now());
-            LogText(log, chunk.text);
+            LogAndPicture(log, chunk, options.keepControls);
             Merge(piece, std::move(chunk));
             if (n < kReadSize) {
                 break; // fewer than asked for: the queue is empty
@@ -223,13 +250,14 @@ void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state, CR
         }
     }
 
+    ShowEcho(box, state, held, pipeline);
     // What is still held came before the stop: it is shown, not dropped (also what a load
     // still running kept back: the thread is leaving).
-    const ReceiveChunk rest = pipeline.Finish();
+    ReceiveChunk rest = pipeline.Finish();
     state.RecvShowSeq.fetch_add(1);
     ShowHeld(box, held);
     if (!rest.text.isEmpty()) {
-        LogText(log, rest.text);
+        LogAndPicture(log, rest, state.Extended.ShowControls.load());
         Show(box, rest);
     }
     state.RecvShowSeq.fetch_add(1);

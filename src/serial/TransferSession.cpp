@@ -93,7 +93,7 @@ bool CRelay::PassOutput() {
         if (m_portFailed) {
             continue; // nowhere to go; keep the program from blocking on a full pipe
         }
-        const int wrote = m_port.Write(m_buffer.data(), static_cast<int>(n));
+        const int wrote = m_port.Write(m_buffer.data(), static_cast<int>(n), nullptr, false);
         m_result.toFar += static_cast<std::uint64_t>(std::max(wrote, 0));
         if (wrote < n) {
             m_portFailed = true;
@@ -210,7 +210,7 @@ TransferResult CRelay::Run() {
         m_result.discarded = static_cast<std::uint64_t>(unread.size());
         if (m_result.outcome != TransferOutcome::Failed) {
             const QByteArray cancel = TransferCancelBytes();
-            m_port.Write(cancel.constData(), static_cast<int>(cancel.size()));
+            m_port.Write(cancel.constData(), static_cast<int>(cancel.size()), nullptr, false);
         }
         DiscardRest();
     }

@@ -178,6 +178,10 @@ TEST_F(SendExtrasTest, CountersCountBothWaysOnTheStatusLineAndAClearResetsThem) 
     EXPECT_TRUE(shows(QStringLiteral("收:0 发:0 字节"))) << status.GetText().toStdString();
     ASSERT_TRUE(m_pair.WriteFar("abc"));
     EXPECT_TRUE(shows(QStringLiteral("收:3 发:0 字节"))) << status.GetText().toStdString();
+    // So does the menu's reset, leaving the box as it is.
+    Choose(ids::kCmdResetCounters);
+    EXPECT_TRUE(shows(QStringLiteral("收:0 发:0 字节"))) << status.GetText().toStdString();
+    EXPECT_TRUE(Box(ids::IDC_RECV).GetText().endsWith(QStringLiteral("abc")));
 
     // Off: the status line as it was, and so after a restart.
     Choose(ids::kExtCounters);

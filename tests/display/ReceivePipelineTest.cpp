@@ -118,6 +118,46 @@ TEST(ReceivePipeline, TimestampsMarkEachLineByItsFirstRead) {
                     .hasMatch());
 }
 
+TEST(ReceivePipeline, IsoAndDeltaTimestampsCountFromTheLineBefore) {
+    const std::int64_t t = Noonish();
+    ReceiveOptions iso;
+    iso.timestamps = true;
+    iso.stampFormat = TimestampFormat::Iso8601;
+    CReceivePipeline isoPipeline;
+    const QString isoText = isoPipeline.Format("a\nb", false, iso, At(0, t)).text;
+    const QRegularExpression isoLine(
+        QStringLiteral("^\\[2026-01-15T12:34:56\\.789[+-]\\d\\d:\\d\\d\\] "
+                       "a\\n\\[2026-01-15T12:34:56\\.789[+-]\\d\\d:\\d\\d\\] b$"));
+    EXPECT_TRUE(isoLine.match(isoText).hasMatch()) << isoText.toStdString();
+
+    // A delta is the gap since the line before, 0 for the first line and for the later lines
+    // of one read; the text view, the hex stream and hex lines count on from each other.
+    ReceiveOptions delta;
+    delta.timestamps = true;
+    delta.stampFormat = TimestampFormat::Delta;
+    CReceivePipeline pipeline;
+    EXPECT_EQ(pipeline.Format("a\nb\n", false, delta, At(1000, t)).text,
+              QStringLiteral("[+0.000] a\n[+0.000] b\n"));
+    EXPECT_EQ(pipeline.Format("c", false, delta, At(3500, t)).text, QStringLiteral("[+2.500] c"));
+    EXPECT_EQ(pipeline.Format("d\n", false, delta, At(3600, t)).text, QStringLiteral("d\n"));
+    EXPECT_EQ(pipeline.Format("e\n", false, delta, At(65432, t)).text,
+              QStringLiteral("[+61.932] e\n"));
+    EXPECT_EQ(pipeline.Format("A", true, delta, At(65500, t)).text, QStringLiteral("[+0.068] 41 "));
+
+    ReceiveOptions lines = delta;
+    lines.hexLayout = HexLayout::Lines16;
+    CReceivePipeline hex;
+    const QString two = hex.Format(QByteArray(32, 'x'), true, lines, At(100, t)).text;
+    EXPECT_TRUE(two.startsWith(QStringLiteral("[+0.000] 00000000  78 ")));
+    EXPECT_TRUE(two.contains(QStringLiteral("\n[+0.000] 00000010  78 "))) << two.toStdString();
+    // Bytes that only top up a held line stamp nothing: the next line counts from the line.
+    EXPECT_TRUE(hex.Format("y", true, lines, At(200, t)).text.isEmpty());
+    EXPECT_TRUE(hex.Format("z", true, lines, At(205, t)).text.isEmpty());
+    EXPECT_TRUE(hex.Format("w", true, lines, At(300, t))
+                    .text.startsWith(QStringLiteral("[+0.100] 00000000  79 7A ")));
+    EXPECT_TRUE(hex.Idle(At(400, t)).text.startsWith(QStringLiteral("[+0.100] 00000000  77 ")));
+}
+
 TEST(ReceivePipeline, HexStreamWithTimestampsStartsAFrameAfterAGap) {
     ReceiveOptions stamps;
     stamps.timestamps = true;
@@ -176,4 +216,45 @@ TEST(ReceivePipeline, HexLinesOfSixteenWithOffsetAndAscii) {
     EXPECT_EQ(pipeline.Format(QByteArray(16, '\0'), true, textLines, At(2200, t)).text,
               "\n" + kStamp + "00000000  " + QString("00 ").repeated(16) + " " + QString(16, u'.') +
                   "\n");
+}
+
+TEST(ReceivePipeline, EchoStandsAmongTheReceivedBytesWithoutTouchingThem) {
+    TextStyle echo;
+    echo.foreground = kLocalEchoColour;
+    const ReceiveOptions plain;
+    CReceivePipeline pipeline;
+    // A lead byte held from the far side waits for its trail across what was sent.
+    EXPECT_EQ(pipeline.Format("\xD6", false, plain, At(0)).text, QString());
+    const ReceiveChunk sent = pipeline.Echo("AT\r\n", false, plain, At(1));
+    EXPECT_EQ(sent.text, QStringLiteral("AT \n"));
+    EXPECT_EQ(sent.runs, (std::vector<StyleRun>{{0, 4, echo}}));
+    EXPECT_EQ(pipeline.Format("\xD0ok", false, plain, At(2)).text, QString::fromUtf16(u"中ok"));
+    // A sent form feed never clears the box; a NUL is dropped as a received one is.
+    const ReceiveChunk controls = pipeline.Echo(QByteArray("a\fb\0c", 5), false, plain, At(3));
+    EXPECT_FALSE(controls.clearBox);
+    EXPECT_EQ(controls.text, QStringLiteral("a\fbc"));
+
+    // Lines of what was sent get their timestamps as received lines do.
+    ReceiveOptions stamps;
+    stamps.timestamps = true;
+    const std::int64_t t = Noonish();
+    CReceivePipeline stamped;
+    EXPECT_EQ(stamped.Format("ab", false, stamps, At(0, t)).text, kStamp + "ab");
+    EXPECT_EQ(stamped.Echo("x\n", false, stamps, At(1, t)).text, QStringLiteral("x\n"));
+    EXPECT_EQ(stamped.Format("c", false, stamps, At(2, t)).text, kStamp + "c");
+    const ReceiveChunk line = stamped.Echo("\ny", false, stamps, At(3, t));
+    EXPECT_EQ(line.text, "\n" + kStamp + "y");
+    EXPECT_EQ(line.runs, (std::vector<StyleRun>{{0, 1, echo}, {1 + kStamp.size(), 1, echo}}));
+
+    // The hex view shows the values; the lines layout gives them a line of their own after
+    // the held line.
+    CReceivePipeline hex;
+    EXPECT_EQ(hex.Echo("AT", true, plain, At(0)).text, QStringLiteral("41 54 "));
+    ReceiveOptions lines;
+    lines.hexLayout = HexLayout::Lines16;
+    CReceivePipeline hexLines;
+    EXPECT_EQ(hexLines.Format("xyz", true, lines, At(0)).text, QString());
+    const ReceiveChunk after = hexLines.Echo("A", true, lines, At(1));
+    EXPECT_EQ(after.text, FormatHexLine(0, "xyz") + "41 \n");
+    EXPECT_EQ(after.runs, (std::vector<StyleRun>{{FormatHexLine(0, "xyz").size(), 3, echo}}));
 }

@@ -113,6 +113,7 @@ bool CAppSession::Start() {
     env.insert(QStringLiteral("NIVRA_PORT_DIR"), m_portDir);
     env.insert(QStringLiteral("NIVRA_SYSTEM_PORTS"), QStringLiteral("0"));
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    env.insert(m_environment);
     m_process.setProcessEnvironment(env);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(m_home.filePath(QStringLiteral("nivra.log")));

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,10 @@ public:
 
     // Settings the program finds stored at its start, in the settings file's own format.
     void SetStoredSettings(const QByteArray& fileText) { m_storedSettings = fileText; }
+    // A variable of the program's environment, over what the session sets itself.
+    void SetEnvironment(const QString& name, const QString& value) {
+        m_environment.insert(name, value);
+    }
 
     // Starts the program and waits until its dialog is mapped with its own title and has
     // the keyboard focus. False with Error() set otherwise.
@@ -124,5 +129,6 @@ private:
     int m_baseY = 0;
     _XDisplay* m_x = nullptr;
     QByteArray m_storedSettings;
+    QProcessEnvironment m_environment;
     QString m_error;
 };

@@ -34,6 +34,9 @@ const Step kSteps[] = {
     {ids::kExtDtr, u"ModemDtrOn", 1},
     {ids::kExtRts, u"ModemRtsOn", 1},
     {ids::kExtCrLfOne, u"RecvCrMapping", 2},
+    {ids::kExtControlPictures, u"RecvControlPictures", 1},
+    {ids::kExtStampDelta, u"RecvTimestampFormat", 2},
+    {ids::kExtLocalEcho, u"LocalEcho", 1},
 };
 
 } // namespace
@@ -92,7 +95,7 @@ TEST_F(ExtendedSettingsTest, DefaultsAndBadValuesAreThePlainBehaviour) {
             EXPECT_FALSE((state.Extended.**flag).load());
         }
     }
-    EXPECT_EQ(extended, 14);
+    EXPECT_EQ(extended, 18);
     // Out of range choices read as the default; a log without a file stays off.
     keys->Main.WriteDword(u"AnsiEscapeMode", 7);
     keys->Main.WriteDword(u"HexViewLayout", 0xFFFFFFFF);

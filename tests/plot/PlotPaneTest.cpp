@@ -14,6 +14,7 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -77,6 +78,68 @@ TEST(PlotPane, FollowsPausesZoomsAndReadsBackTheCrosshair) {
     EXPECT_FALSE(pane.SeriesShown(0));
 }
 
+// A window of points follows the last N rows; the sample index as X puts row r at r, and the
+// crosshair and the visible CSV go by rows.
+TEST(PlotPane, AWindowOfPointsAndTheSampleIndexAsX) {
+    CPlotPane pane;
+    pane.resize(800, 400);
+    pane.show();
+    FeedKnown(pane);
+    pane.SetWindow(50, PlotWindowUnit::Points);
+    pane.Redraw();
+    // Rows 950..999 are at 95.0 s .. 99.9 s.
+    EXPECT_DOUBLE_EQ(pane.ViewBegin(), 95.0);
+    EXPECT_DOUBLE_EQ(pane.ViewEnd(), 99.9);
+    EXPECT_EQ(pane.CsvVisible().count('\n'), 1 + 50);
+
+    pane.SetAxisX(PlotAxisX::Index);
+    EXPECT_DOUBLE_EQ(pane.ViewBegin(), 950);
+    EXPECT_DOUBLE_EQ(pane.ViewEnd(), 999);
+    EXPECT_EQ(pane.CsvVisible().count('\n'), 1 + 50);
+    const CPlotPane::Crosshair c = pane.CrosshairAt(420.4);
+    EXPECT_EQ(c.row, 420);
+    EXPECT_DOUBLE_EQ(c.time, 42.0);
+    ASSERT_EQ(c.values.size(), 2u);
+    EXPECT_EQ(c.values[1], 420.0f);
+    EXPECT_EQ(pane.CrosshairAt(5000).row, 999);
+    EXPECT_EQ(pane.CrosshairAt(-3).row, -1);
+
+    // Seconds with the index as X: the rows of the last 10 s.
+    pane.SetWindow(10, PlotWindowUnit::Seconds);
+    pane.Redraw();
+    EXPECT_DOUBLE_EQ(pane.ViewBegin(), 899);
+    EXPECT_DOUBLE_EQ(pane.ViewEnd(), 999);
+
+    // Past the 2-per-pixel threshold the envelope draws; the axis still ends at the last row.
+    for (int i = 1000; i < 20000; ++i)
+        pane.Append(QStringLiteral("%1,%2\n").arg(std::sin(i / 10.0)).arg(i), 5000 + i * 100);
+    pane.SetWindow(15000, PlotWindowUnit::Points);
+    pane.Redraw();
+    EXPECT_DOUBLE_EQ(pane.ViewEnd(), 19999);
+    EXPECT_DOUBLE_EQ(pane.ViewBegin(), 5000);
+}
+
+// Paused, rows after the view's end draw nothing; rows inside it do (a frame follows).
+TEST(PlotPane, PausedRowsOutsideTheViewDrawNoFrame) {
+    CPlotPane pane;
+    pane.resize(600, 300);
+    pane.show();
+    FeedKnown(pane, 100);
+    pane.Redraw();
+    pane.SetPaused(true);
+    pane.Redraw();
+    ASSERT_DOUBLE_EQ(pane.ViewEnd(), 9.9);
+    const std::int64_t frames = pane.FramesDrawn();
+    pane.Append(u"s:1 r:1\n", 5000 + 200 * 100);
+    QTest::qWait(200);
+    EXPECT_EQ(pane.FramesDrawn(), frames);
+    pane.ZoomTime(4); // now the view reaches past the new row
+    ASSERT_GT(pane.ViewEnd(), 20.1);
+    const std::int64_t zoomed = pane.FramesDrawn();
+    pane.Append(u"s:1 r:1\n", 5000 + 201 * 100);
+    EXPECT_TRUE(WaitUntil([&] { return pane.FramesDrawn() > zoomed; }));
+}
+
 // The curve's pixels lie where the values say: a flat line at 1 over a ramp's range puts
 // its colour on one row of the picture, at the height the axis gives for 1.
 TEST(PlotPane, APngShowsTheCurveWhereItsValuesAre) {
@@ -132,6 +195,15 @@ TEST(PlotPane, TheOptionFeedsTheWindowFromTheReceiveThread) {
     ASSERT_EQ(store.SeriesCount(), 4);
     EXPECT_EQ(store.Value(0, 0), 25.5f);
     EXPECT_EQ(store.Value(3, 1), 4.0f);
+
+    // Clearing the receive box (F5) clears the plot: the next line starts at time 0.
+    rig.dlg->SendCommand(0, ids::IDC_CLEAR);
+    EXPECT_EQ(store.RowCount(), 0);
+    EXPECT_EQ(store.SeriesCount(), 0);
+    ASSERT_TRUE(rig.pair.WriteFar("9\n"));
+    ASSERT_TRUE(WaitUntil([&] { return store.RowCount() == 1; }));
+    EXPECT_DOUBLE_EQ(store.Time(0), 0);
+    EXPECT_EQ(store.SeriesName(0), u"1"_qs);
 
     rig.dlg->SendCommand(0, ids::kExtPlot);
     EXPECT_FALSE(rig.dlg->PlotPane()->isVisible());

@@ -96,6 +96,27 @@ std::optional<QStringList> ScriptedPrompts::EditLines(const LinesRequest& reques
     return answer.lines;
 }
 
+std::optional<WordListAnswer> ScriptedPrompts::EditWordList(const WordListRequest& request) {
+    Asked a;
+    a.kind = Kind::WordList;
+    a.caption = request.title;
+    a.text = request.hint;
+    a.wordList = request;
+    std::optional<WordListAnswer> answer;
+    if (!wordListAnswers.empty()) {
+        answer = wordListAnswers.front();
+        wordListAnswers.pop_front();
+    }
+    if (answer && request.check) {
+        a.refusal = request.check(answer->lines, answer->switches);
+        if (!a.refusal.isEmpty()) {
+            answer.reset();
+        }
+    }
+    asked.push_back(a);
+    return answer;
+}
+
 std::optional<int> ScriptedPrompts::AskNumber(const NumberRequest& request) {
     Asked a;
     a.kind = Kind::Number;

@@ -9,7 +9,7 @@
 // user closing the box would: No, Cancel, or nothing chosen.
 class ScriptedPrompts final : public IPrompts {
 public:
-    enum class Kind { Message, OpenFile, SaveFile, Colour, Lines, Number, Folder };
+    enum class Kind { Message, OpenFile, SaveFile, Colour, Lines, Number, Folder, WordList };
 
     struct Asked {
         Kind kind = Kind::Message;
@@ -22,6 +22,8 @@ public:
         CustomColours customIn{};
         LinesRequest lines;
         NumberRequest number;
+        WordListRequest wordList;
+        QString refusal; // what the word list's check said of the answer
     };
 
     std::deque<PromptResult> messageAnswers;
@@ -37,6 +39,8 @@ public:
     };
     std::deque<LinesAnswer> linesAnswers;
     std::deque<std::optional<int>> numberAnswers; // nullopt cancels
+    // nullopt cancels; an answer the request's check refuses counts as cancelled after it
+    std::deque<std::optional<WordListAnswer>> wordListAnswers;
     std::vector<Asked> asked;
 
     PromptResult MessageBox(const QString& text, const QString& caption, PromptIcon icon,
@@ -46,6 +50,7 @@ public:
     std::optional<QString> ChooseFolder(const FileDialogRequest& request) override;
     std::optional<COLORREF> ChooseColour(COLORREF initial, CustomColours& custom) override;
     std::optional<QStringList> EditLines(const LinesRequest& request) override;
+    std::optional<WordListAnswer> EditWordList(const WordListRequest& request) override;
     std::optional<int> AskNumber(const NumberRequest& request) override;
 
 private:

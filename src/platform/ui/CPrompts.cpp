@@ -1,5 +1,6 @@
 #include "platform/ui/CPrompts.h"
 
+#include "platform/ui/CWordListEditor.h"
 #include "platform/ui/QtColour.h"
 
 #include <QColorDialog>
@@ -211,6 +212,14 @@ std::optional<QStringList> CPrompts::EditLines(const LinesRequest& request) {
         return std::nullopt;
     }
     return SplitEditedLines(edit->toPlainText());
+}
+
+std::optional<WordListAnswer> CPrompts::EditWordList(const WordListRequest& request) {
+    CWordListEditor editor(request, m_texts.ok, m_texts.cancel, m_owner);
+    if (editor.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return editor.Answer();
 }
 
 std::optional<int> CPrompts::AskNumber(const NumberRequest& request) {

@@ -31,6 +31,7 @@ public:
     std::optional<QString> ChooseFolder(const FileDialogRequest& request) override;
     std::optional<COLORREF> ChooseColour(COLORREF initial, CustomColours& custom) override;
     std::optional<QStringList> EditLines(const LinesRequest& request) override;
+    std::optional<WordListAnswer> EditWordList(const WordListRequest& request) override;
     std::optional<int> AskNumber(const NumberRequest& request) override;
 
 private:

@@ -322,7 +322,9 @@ void CTextBox::AccessibleCaret() {
     }
     QAccessibleTextCursorEvent caret(this, Offset(m_caret));
     QAccessible::updateAccessibility(&caret);
-    const DocRange selection{SelStart(), SelEnd()};
+    // No selection is one state wherever the caret is: a caret move alone is not a
+    // selection change.
+    const DocRange selection = HasSelection() ? DocRange{SelStart(), SelEnd()} : DocRange{-1, -1};
     if (selection.start != m_toldSelection.start || selection.end != m_toldSelection.end) {
         m_toldSelection = selection;
         QAccessibleTextSelectionEvent event(this, Offset(selection.start), Offset(selection.end));

@@ -164,9 +164,7 @@ void CTextStore::Append(QStringView text, std::uint16_t format) {
     if (text.isEmpty()) {
         return;
     }
-    if (m_runs.empty() || m_runs.back().format != format) {
-        m_runs.push_back(Run{m_length, format});
-    }
+    m_runs.Append(m_length, format);
     while (!text.isEmpty()) {
         if (m_chunks.empty() || m_chunks.back().length >= m_chunkChars) {
             Chunk next;
@@ -232,8 +230,8 @@ void CTextStore::Insert(qsizetype pos, QStringView text, std::uint16_t format) {
     }
     Reindex(i);
     m_length += text.size();
-    ShiftRuns(pos, text.size());
-    PutRun(pos, pos + text.size(), format);
+    m_runs.Shift(pos, text.size());
+    m_runs.Put(pos, pos + text.size(), format, m_length);
 }
 
 void CTextStore::Remove(qsizetype from, qsizetype to) {
@@ -242,8 +240,6 @@ void CTextStore::Remove(qsizetype from, qsizetype to) {
     if (from == to) {
         return;
     }
-    const std::uint16_t after = FormatAt(to);
-    const bool restRemains = to < m_length;
     const std::size_t first = ChunkOf(from);
     for (std::size_t i = first; i < m_chunks.size() && m_chunks[i].start < to; ++i) {
         Chunk& c = m_chunks[i];
@@ -270,27 +266,12 @@ void CTextStore::Remove(qsizetype from, qsizetype to) {
     const qsizetype removed = to - from;
     m_length -= removed;
 
-    std::erase_if(m_runs, [&](const Run& r) { return r.start >= from && r.start < to; });
-    for (Run& r : m_runs) {
-        if (r.start >= to) {
-            r.start -= removed;
-        }
-    }
-    if (restRemains && FormatAt(from) != after) {
-        // The text after the removal keeps its format.
-        const auto at = std::upper_bound(m_runs.begin(), m_runs.end(), from,
-                                         [](qsizetype p, const Run& r) { return p < r.start; });
-        m_runs.insert(at, Run{from, after});
-    }
-    MergeRuns();
-    if (m_length == 0) {
-        m_runs.clear();
-    }
+    m_runs.Remove(from, to, m_length + removed);
 }
 
 void CTextStore::Clear() {
     std::vector<Chunk>().swap(m_chunks);
-    std::vector<Run>().swap(m_runs);
+    m_runs.Clear();
     m_length = 0;
     if (m_spill) {
         if (m_spill.use_count() > 1) {
@@ -380,110 +361,22 @@ qsizetype CTextStore::ParagraphOf(qsizetype pos) const {
 // ---- formats ----
 
 std::uint16_t CTextStore::FormatAt(qsizetype pos) const {
-    const auto it = std::upper_bound(m_runs.begin(), m_runs.end(), pos,
-                                     [](qsizetype p, const Run& r) { return p < r.start; });
-    return it == m_runs.begin() ? 0 : (it - 1)->format;
+    return m_runs.FormatAt(pos);
 }
 
 std::vector<CTextStore::Run> CTextStore::RunsIn(qsizetype from, qsizetype to) const {
-    std::vector<Run> out;
-    auto it = std::upper_bound(m_runs.begin(), m_runs.end(), from,
-                               [](qsizetype p, const Run& r) { return p < r.start; });
-    if (it != m_runs.begin()) {
-        --it;
-    }
-    for (; it != m_runs.end() && it->start < to; ++it) {
-        out.push_back(Run{std::max(from, it->start), it->format});
-    }
-    return out;
+    return m_runs.RunsIn(from, to);
 }
 
-void CTextStore::ShiftRuns(qsizetype pos, qsizetype delta) {
-    for (Run& r : m_runs) {
-        if (r.start >= pos) {
-            r.start += delta;
-        }
-    }
-}
-
-void CTextStore::PutRun(qsizetype from, qsizetype to, std::uint16_t format) {
-    if (from >= to) {
-        return;
-    }
-    const std::uint16_t after = FormatAt(to);
-    std::erase_if(m_runs, [&](const Run& r) { return r.start >= from && r.start <= to; });
-    const auto at = std::upper_bound(m_runs.begin(), m_runs.end(), from,
-                                     [](qsizetype p, const Run& r) { return p < r.start; });
-    const auto put = m_runs.insert(at, Run{from, format});
-    if (to < m_length) {
-        m_runs.insert(put + 1, Run{to, after});
-    }
-    MergeRuns();
-}
-
-void CTextStore::MergeRuns() {
-    // Neighbours of one format are one run.
-    const auto end = std::unique(m_runs.begin(), m_runs.end(),
-                                 [](const Run& a, const Run& b) { return a.format == b.format; });
-    m_runs.erase(end, m_runs.end());
-}
-
-void CTextStore::MapFormats(qsizetype from, qsizetype to,
-                            const std::function<std::uint16_t(std::uint16_t)>& fn) {
-    from = std::clamp<qsizetype>(from, 0, m_length);
-    to = std::clamp<qsizetype>(to, from, m_length);
-    if (from == to) {
-        return;
-    }
-    // The runs before the range stay, those inside are mapped, the one holding `to` goes on
-    // after it in its own format; neighbours of one format are joined as they are written.
-    const auto first = std::upper_bound(m_runs.begin(), m_runs.end(), from,
-                                        [](qsizetype p, const Run& r) { return p < r.start; });
-    const auto last = std::lower_bound(first, m_runs.end(), to,
-                                       [](const Run& r, qsizetype p) { return r.start < p; });
-    const std::uint16_t before = first == m_runs.begin() ? 0 : (first - 1)->format;
-    const std::uint16_t atTo = last == m_runs.begin() ? 0 : (last - 1)->format;
-    std::vector<Run> out;
-    out.reserve(m_runs.size() + 2);
-    const auto put = [&out](Run run) {
-        if (!out.empty() && out.back().start == run.start) {
-            out.back().format = run.format;
-            if (out.size() > 1 && out[out.size() - 2].format == run.format) {
-                out.pop_back();
-            }
-        } else if (out.empty() || out.back().format != run.format) {
-            out.push_back(run);
-        }
-    };
-    for (auto it = m_runs.begin(); it != first; ++it) {
-        put(*it);
-    }
-    // Memoised: a coloured log has many runs but few formats.
-    std::unordered_map<std::uint16_t, std::uint16_t> mapped;
-    const auto map = [&](std::uint16_t format) {
-        const auto [at, added] = mapped.try_emplace(format, 0);
-        if (added) {
-            at->second = fn(format);
-        }
-        return at->second;
-    };
-    put(Run{from, map(before)});
-    for (auto it = first; it != last; ++it) {
-        put(Run{it->start, map(it->format)});
-    }
-    if (to < m_length) {
-        put(Run{to, last != m_runs.end() && last->start == to ? last->format : atTo});
-        for (auto it = last != m_runs.end() && last->start == to ? last + 1 : last;
-             it != m_runs.end(); ++it) {
-            put(*it);
-        }
-    }
-    m_runs = std::move(out);
+qsizetype CTextStore::MapFormats(qsizetype from, qsizetype to,
+                                 const std::function<std::uint16_t(std::uint16_t)>& fn,
+                                 std::size_t maxRuns) {
+    return m_runs.Map(from, to, fn, m_length, maxRuns);
 }
 
 void CTextStore::SetFormat(qsizetype from, qsizetype to, std::uint16_t format) {
-    PutRun(std::clamp<qsizetype>(from, 0, m_length), std::clamp<qsizetype>(to, 0, m_length),
-           format);
+    m_runs.Put(std::clamp<qsizetype>(from, 0, m_length), std::clamp<qsizetype>(to, 0, m_length),
+               format, m_length);
 }
 
 // ---- spilling ----
@@ -578,7 +471,7 @@ std::size_t CTextStore::ResidentChunks() const {
 }
 
 std::int64_t CTextStore::ResidentBytes() const {
-    std::int64_t bytes = static_cast<std::int64_t>(m_runs.capacity() * sizeof(Run));
+    std::int64_t bytes = m_runs.Bytes();
     for (const Chunk& c : m_chunks) {
         bytes += static_cast<std::int64_t>(sizeof(Chunk) + c.breaks.capacity() * 4);
         if (c.resident) {

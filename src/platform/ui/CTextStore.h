@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/CSpillFile.h"
+#include "platform/ui/CStyleRuns.h"
 #include "platform/ui/CTextReader.h"
 
 #include <QByteArray>
@@ -20,10 +21,7 @@
 // places in use can move to an encrypted scratch file and come back on demand.
 class CTextStore {
 public:
-    struct Run {
-        qsizetype start;      // first character of the run
-        std::uint16_t format; // index into the caller's format table
-    };
+    using Run = CStyleRuns::Run;
 
     // openSpill opens the scratch file (on its writer thread); empty: OpenSpillScratchFile.
     explicit CTextStore(qsizetype chunkChars = 256 * 1024, std::function<int()> openSpill = {});
@@ -52,9 +50,11 @@ public:
     // Sets the format of [from, to).
     void SetFormat(qsizetype from, qsizetype to, std::uint16_t format);
     // Gives every character of [from, to) the format fn makes of its own, in one pass over
-    // the runs of the range (fn is asked once per run).
-    void MapFormats(qsizetype from, qsizetype to,
-                    const std::function<std::uint16_t(std::uint16_t)>& fn);
+    // the runs of the range (fn is asked once per format). Stops after about maxRuns runs and
+    // returns where it got to (to when done).
+    qsizetype MapFormats(qsizetype from, qsizetype to,
+                         const std::function<std::uint16_t(std::uint16_t)>& fn,
+                         std::size_t maxRuns = SIZE_MAX);
 
     // Moves chunks outside [keepFrom, keepTo), except the last, to the scratch file while the
     // resident text exceeds budget bytes. A chunk read back by Text or an edit is resident
@@ -93,16 +93,13 @@ private:
     void Reindex(std::size_t from);
     void Rescan(Chunk& chunk);
     void AppendTo(Chunk& chunk, QStringView text);
-    void ShiftRuns(qsizetype pos, qsizetype delta);
-    void PutRun(qsizetype from, qsizetype to, std::uint16_t format);
-    void MergeRuns();
     QString ChunkText(const Chunk& chunk, qsizetype from, qsizetype to) const;
     void CollectSpilled();
 
     qsizetype m_chunkChars;
     qsizetype m_length = 0;
     mutable std::vector<Chunk> m_chunks;
-    std::vector<Run> m_runs;
+    CStyleRuns m_runs;
     // Shared with the readers that walk spilled chunks; a reader outlives Clear with the file
     // it reads (the store then starts a new one).
     std::shared_ptr<CSpillFile> m_spill;

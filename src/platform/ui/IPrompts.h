@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,24 @@ struct LinesRequest {
     QString title;
     QString hint; // shown above the lines
     QStringList lines;
+};
+
+// A list of words edited one per line, each shown over its colour (the colours in turn),
+// with switches that apply to the whole list.
+struct WordListRequest {
+    QString title;
+    QString hint;
+    QStringList lines;
+    QStringList switchLabels;
+    std::vector<bool> switches; // one per label
+    std::vector<COLORREF> colours;
+    // Why the lines cannot be taken as they are (said in the editor, which stays open);
+    // empty when they can. Null: any lines are taken.
+    std::function<QString(const QStringList& lines, const std::vector<bool>& switches)> check;
+};
+struct WordListAnswer {
+    QStringList lines; // each trimmed, empty ones dropped
+    std::vector<bool> switches;
 };
 
 // A whole number in [min, max] (an option's value), value to start from.
@@ -67,6 +86,12 @@ public:
     // The lines as the user left them (empty lines dropped, each trimmed); nullopt when
     // cancelled (also by a prompt set that has no such editor).
     virtual std::optional<QStringList> EditLines(const LinesRequest& request) {
+        (void)request;
+        return std::nullopt;
+    }
+    // The lines and switches as the user left them, passing the request's check; nullopt
+    // when cancelled (also by a prompt set that has no such editor).
+    virtual std::optional<WordListAnswer> EditWordList(const WordListRequest& request) {
         (void)request;
         return std::nullopt;
     }

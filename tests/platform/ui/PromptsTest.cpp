@@ -1,5 +1,6 @@
 #include "app/PromptTexts.h"
 #include "platform/ui/CClipboard.h"
+#include "platform/ui/CWordListEditor.h"
 #include "platform/ui/InputState.h"
 #include "platform/ui/QtTranslations.h"
 #include "res/Texts.h"
@@ -8,10 +9,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -106,6 +112,44 @@ TEST(Prompts, NumberQuestionKeepsToItsRangeAndCancels) {
         d->reject();
     });
     EXPECT_EQ(prompts.AskNumber(request), std::nullopt);
+}
+
+// The word list's editor: OK is refused, with the check's reason shown, until the lines pass;
+// what comes back is the lines as the user left them and the switches.
+TEST(Prompts, WordListEditorKeepsRefusedListsOpenAndHandsBackLinesAndSwitches) {
+    CPrompts prompts(MainPromptTexts());
+    WordListRequest request;
+    request.title = QStringLiteral("words");
+    request.lines = {QStringLiteral("ERROR")};
+    request.switchLabels = {QStringLiteral("case"), QStringLiteral("regex")};
+    request.switches = {false, true};
+    request.colours = {Rgb(255, 235, 59)};
+    request.check = [](const QStringList& lines, const std::vector<bool>&) {
+        return lines.contains(QStringLiteral("bad(")) ? QStringLiteral("no") : QString();
+    };
+    std::vector<QString> refusals;
+    OnNextModal<CWordListEditor>([&](CWordListEditor* d) {
+        auto* edit = d->findChild<QPlainTextEdit*>(QStringLiteral("lines"));
+        EXPECT_EQ(edit->toPlainText(), QStringLiteral("ERROR"));
+        EXPECT_FALSE(d->findChild<QCheckBox*>(QStringLiteral("switch0"))->isChecked());
+        EXPECT_TRUE(d->findChild<QCheckBox*>(QStringLiteral("switch1"))->isChecked());
+        auto* ok = d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        edit->setPlainText(QStringLiteral("ERROR\n  bad(\n\n"));
+        ok->click();
+        refusals.push_back(d->Refusal());
+        EXPECT_TRUE(d->isVisible()) << "a refused list stays in the editor";
+        edit->setPlainText(QStringLiteral(" ERROR \n\nFATAL\n"));
+        d->findChild<QCheckBox*>(QStringLiteral("switch0"))->setChecked(true);
+        ok->click();
+        refusals.push_back(d->Refusal());
+    });
+    const std::optional<WordListAnswer> answer = prompts.EditWordList(request);
+    EXPECT_EQ(refusals, (std::vector<QString>{QStringLiteral("no"), QString()}));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->lines, (QStringList{"ERROR", "FATAL"}));
+    EXPECT_EQ(answer->switches, (std::vector<bool>{true, true}));
+    OnNextModal<CWordListEditor>([](CWordListEditor* d) { d->reject(); });
+    EXPECT_FALSE(prompts.EditWordList(request));
 }
 
 TEST(Prompts, FileFiltersBecomeQtNameFilters) {
