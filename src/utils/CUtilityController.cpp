@@ -39,6 +39,14 @@ void AppendLines(ITextBox& box, const QString& text) {
     }
 }
 
+// A test text replaces a send box's whole text as one undoable step, caret at the start:
+// Ctrl+Z in the box brings back what the user had there.
+void ReplaceUndoably(ITextBox& box, const QString& text) {
+    box.SetSel(0, -1);
+    box.ReplaceSel(text, true);
+    box.SetSel(0, 0);
+}
+
 } // namespace
 
 CUtilityController::CUtilityController(IDialogHost& host, AppState& state)
@@ -138,8 +146,8 @@ void CUtilityController::ShowHelp() {
     // A help key must never destroy received data: the text waits until the help goes. Only
     // the range read is replaced, so what arrives meanwhile goes on below the help.
     m_host.OnBoxEmptying(ids::IDC_RECV);
-    m_keptText = recv.GetText();
-    recv.SetSel(0, static_cast<int>(m_keptText.size()));
+    m_keptText = recv.GetStyledRange(0, -1);
+    recv.SetSel(0, static_cast<int>(m_keptText.text.size()));
     // The extended options' paragraph follows the help as the program always had it.
     recv.ReplaceSel(HelpText(m_state.AppName) + QString::fromUtf16(texts::kExtHelpText) +
                         QString::fromUtf16(texts::kSendExtrasHelpText),
@@ -155,15 +163,15 @@ bool CUtilityController::RestoreReceivedText() {
     }
     m_helpShown = false;
     ITextBox& recv = m_host.Box(ids::IDC_RECV);
-    const QString kept = std::exchange(m_keptText, QString());
+    const FormattedText kept = std::exchange(m_keptText, FormattedText());
     const QString help = std::exchange(m_shownHelp, QString());
     if (recv.GetTextRange(0, static_cast<int>(help.size())) != help) {
         // Cleared meanwhile (F5, a form feed): what the help replaced went with it.
         return false;
     }
     m_host.OnBoxEmptying(ids::IDC_RECV);
-    recv.SetSel(0, static_cast<int>(help.size()));
-    recv.ReplaceSel(kept, false);
+    // Only the help's range: what arrived below it keeps its place and its colours.
+    recv.ReplaceRangeStyled(0, static_cast<int>(help.size()), kept);
     recv.SetSel(-1, -1);
     recv.Scroll(ScrollAction::Bottom);
     return true;
@@ -173,17 +181,17 @@ void CUtilityController::ShowRandomTestText() {
     const RandomTestText pick = PickRandomTestText();
     m_host.OnBoxEmptying(ids::IDC_TEXT_INPUT);
     m_host.OnBoxEmptying(ids::IDC_HEX_INPUT);
-    AppendToBox(m_host.Box(ids::IDC_TEXT_INPUT), pick.text, boxflags::kReplaceAll);
-    AppendToBox(m_host.Box(ids::IDC_HEX_INPUT), pick.hex, boxflags::kReplaceAll);
-    AppendToBox(m_host.Box(ids::IDC_TEXT_INPUT), pick.text, boxflags::kReplaceAll);
+    // Each box once: a second identical write would be a second step to undo.
+    ReplaceUndoably(m_host.Box(ids::IDC_TEXT_INPUT), pick.text);
+    ReplaceUndoably(m_host.Box(ids::IDC_HEX_INPUT), pick.hex);
 }
 
 void CUtilityController::ToggleTestTexts() {
     const TestTextPair pair = m_testTexts.Toggle();
     m_host.OnBoxEmptying(ids::IDC_TEXT_INPUT);
     m_host.OnBoxEmptying(ids::IDC_HEX_INPUT);
-    AppendToBox(m_host.Box(ids::IDC_HEX_INPUT), pair.hex, boxflags::kReplaceAll);
-    AppendToBox(m_host.Box(ids::IDC_TEXT_INPUT), pair.text, boxflags::kReplaceAll);
+    ReplaceUndoably(m_host.Box(ids::IDC_HEX_INPUT), pair.hex);
+    ReplaceUndoably(m_host.Box(ids::IDC_TEXT_INPUT), pair.text);
 }
 
 void CUtilityController::ShowDriveReport() {

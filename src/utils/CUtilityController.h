@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CommandMap.h"
+#include "platform/model/ITextBox.h"
 #include "utils/TestTexts.h"
 
 #include <QObject>
@@ -11,7 +12,6 @@ class CDriveWatch;
 class CToolLauncher;
 class DriveList;
 class IDialogHost;
-class ITextBox;
 struct AppState;
 
 // The utilities: code tables, the clipboard clean-up, help and test texts, the drives with
@@ -56,9 +56,9 @@ private:
     std::unique_ptr<CToolLauncher> m_tools;
     CDriveWatch* m_driveWatch = nullptr;
     CTestTextToggle m_testTexts;
-    // While the help is shown: the receive box's text before it, and the help as the box
-    // holds it (arrivals go on below it).
+    // While the help is shown: the receive box's text before it with its colours, and the
+    // help as the box holds it (arrivals go on below it).
     bool m_helpShown = false;
-    QString m_keptText;
+    FormattedText m_keptText;
     QString m_shownHelp;
 };

@@ -16,9 +16,18 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
+#include <tuple>
 
 namespace {
+
+// Ctrl+Z as the window system delivers it, with its control character as the key's text.
+void CtrlZ(QWidget* box) {
+    const QString sub(QChar(0x1a));
+    QTest::sendKeyEvent(QTest::Press, box, Qt::Key_Z, sub, Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Release, box, Qt::Key_Z, sub, Qt::ControlModifier);
+}
 
 class MainDlgUtilsTest : public ::testing::Test {
 protected:
@@ -85,6 +94,45 @@ TEST_F(MainDlgUtilsTest, HelpKeepsTheReceivedText) {
     EXPECT_EQ(Text(ids::IDC_RECV), QString());
 }
 
+// What the help replaced comes back in its colours, and so does what arrived meanwhile; its
+// links are links again.
+TEST_F(MainDlgUtilsTest, HelpKeepsTheColoursAndLinksOfTheReceivedText) {
+    m_dlg->show();
+    QWidget* recv = m_dlg->Item(ids::IDC_RECV);
+    CTextBox* box = m_dlg->TextBox(ids::IDC_RECV);
+    const auto receive = [&](const QString& text, const std::vector<TextRun>& runs) {
+        std::thread([&] { box->AppendStyledText(text, runs, true); }).join();
+    };
+    using Look = std::tuple<std::optional<bool>, std::optional<COLORREF>, std::optional<COLORREF>>;
+    const auto looks = [&](int from, int to) {
+        std::vector<Look> out;
+        for (int i = from; i < to; ++i) {
+            const CharFormat f = box->CharFormatAt(i);
+            out.emplace_back(f.bold, f.textColour, f.backColour);
+        }
+        return out;
+    };
+
+    box->SetText(QString());
+    const QString before = QStringLiteral("boot ERR see http://x.org/a\r");
+    receive(before, {TextRun{5, 3, CharFormat{.bold = true, .textColour = Rgb(205, 0, 0)}},
+                     TextRun{9, 3, CharFormat{.backColour = Rgb(0, 0, 205)}}});
+    const std::vector<Look> beforeLooks = looks(0, before.size());
+    ASSERT_NE(beforeLooks[5], beforeLooks[0]) << "the runs took";
+    QTest::keyClick(recv, Qt::Key_F1);
+    const int help = box->GetTextLength();
+    receive(QStringLiteral("ok\r"), {TextRun{0, 2, CharFormat{.textColour = Rgb(0, 205, 0)}}});
+    const std::vector<Look> arrivedLooks = looks(help, help + 3);
+    QTest::keyClick(recv, Qt::Key_F1);
+
+    ASSERT_EQ(box->GetText(), before + QStringLiteral("ok\r"));
+    EXPECT_EQ(looks(0, before.size()), beforeLooks);
+    EXPECT_EQ(looks(before.size(), before.size() + 3), arrivedLooks);
+    const Highlights marks = box->HighlightsIn(0, box->GetTextLength());
+    EXPECT_NE(std::find(marks.begin(), marks.end(), Highlight{13, 27, HighlightKind::Link}),
+              marks.end());
+}
+
 TEST_F(MainDlgUtilsTest, TestTextsFillBothSendBoxesWithTextAndItsBytes) {
     m_dlg->Utilities().ShowRandomTestText();
     const QString text = Text(ids::IDC_TEXT_INPUT);
@@ -106,6 +154,46 @@ TEST_F(MainDlgUtilsTest, TestTextsFillBothSendBoxesWithTextAndItsBytes) {
     m_dlg->Utilities().ToggleTestTexts();
     EXPECT_TRUE(Text(ids::IDC_HEX_INPUT).startsWith(QStringLiteral("20 21 22 ")));
     EXPECT_TRUE(Text(ids::IDC_TEXT_INPUT).startsWith(QStringLiteral("0123456789\r")));
+}
+
+// F2 and F3 keep what the send boxes held: Ctrl+Z in a box brings back each text the test
+// texts replaced, one press per test text, styles included.
+TEST_F(MainDlgUtilsTest, TestTextsGoBackWithCtrlZ) {
+    m_dlg->show();
+    QWidget* text = m_dlg->Item(ids::IDC_TEXT_INPUT);
+    QWidget* hex = m_dlg->Item(ids::IDC_HEX_INPUT);
+    CTextBox* textBox = m_dlg->TextBox(ids::IDC_TEXT_INPUT);
+    const QString mine = QStringLiteral("AT+GMR\rAT+CWMODE?");
+    const QString myBytes = QStringLiteral("41 54 0D ");
+    m_dlg->Box(ids::IDC_TEXT_INPUT).SetText(mine);
+    m_dlg->Box(ids::IDC_HEX_INPUT).SetText(myBytes);
+    const COLORREF red = Rgb(255, 0, 0);
+    textBox->SetSel(0, 2);
+    textBox->SetCharFormat(CharFormat{.textColour = red}, FormatScope::Selection);
+
+    const struct {
+        const char* name;
+        std::vector<Qt::Key> keys;
+    } cases[] = {{"F2", {Qt::Key_F2}},
+                 {"F3", {Qt::Key_F3}},
+                 {"F3 F2 F3", {Qt::Key_F3, Qt::Key_F2, Qt::Key_F3}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Qt::Key key : c.keys) {
+            QTest::keyClick(text, key);
+        }
+        ASSERT_NE(Text(ids::IDC_TEXT_INPUT), mine);
+        ASSERT_NE(Text(ids::IDC_HEX_INPUT), myBytes);
+        for (std::size_t i = 0; i < c.keys.size(); ++i) {
+            EXPECT_NE(Text(ids::IDC_TEXT_INPUT), mine) << "back after " << i << " presses";
+            CtrlZ(text);
+            CtrlZ(hex);
+        }
+        EXPECT_EQ(Text(ids::IDC_TEXT_INPUT), mine);
+        EXPECT_EQ(Text(ids::IDC_HEX_INPUT), myBytes);
+        EXPECT_EQ(textBox->CharFormatAt(1).textColour, red);
+        EXPECT_NE(textBox->CharFormatAt(2).textColour, red);
+    }
 }
 
 TEST_F(MainDlgUtilsTest, CodeTablesGoToTheBoxUnderTheMenuWhole) {

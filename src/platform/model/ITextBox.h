@@ -29,6 +29,12 @@ struct TextRun {
     CharFormat format;
 };
 
+// A text with the formats of its parts (runs in order, positions within text).
+struct FormattedText {
+    QString text;
+    std::vector<TextRun> runs;
+};
+
 struct TextRange {
     int start = 0;
     int end = 0;
@@ -78,6 +84,18 @@ public:
                                   bool scrollToBottom) {
         (void)runs;
         AppendText(text, scrollToBottom);
+    }
+
+    // [start, end) (end -1: to the end) with the format of each part, as AppendStyledText
+    // takes it; a box without formats gives the plain text.
+    virtual FormattedText GetStyledRange(int start, int end) {
+        return {GetTextRange(start, end), {}};
+    }
+    // Replaces [start, end) (clamped; end -1: to the end) with a styled text as the box hands
+    // it out (breaks as single CRs), not undoable; the caret goes after it.
+    virtual void ReplaceRangeStyled(int start, int end, const FormattedText& text) {
+        SetSel(start, end);
+        ReplaceSel(text.text, false);
     }
 
     virtual int GetLineCount() = 0;

@@ -21,6 +21,8 @@ namespace {
 
 // Removing this many characters or more hands the freed heap back to the system.
 constexpr qsizetype kTrimAfterRemoving = 1 << 20;
+// A slice of a long restyle: well within a frame.
+constexpr int kRestyleSliceMs = 8;
 
 const QStringList& DefaultFaces() {
     static const QStringList faces{"Lucida Console", "DejaVu Sans Mono",
@@ -73,6 +75,12 @@ CTextBox::CTextBox(const TextBoxOptions& options, QWidget* parent)
     m_reflowTimer.setSingleShot(true);
     m_reflowTimer.setInterval(0);
     connect(&m_reflowTimer, &QTimer::timeout, this, &CTextBox::ReflowSlice);
+    m_restyleTimer.setInterval(0);
+    connect(&m_restyleTimer, &QTimer::timeout, this, [this] {
+        if (m_doc.RestyleSlice(QDeadlineTimer(kRestyleSliceMs))) {
+            m_restyleTimer.stop();
+        }
+    });
     m_frameTimer.setSingleShot(true);
     connect(&m_frameTimer, &QTimer::timeout, this, &CTextBox::FlushAppendedView);
     m_frameClock.start();
@@ -349,6 +357,27 @@ QString CTextBox::GetTextRange(int start, int end) {
     });
 }
 
+FormattedText CTextBox::GetStyledRange(int start, int end) {
+    return OnUi([&] {
+        FormattedText styled;
+        const qsizetype length = m_doc.Length();
+        const qsizetype a = std::clamp<qsizetype>(start, 0, length);
+        const qsizetype b = end < 0 ? length : std::clamp<qsizetype>(end, 0, length);
+        if (b <= a) {
+            return styled;
+        }
+        styled.text = m_doc.Text(a, b);
+        for (const StyledSpan& span : m_doc.Spans(a, b)) {
+            const RunStyle& style = m_doc.Style(span.style);
+            styled.runs.push_back(TextRun{span.start - a, span.end - span.start,
+                                          CharFormat{.bold = style.bold,
+                                                     .textColour = style.text,
+                                                     .backColour = style.back}});
+        }
+        return styled;
+    });
+}
+
 // ---- formats, colours, scrolling ----
 
 std::uint16_t CTextBox::StyleFor(const CharFormat& format, RunStyle base) {
@@ -378,6 +407,9 @@ void CTextBox::SetCharFormat(const CharFormat& format, FormatScope scope) {
             return;
         }
         m_doc.Restyle(SelStart(), SelEnd(), [format](RunStyle s) { return Overlay(s, format); });
+        if (m_doc.RestylePending()) {
+            m_restyleTimer.start();
+        }
         viewport()->update();
     });
 }

@@ -82,6 +82,8 @@ public:
     void AppendText(const QString& text, bool scrollToBottom) override;
     void AppendStyledText(const QString& text, const std::vector<TextRun>& runs,
                           bool scrollToBottom) override;
+    FormattedText GetStyledRange(int start, int end) override;
+    void ReplaceRangeStyled(int start, int end, const FormattedText& text) override;
 
     int GetLineCount() override;
     int LineIndex(int line) override;
@@ -118,6 +120,8 @@ public:
     void FinishReflow();
     // Display lines wait to be re-wrapped after a width or font change (UI thread).
     bool IsReflowPending() const { return m_doc.ReflowPending(); }
+    // A colour change of many runs goes on in slices (the box shows it done meanwhile).
+    bool IsRestylePending() const { return m_doc.RestylePending(); }
     // The format of the character at position (the default one past the end): its colours
     // and weight, and the box's faces and height.
     CharFormat CharFormatAt(int position);
@@ -467,6 +471,7 @@ private:
     QPoint m_lastMouse;
     QTimer m_autoScroll;
     QTimer m_reflowTimer;
+    QTimer m_restyleTimer; // a restyle of many runs, a slice per event-loop turn
     qsizetype m_sinceSpillCheck = 0;
     std::int64_t m_residentBudget = kResidentBudget;
     qsizetype m_pendingRows = 0;   // lines the view scrolled since the last repaint request

@@ -76,6 +76,37 @@ void CTextBox::ReplaceSelection(QStringView text, CTextDoc::Edit edit) {
     CaretMoved();
 }
 
+void CTextBox::ReplaceRangeStyled(int start, int end, const FormattedText& text) {
+    OnUiLater([=, this] {
+        CTextBoxOpScope scope(*this);
+        const qsizetype length = m_doc.Length();
+        const qsizetype a = std::clamp<qsizetype>(start, 0, length);
+        const qsizetype b = end < 0 ? length : std::clamp<qsizetype>(end, a, length);
+        const QString told = AccessibleText(a, b);
+        const qsizetype inserted =
+            m_doc.Replace(a, b, text.text, m_defaultIndex, CTextDoc::Edit::Silent);
+        for (const TextRun& run : text.runs) {
+            const qsizetype from = std::clamp<qsizetype>(a + run.start, a, a + inserted);
+            const qsizetype to = std::clamp<qsizetype>(from + run.length, from, a + inserted);
+            // The style as it was, not laid over the default: no background stays none.
+            RunStyle style = m_defaultStyle;
+            style.text = run.format.textColour.value_or(style.text);
+            style.back = run.format.backColour;
+            style.bold = run.format.bold.value_or(style.bold);
+            m_doc.Restyle(from, to, [&style](RunStyle) { return style; });
+        }
+        if (b > a || inserted > 0) {
+            TextChanged();
+            AccessibleEdit(a, told, AccessibleText(a, a + inserted));
+        }
+        m_anchor = m_caret = a + inserted;
+        m_goalX = -1;
+        SyncScrollBar();
+        EnsureCaretVisible();
+        CaretMoved();
+    });
+}
+
 void CTextBox::RemoveRange(qsizetype from, qsizetype to, CTextDoc::Edit edit) {
     from = std::clamp<qsizetype>(from, 0, m_doc.Length());
     to = std::clamp<qsizetype>(to, from, m_doc.Length());
