@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,20 @@ std::vector<unsigned long> WindowList(Display* x, Window window, const char* pro
 // The managed windows from bottom to top, as the window manager stacks them.
 std::vector<unsigned long> Stacking(Display* x) {
     return WindowList(x, DefaultRootWindow(x), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+}
+
+// The window the window manager has given the focus, 0 when none.
+unsigned long ActiveWindow(Display* x) {
+    const std::vector<unsigned long> active =
+        WindowList(x, DefaultRootWindow(x), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    return active.empty() ? 0 : active.front();
+}
+
+// Whether the window manager holds the window in a state ("_NET_WM_STATE_ABOVE", ...).
+bool HasState(Display* x, unsigned long window, const char* state) {
+    const Atom atom = XInternAtom(x, state, False);
+    const std::vector<unsigned long> states = WindowList(x, window, "_NET_WM_STATE", XA_ATOM);
+    return std::find(states.begin(), states.end(), atom) != states.end();
 }
 
 unsigned long TransientFor(Display* x, unsigned long window) {
@@ -122,7 +137,20 @@ protected:
         }
         EXPECT_TRUE(above()) << "the prompt is stacked below the dialog";
     }
+    // Waits until the condition holds (an anti-hang bound); its last value.
+    static bool PollUntil(const std::function<bool()>& condition) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition() && timer.elapsed() < kWaitMs) {
+            QThread::msleep(20);
+        }
+        return condition();
+    }
     void CloseWithEscape(unsigned long prompt) {
+        // Keys go where the focus is: a key sent before the window manager has focused the new
+        // prompt would reach the dialog behind it.
+        ASSERT_TRUE(PollUntil([&] { return ActiveWindow(m_x) == prompt; }))
+            << "the prompt never got the focus";
         ASSERT_TRUE(m_app->Key({QStringLiteral("Escape")}));
         QElapsedTimer timer;
         timer.start();
@@ -171,7 +199,11 @@ TEST_F(DialogStackingTest, FileDialogAndMessageBoxOpenAboveTheTopmostWindow) {
 // With "always on top" off, a port arriving refreshes the window without raising it over the
 // user's other windows.
 TEST_F(DialogStackingTest, RefreshRaisesTheWindowOnlyWhileItStaysOnTop) {
+    ASSERT_TRUE(HasState(m_x, m_app->WindowId(), "_NET_WM_STATE_ABOVE"));
     ASSERT_TRUE(m_app->Chord({QStringLiteral("alt")}, QStringLiteral("v")));
+    // Until the program has left the top layer, no window can come over it.
+    ASSERT_TRUE(PollUntil([&] { return !HasState(m_x, m_app->WindowId(), "_NET_WM_STATE_ABOVE"); }))
+        << "Alt+V did not take the window off the top";
     // Another program's window, put over ours.
     const Window other =
         XCreateSimpleWindow(m_x, DefaultRootWindow(m_x), 0, 0, 300, 200, 0, 0, 0xffffff);
