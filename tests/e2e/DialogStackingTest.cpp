@@ -199,7 +199,8 @@ TEST_F(DialogStackingTest, FileDialogAndMessageBoxOpenAboveTheTopmostWindow) {
 // With "always on top" off, a port arriving refreshes the window without raising it over the
 // user's other windows.
 TEST_F(DialogStackingTest, RefreshRaisesTheWindowOnlyWhileItStaysOnTop) {
-    ASSERT_TRUE(HasState(m_x, m_app->WindowId(), "_NET_WM_STATE_ABOVE"));
+    ASSERT_TRUE(PollUntil([&] { return HasState(m_x, m_app->WindowId(), "_NET_WM_STATE_ABOVE"); }))
+        << "the window does not start on top";
     ASSERT_TRUE(m_app->Chord({QStringLiteral("alt")}, QStringLiteral("v")));
     // Until the program has left the top layer, no window can come over it.
     ASSERT_TRUE(PollUntil([&] { return !HasState(m_x, m_app->WindowId(), "_NET_WM_STATE_ABOVE"); }))
