@@ -241,18 +241,26 @@ qsizetype CStyleRuns::Map(qsizetype from, qsizetype to,
                           std::size_t maxRuns) {
     from = std::clamp<qsizetype>(from, 0, length);
     to = std::clamp<qsizetype>(to, from, length);
-    if (from == to) {
-        return to;
-    }
     // Memoised: a coloured log has many runs but few formats.
     std::unordered_map<std::uint16_t, std::uint16_t> mapped;
-    const auto map = [&](std::uint16_t format) {
+    const std::function<std::uint16_t(std::uint16_t)> map = [&](std::uint16_t format) {
         const auto [at, added] = mapped.try_emplace(format, 0);
         if (added) {
             at->second = fn(format);
         }
         return at->second;
     };
+    // A piece of runs at a time, so the runs copied stay in the cache.
+    constexpr std::size_t kPiece = 64 * 1024;
+    for (std::size_t done = 0; from < to && done < maxRuns; done += kPiece) {
+        from = MapPiece(from, to, map, length, std::min(kPiece, maxRuns - done));
+    }
+    return from;
+}
+
+qsizetype CStyleRuns::MapPiece(qsizetype from, qsizetype to,
+                               const std::function<std::uint16_t(std::uint16_t)>& map,
+                               qsizetype length, std::size_t maxRuns) {
     std::vector<Run> put{Run{from, map(FormatAt(from))}};
     qsizetype end = to;
     const Place p = FirstAtOrAfter(from + 1);

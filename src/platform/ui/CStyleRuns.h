@@ -67,6 +67,9 @@ private:
     // neighbours of one format are joined.
     void Splice(qsizetype from, qsizetype to, const std::vector<Run>& put);
     void Rebuild(std::size_t first, std::size_t last, std::vector<Run>& runs);
+    qsizetype MapPiece(qsizetype from, qsizetype to,
+                       const std::function<std::uint16_t(std::uint16_t)>& map, qsizetype length,
+                       std::size_t maxRuns);
 
     std::size_t m_blockRuns;
     std::size_t m_count = 0;

@@ -21,6 +21,8 @@ namespace {
 
 // Removing this many characters or more hands the freed heap back to the system.
 constexpr qsizetype kTrimAfterRemoving = 1 << 20;
+// A slice of a long restyle: well within a frame.
+constexpr int kRestyleSliceMs = 8;
 
 const QStringList& DefaultFaces() {
     static const QStringList faces{"Lucida Console", "DejaVu Sans Mono",
@@ -73,6 +75,12 @@ CTextBox::CTextBox(const TextBoxOptions& options, QWidget* parent)
     m_reflowTimer.setSingleShot(true);
     m_reflowTimer.setInterval(0);
     connect(&m_reflowTimer, &QTimer::timeout, this, &CTextBox::ReflowSlice);
+    m_restyleTimer.setInterval(0);
+    connect(&m_restyleTimer, &QTimer::timeout, this, [this] {
+        if (m_doc.RestyleSlice(QDeadlineTimer(kRestyleSliceMs))) {
+            m_restyleTimer.stop();
+        }
+    });
     m_frameTimer.setSingleShot(true);
     connect(&m_frameTimer, &QTimer::timeout, this, &CTextBox::FlushAppendedView);
     m_frameClock.start();
@@ -399,6 +407,9 @@ void CTextBox::SetCharFormat(const CharFormat& format, FormatScope scope) {
             return;
         }
         m_doc.Restyle(SelStart(), SelEnd(), [format](RunStyle s) { return Overlay(s, format); });
+        if (m_doc.RestylePending()) {
+            m_restyleTimer.start();
+        }
         viewport()->update();
     });
 }

@@ -120,6 +120,8 @@ public:
     void FinishReflow();
     // Display lines wait to be re-wrapped after a width or font change (UI thread).
     bool IsReflowPending() const { return m_doc.ReflowPending(); }
+    // A colour change of many runs goes on in slices (the box shows it done meanwhile).
+    bool IsRestylePending() const { return m_doc.RestylePending(); }
     // The format of the character at position (the default one past the end): its colours
     // and weight, and the box's faces and height.
     CharFormat CharFormatAt(int position);
@@ -469,6 +471,7 @@ private:
     QPoint m_lastMouse;
     QTimer m_autoScroll;
     QTimer m_reflowTimer;
+    QTimer m_restyleTimer; // a restyle of many runs, a slice per event-loop turn
     qsizetype m_sinceSpillCheck = 0;
     std::int64_t m_residentBudget = kResidentBudget;
     qsizetype m_pendingRows = 0;   // lines the view scrolled since the last repaint request

@@ -135,6 +135,7 @@ qsizetype CTextDoc::Replace(qsizetype from, qsizetype to, QStringView text, std:
 }
 
 void CTextDoc::RawReplace(qsizetype from, qsizetype to, const QString& text, std::uint16_t style) {
+    FinishRestyle(); // the pending ranges are in the positions before the edit
     ++m_edits;
     const qsizetype wrapFrom = m_lines.Start(StableLineBefore(from));
     const qsizetype delta = text.size() - (to - from);
@@ -271,6 +272,7 @@ void CTextDoc::RewrapTail(qsizetype oldLength, const QString& appended) {
 void CTextDoc::Clear() {
     ++m_edits;
     m_store.Clear();
+    m_restyles.clear();
     m_lines.Clear();
     m_reflowFront = -1;
     m_doneFrom = m_doneTo = -1;
@@ -311,17 +313,79 @@ std::vector<StyledSpan> CTextDoc::Spans(qsizetype from, qsizetype to) const {
             spans.push_back(StyledSpan{runs[i].start, end, runs[i].format});
         }
     }
+    // Restyles not carried out yet, as if they were.
+    for (const PendingRestyle& r : m_restyles) {
+        std::vector<StyledSpan> out;
+        out.reserve(spans.size() + 2);
+        for (const StyledSpan& s : spans) {
+            const qsizetype a = std::clamp(r.from, s.start, s.end);
+            const qsizetype b = std::clamp(r.to, a, s.end);
+            for (const StyledSpan part :
+                 {StyledSpan{s.start, a, s.style}, StyledSpan{a, b, r.Map(s.style)},
+                  StyledSpan{b, s.end, s.style}}) {
+                if (part.end > part.start) {
+                    out.push_back(part);
+                }
+            }
+        }
+        spans = std::move(out);
+    }
     return spans;
 }
 
 std::uint16_t CTextDoc::StyleAt(qsizetype pos) const {
-    return m_store.FormatAt(pos);
+    std::uint16_t style = m_store.FormatAt(pos);
+    for (const PendingRestyle& r : m_restyles) {
+        if (pos >= r.from && pos < r.to) {
+            style = r.Map(style);
+        }
+    }
+    return style;
 }
 
 void CTextDoc::Restyle(qsizetype from, qsizetype to,
                        const std::function<RunStyle(RunStyle)>& change) {
-    m_store.MapFormats(from, to,
-                       [&](std::uint16_t style) { return StyleIndex(change(Style(style))); });
+    from = std::clamp<qsizetype>(from, 0, Length());
+    to = std::clamp<qsizetype>(to, from, Length());
+    if (from == to) {
+        return;
+    }
+    const auto fn = [&](std::uint16_t style) { return StyleIndex(change(Style(style))); };
+    qsizetype done = from;
+    if (m_restyles.empty()) {
+        done = m_store.MapFormats(from, to, fn, kRestyleSliceRuns);
+        if (done >= to) {
+            return;
+        }
+    }
+    // A long coloured log: the rest goes in slices, so the window stays live.
+    PendingRestyle pending{done, to, {}};
+    const std::size_t styles = m_styles.size();
+    pending.table.reserve(styles);
+    for (std::size_t s = 0; s < styles; ++s) {
+        pending.table.push_back(fn(static_cast<std::uint16_t>(s)));
+    }
+    m_restyles.push_back(std::move(pending));
+}
+
+bool CTextDoc::RestyleSlice(const QDeadlineTimer& deadline) {
+    while (!m_restyles.empty()) {
+        PendingRestyle& r = m_restyles.front();
+        r.from = m_store.MapFormats(
+            r.from, r.to, [&r](std::uint16_t style) { return r.Map(style); },
+            kRestyleSliceRuns / 4);
+        if (r.from >= r.to) {
+            m_restyles.pop_front();
+        }
+        if (deadline.hasExpired()) {
+            break;
+        }
+    }
+    return m_restyles.empty();
+}
+
+void CTextDoc::FinishRestyle() {
+    RestyleSlice(QDeadlineTimer(QDeadlineTimer::Forever));
 }
 
 // ---- lines ----

@@ -101,8 +101,14 @@ public:
     std::vector<StyledSpan> Spans(qsizetype from, qsizetype to) const;
     std::uint16_t StyleAt(qsizetype pos) const;
     // Restyles [from, to): each existing style goes through change. Not undoable, does not
-    // touch the undo history.
+    // touch the undo history. Past kRestyleSliceRuns runs the rest waits for RestyleSlice,
+    // while StyleAt and Spans answer as if it were done; an edit finishes it first.
     void Restyle(qsizetype from, qsizetype to, const std::function<RunStyle(RunStyle)>& change);
+    static constexpr std::size_t kRestyleSliceRuns = 64 * 1024;
+    bool RestylePending() const { return !m_restyles.empty(); }
+    // Restyles until done or the deadline passes; true when done.
+    bool RestyleSlice(const QDeadlineTimer& deadline);
+    void FinishRestyle();
 
     // ---- paragraphs and display lines ----
     qsizetype ParagraphCount() const { return m_store.ParagraphCount(); }
@@ -176,6 +182,18 @@ private:
         bool typing = false;
     };
 
+    // A restyle left for slices: the part not done yet, and what each style that existed when
+    // it was asked for becomes (no other style can be in that part: text appended later lies
+    // after it and an edit finishes it first).
+    struct PendingRestyle {
+        qsizetype from = 0;
+        qsizetype to = 0;
+        std::vector<std::uint16_t> table;
+        std::uint16_t Map(std::uint16_t style) const {
+            return style < table.size() ? table[style] : style;
+        }
+    };
+
     void StartReflow();
     void RawReplace(qsizetype from, qsizetype to, const QString& text, std::uint16_t style);
     void RewrapTail(qsizetype oldLength, const QString& appended);
@@ -208,4 +226,5 @@ private:
     std::uint64_t m_edits = 0;
     std::deque<Step> m_undo;
     std::deque<Step> m_redo;
+    std::deque<PendingRestyle> m_restyles; // in the order asked
 };

@@ -312,6 +312,34 @@ TEST(TextBoxFormats, DefaultAndSelection) {
     EXPECT_EQ(box.palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
 }
 
+// A colour change of the whole box over a long coloured log shows at once and is carried out
+// a slice per event-loop turn; text that arrives meanwhile takes the box's own format.
+TEST(TextBoxFormats, AWholeBoxColourChangeOverManyRunsGoesOnInSlices) {
+    CTextBox box;
+    QString text;
+    std::vector<TextRun> runs;
+    const int count = 3 * static_cast<int>(CTextDoc::kRestyleSliceRuns);
+    for (int i = 0; i < count; ++i) {
+        runs.push_back(TextRun{text.size(), 4, CharFormat{.bold = i % 2 == 0}});
+        text += QStringLiteral("abc ");
+    }
+    box.AppendStyledText(text, runs, true);
+    box.SetSel(0, -1);
+    box.SetCharFormat(CharFormat{.textColour = Rgb(0, 128, 0)}, FormatScope::Selection);
+    box.SetSel(-1, -1);
+    box.AppendText(QStringLiteral("later"), true);
+    const int last = count * 4 - 1;
+    EXPECT_TRUE(box.IsRestylePending());
+    EXPECT_EQ(box.CharFormatAt(last).textColour, Rgb(0, 128, 0)) << "shown done at once";
+    EXPECT_EQ(box.CharFormatAt(last - 4).bold, true) << "the weight kept";
+    EXPECT_NE(box.CharFormatAt(last + 2).textColour, Rgb(0, 128, 0)) << "later text is not in it";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box.IsRestylePending(); }, 30000));
+    for (const int pos : {0, 5, count * 2, last}) {
+        EXPECT_EQ(box.CharFormatAt(pos).textColour, Rgb(0, 128, 0)) << pos;
+        EXPECT_EQ(box.CharFormatAt(pos).bold, pos % 8 < 4) << pos;
+    }
+}
+
 TEST(TextBoxLinks, AddressSplitBetweenAppendsIsOneLink) {
     CTextBox box(TextBoxOptions{.detectLinks = true});
     box.resize(500, 200);

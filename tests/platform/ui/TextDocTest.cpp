@@ -222,6 +222,75 @@ TEST_F(TextDocTest, StylesGoByRunsAndRestyleChangesOnlyWhatItIsAsked) {
     EXPECT_EQ(doc.Style(doc.StyleAt(6)).back, Rgb(0, 0, 238)) << "background kept";
 }
 
+// A restyle of more runs than a slice goes on in slices while the styles read back answer as
+// if it were done: with a second restyle queued behind it, after a slice, and through an edit
+// in its middle (which finishes it first). The restyle toggles the weight, so a part restyled
+// twice or not at all shows.
+TEST_F(TextDocTest, ALongRestyleGoesInSlicesAndAnswersAsDoneMeanwhile) {
+    const std::uint16_t a = doc.StyleIndex(RunStyle{Rgb(200, 0, 0), {}, false});
+    const std::uint16_t b = doc.StyleIndex(RunStyle{Rgb(0, 0, 200), Rgb(9, 9, 9), false});
+    QString text;
+    std::vector<StyledSpan> spans;
+    const qsizetype runs = 3 * static_cast<qsizetype>(CTextDoc::kRestyleSliceRuns);
+    for (qsizetype i = 0; i < runs; ++i) {
+        spans.push_back(StyledSpan{i * 4, i * 4 + 4, i % 2 == 0 ? a : b});
+        text += i % 50 == 49 ? u"ab\r\n"_qs : u"abc "_qs;
+    }
+    doc.Append(text, spans, a);
+    std::vector<RunStyle> ref;
+    for (qsizetype i = 0; i < doc.Length(); ++i) {
+        ref.push_back(doc.Style(doc.StyleAt(i)));
+    }
+    const auto expectAsRef = [&](const char* when) {
+        ASSERT_EQ(static_cast<std::size_t>(doc.Length()), ref.size()) << when;
+        for (qsizetype i = 0; i < doc.Length(); ++i) {
+            ASSERT_EQ(doc.Style(doc.StyleAt(i)), ref[static_cast<std::size_t>(i)])
+                << when << " " << i;
+        }
+        qsizetype at = 0;
+        for (const StyledSpan& s : doc.Spans(0, doc.Length())) {
+            ASSERT_EQ(s.start, at) << when;
+            for (; at < s.end; ++at) {
+                ASSERT_EQ(doc.Style(s.style), ref[static_cast<std::size_t>(at)])
+                    << when << " " << at;
+            }
+        }
+        ASSERT_EQ(at, doc.Length()) << when;
+    };
+    const auto bold = [](RunStyle s) {
+        s.bold = !s.bold;
+        return s;
+    };
+    const auto restyle = [&](qsizetype from, qsizetype to) {
+        doc.Restyle(from, to, bold);
+        for (qsizetype i = from; i < to; ++i) {
+            ref[static_cast<std::size_t>(i)] = bold(ref[static_cast<std::size_t>(i)]);
+        }
+    };
+    restyle(10, doc.Length() - 10);
+    EXPECT_TRUE(doc.RestylePending());
+    restyle(5, doc.Length() / 2);
+    ASSERT_NO_FATAL_FAILURE(expectAsRef("asked"));
+    EXPECT_FALSE(doc.RestyleSlice(QDeadlineTimer(0))) << "one slice, not the whole";
+    ASSERT_NO_FATAL_FAILURE(expectAsRef("after a slice"));
+
+    const qsizetype at = doc.Length() / 3 + 1;
+    const QString replaced = doc.Text(at, at + 4);
+    doc.Replace(at, at + 4, u"xy"_qs, b, CTextDoc::Edit::Undoable);
+    EXPECT_FALSE(doc.RestylePending()) << "an edit finishes the restyles first";
+    ref.erase(ref.begin() + at, ref.begin() + at + 4);
+    ref.insert(ref.begin() + at, 2, doc.Style(b));
+    ASSERT_NO_FATAL_FAILURE(expectAsRef("edited"));
+
+    restyle(0, doc.Length());
+    EXPECT_TRUE(doc.RestylePending());
+    doc.FinishRestyle();
+    EXPECT_FALSE(doc.RestylePending());
+    ASSERT_NO_FATAL_FAILURE(expectAsRef("finished"));
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(doc.Text(at, at + 4), replaced) << "the edit undone";
+}
+
 TEST_F(TextDocTest, PositionsAndXAgree) {
     doc.SetWrapWidth(0);
     doc.Append(u"a\tb中😀c"_qs, {}, 0);
