@@ -941,7 +941,10 @@ inline constexpr char16_t kExtHelpText[] =
     u"17.本地回显:文本、HEX、选定和文件发送的数据按发送顺序另用蓝色显示在接收框,\n"
     u"  不写入记录文件;终端模式的按键用它自己的回显(Shift+Tab);\n"
     u"18.关注词…:每行一个词或正则表达式(最多16个),接收框中出现时以各自的颜色标出,\n"
-    u"  状态栏显示各词出现的次数,清空接收区时归零;不设关注词时一切照旧。\n";
+    u"  状态栏显示各词出现的次数,清空接收区时归零;不设关注词时一切照旧;\n"
+    u"19.记录文本发送历史:文本框发送过的最近50条(不重复,4096字以内)保存在设置中,\n"
+    u"  在文本框中按Ctrl+PageUp/Ctrl+PageDown调出上一条/下一条(Ctrl+上/下仍调整分隔条),\n"
+    u"  或从\"发送历史\"子菜单选取;\"清空发送历史\"删除全部。\n";
 // ---- end extended options ----
 // ---- network ports ----
 // A network port's failed connection (one line, as for a local open).
@@ -1070,6 +1073,9 @@ inline constexpr char16_t kExtStampIso[] = u"日期和时间(ISO 8601)";
 inline constexpr char16_t kExtStampDelta[] = u"距上一行的间隔[+秒.毫秒]";
 inline constexpr char16_t kCountersReset[] = u"收发字节数清零";
 inline constexpr char16_t kExtLocalEcho[] = u"本地回显(发送的数据另用颜色显示在接收框)";
+inline constexpr char16_t kExtSendHistory[] = u"记录文本发送历史(Ctrl+PageUp/PageDown调出)";
+inline constexpr char16_t kHistoryMenu[] = u"发送历史";
+inline constexpr char16_t kHistoryClear[] = u"清空发送历史";
 // ---- end receive view extras ----
 // ---- watch words ----
 inline constexpr char16_t kExtWatchWords[] = u"关注词…";

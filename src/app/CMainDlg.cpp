@@ -140,6 +140,7 @@ void CMainDlg::InitControls() {
     m_serial->Init();
     SetupBoxFonts();
     m_display->WatchWords().LoadStored();
+    m_send->LoadStoredHistory();
     m_serial->StartPortWatch();
 }
 

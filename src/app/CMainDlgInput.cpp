@@ -9,6 +9,7 @@
 #include "persist/CPersistController.h"
 #include "platform/ui/CTextBox.h"
 #include "platform/ui/InputState.h"
+#include "send/CSendController.h"
 #include "send/SendCommands.h"
 #include "send/TerminalParagraph.h"
 #include "serial/CSerialController.h"
@@ -107,6 +108,9 @@ bool CMainDlg::OnKeyPress(QKeyEvent* event, int focusId) {
     }
     if (plan.inputSplitterStep != 0) {
         m_inputSplitter.MoveBy(plan.inputSplitterStep);
+    }
+    if (plan.historyStep != 0) {
+        m_send->RecallHistory(plan.historyStep > 0);
     }
     if (plan.updateTitle) {
         UpdateTitle();

@@ -93,6 +93,25 @@ MenuItem TransferPopup(const AppState& state) {
     return MenuPopup(T(texts::kMenuTransfer), std::move(items));
 }
 
+MenuItem HistoryPopup(const AppState& state) {
+    MenuTree items;
+    int id = ids::kHistoryFirst;
+    for (const QString& text : state.SendHistory.Texts()) {
+        if (id > ids::kHistoryLast) {
+            break;
+        }
+        items.push_back(MenuCommand(id++, SendHistoryLabel(text)));
+    }
+    if (!items.empty()) {
+        items.push_back(MenuSeparator());
+    }
+    items.push_back(MenuCommand(ids::kHistoryClear, T(texts::kHistoryClear)));
+    items.back().greyed = state.SendHistory.Texts().isEmpty();
+    MenuItem popup = MenuPopup(T(texts::kHistoryMenu), std::move(items));
+    popup.greyed = !state.Extended.KeepSendHistory;
+    return popup;
+}
+
 } // namespace
 
 MenuItem BuildExtendedMenu(const AppState& state) {
@@ -108,6 +127,9 @@ MenuItem BuildExtendedMenu(const AppState& state) {
                 continue;
             }
             section.push_back(OptionItem(row, state));
+            if (row.id == ids::kExtSendHistory) {
+                section.push_back(HistoryPopup(state));
+            }
             if (row.id == ids::kExtCounters) {
                 section.push_back(MenuCommand(ids::kCmdResetCounters, T(texts::kCountersReset)));
                 section.back().greyed = !state.Extended.ShowCounters;

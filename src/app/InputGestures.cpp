@@ -158,6 +158,13 @@ KeyDownPlan CInputGestures::KeyDown(const KeyInput& in, const AppState& state, i
         plan.consumed = true;
         return plan;
     }
+    // Ctrl+Up/Down belong to the splitter: the history steps on Ctrl+PageUp/PageDown.
+    if (state.Extended.KeepSendHistory && in.focusId == ids::IDC_TEXT_INPUT && in.ctrl && !in.alt &&
+        !in.shift && (key == Qt::Key_PageUp || key == Qt::Key_PageDown)) {
+        plan.historyStep = key == Qt::Key_PageUp ? 1 : -1;
+        plan.consumed = true;
+        return plan;
+    }
     if (key == Qt::Key_CapsLock) {
         plan.updateTitle = true;
     }

@@ -76,6 +76,7 @@ enum class TerminalKey {
 struct KeyDownPlan {
     int recvSplitterStep = 0;  // MoveBy on RecvSplitter, then StatusSplitter to its position + 36
     int inputSplitterStep = 0; // MoveBy on InputSplitter
+    int historyStep = 0;       // text box: recall the send history's older (1) or newer (-1) text
     bool updateTitle = false;  // Caps Lock
     bool hexAutoSpace = false; // see HexNeedsSpace
     bool keyCleared = false;   // the key reaches no control

@@ -3,6 +3,7 @@
 #include "core/ByteCounters.h"
 #include "core/EchoQueue.h"
 #include "core/ExtendedOptions.h"
+#include "core/SendHistory.h"
 #include "platform/model/Colour.h"
 
 #include <QString>
@@ -103,6 +104,8 @@ struct AppState {
     ByteCounters Counters;
     // What went out while local echo is on, for the receive box.
     CEchoQueue Echo{Extended.LocalEcho};
+    // The texts sent from the text box, kept while the history option is on. UI thread.
+    CSendHistory SendHistory;
 
     // Look-ups of the selected port settings; 0 when the id has no table row.
     std::uint32_t GetBaudRate() const;

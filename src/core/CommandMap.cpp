@@ -80,6 +80,7 @@ constexpr CommandEntry kTable[] = {
      CO::Serial},
     {ids::kCmdSendBreak, ids::kCmdPulseDtr, NC::Any, RB::None, LineCommand, CO::Serial},
     {ids::kTransferSendX, ids::kTransferFolder, NC::Any, RB::None, Transfer, CO::Serial},
+    {ids::kHistoryClear, ids::kHistoryLast, NC::Any, RB::None, SendHistory, CO::Send},
 };
 
 bool ConditionHolds(NotifyCondition condition, int code) {

@@ -56,6 +56,7 @@ enum class CommandHandler {
     ExtendedConnection, // the continuous log
     LineCommand,        // break and DTR pulse
     Transfer,           // the lrzsz file transfers
+    SendHistory,        // the send history's submenu
 };
 
 // Which notification codes an entry acts on.

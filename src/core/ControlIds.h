@@ -133,6 +133,11 @@ inline constexpr int kExtStampClock = 7184; // clock, ISO 8601, delta in order
 inline constexpr int kExtStampIso = 7185;
 inline constexpr int kExtStampDelta = 7186;
 inline constexpr int kExtLocalEcho = 7187;
+inline constexpr int kExtSendHistory = 7188;
+// The send history's submenu: its clear, then one command per kept text, newest first.
+inline constexpr int kHistoryClear = 7500;
+inline constexpr int kHistoryFirst = 7501;
+inline constexpr int kHistoryLast = 7550;
 inline constexpr int kExtFirst = 7001;
 inline constexpr int kExtLast = 7062;
 

@@ -40,6 +40,8 @@ struct ExtendedOptions {
     std::atomic<::TimestampFormat> TimestampFormat;
     // What the text, hex, selection and file sends write is shown in the receive box too.
     std::atomic<bool> LocalEcho;
+    // Texts sent from the text box are kept (and stored) for recall.
+    std::atomic<bool> KeepSendHistory;
     // The receive box marks and counts watch words: on while their list holds any.
     std::atomic<bool> WatchWords;
     // The continuous log: whether it should run, and into which file (LogKind from the name).

@@ -76,6 +76,7 @@ constexpr OptionRow kRows[] = {
     {ids::kExtControlPictures, FieldOf<&X::ShowControls>(), u"RecvControlPictures", K::Check, 0,                      {},           0,  0,  texts::kExtControlPictures, G::General, CO::Display, E::Stored},
     {ids::kExtStampClock,   FieldOf<&X::TimestampFormat>(), u"RecvTimestampFormat", K::Choice, V(TimestampFormat::Clock), kStampFormats, 0, 0, texts::kExtStampFormat, G::General, CO::Display, E::Stored},
     {ids::kExtLocalEcho,    FieldOf<&X::LocalEcho>(),      u"LocalEcho",            K::Check,  0,                        {},           0,  0,  texts::kExtLocalEcho,   G::General,    CO::Display, E::Stored},
+    {ids::kExtSendHistory,  FieldOf<&X::KeepSendHistory>(), u"SendHistoryOn",       K::Check,  0,                        {},           0,  0,  texts::kExtSendHistory, G::General,    CO::Display, E::Stored},
     {ids::kExtWatchWords,   FieldOf<&X::WatchWords>(),     u"WatchWords",           K::Editor, 0,                        {},           0,  0,  texts::kExtWatchWords,  G::General,    CO::Display, E::EditList},
 };
 // clang-format on

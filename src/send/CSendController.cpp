@@ -4,6 +4,7 @@
 #include "core/ControlIds.h"
 #include "core/IDialogHost.h"
 #include "persist/DroppedFile.h"
+#include "persist/SendHistoryStore.h"
 #include "persist/SettingsTable.h"
 #include "platform/ui/IPrompts.h"
 #include "res/Texts.h"
@@ -18,7 +19,10 @@ void CSendController::RunCommand(CommandHandler handler, int notifyCode, int id)
     using H = CommandHandler;
     switch (handler) {
     case H::SendText:
-        SendTextCommand(m_host, m_port, m_state);
+        SendText();
+        return;
+    case H::SendHistory:
+        HistoryCommand(id);
         return;
     case H::SendHex:
         SendHexCommand(m_host, m_port, m_state);
@@ -43,6 +47,52 @@ void CSendController::RunCommand(CommandHandler handler, int notifyCode, int id)
         return;
     default:
         return;
+    }
+}
+
+void CSendController::SendText() {
+    // A send starts when the text sender is idle and the port is (or gets) open; the
+    // worker may be done before this returns, so the start is told from before and after.
+    const bool idle = m_state.TextSendReady && !m_state.TextSendBusy;
+    const QString text = m_host.Box(ids::IDC_TEXT_INPUT).GetText();
+    SendTextCommand(m_host, m_port, m_state);
+    if (idle && m_state.PortOpen && m_state.Extended.KeepSendHistory) {
+        if (m_state.SendHistory.Add(text)) {
+            SaveSendHistory(m_state.SendHistory.Texts());
+        }
+    }
+}
+
+void CSendController::LoadStoredHistory() {
+    m_state.SendHistory.Restore(LoadSendHistory());
+}
+
+void CSendController::ShowInTextBox(const QString& text) {
+    ITextBox& box = m_host.Box(ids::IDC_TEXT_INPUT);
+    box.SetText(text);
+    const int end = box.GetTextLength();
+    box.SetSel(end, end);
+}
+
+void CSendController::RecallHistory(bool older) {
+    const QString current = m_host.Box(ids::IDC_TEXT_INPUT).GetText();
+    if (const std::optional<QString> text = m_state.SendHistory.Step(older, current)) {
+        ShowInTextBox(*text);
+    }
+}
+
+void CSendController::HistoryCommand(int id) {
+    if (id == ids::kHistoryClear) {
+        m_state.SendHistory.Clear();
+        SaveSendHistory({});
+        return;
+    }
+    const QStringList& texts = m_state.SendHistory.Texts();
+    const int index = id - ids::kHistoryFirst;
+    if (index >= 0 && index < texts.size()) {
+        const QString text = texts.at(index);
+        m_state.SendHistory.EndRecall();
+        ShowInTextBox(text);
     }
 }
 

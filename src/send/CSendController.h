@@ -21,6 +21,10 @@ public:
     void LoadFileCommand();
     void SendFileCommand();
     void OnFilesDropped(const QStringList& paths);
+    // Puts the send history's next older (or newer) text into the text box.
+    void RecallHistory(bool older);
+    // The stored send history, at start-up.
+    void LoadStoredHistory();
     // The loaded file from the stored names (set by the settings load), reported in the
     // receive box when it is there.
     void RestoreStoredFile();
@@ -31,6 +35,9 @@ public:
 
 private:
     void LoadChosenFile(const LoadedFileChoice& choice);
+    void SendText();
+    void HistoryCommand(int id);
+    void ShowInTextBox(const QString& text);
 
     IDialogHost& m_host;
     IPrompts& m_prompts;

@@ -1,9 +1,11 @@
 // The send extras of the extended options on the real dialog (offscreen) over a real socat pty
 // pair, with the real settings file: the bytes at the far end, the status strip, the text box.
 #include "app/CMainDlg.h"
+#include "app/ExtendedMenu.h"
 #include "core/AppState.h"
 #include "core/ControlIds.h"
 #include "persist/CRegSettingsKey.h"
+#include "platform/ui/CTextBox.h"
 #include "serial/CSerialController.h"
 #include "serial/CSerialPort.h"
 #include "support/DialogRig.h"
@@ -12,11 +14,14 @@
 #include "support/ScriptedPrompts.h"
 #include "support/WaitUntil.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <unistd.h>
 
@@ -189,4 +194,61 @@ TEST_F(SendExtrasTest, CountersCountBothWaysOnTheStatusLineAndAClearResetsThem) 
     Choose(ids::kExtCounters);
     Restart();
     EXPECT_TRUE(g_state.Extended.ShowCounters);
+}
+
+TEST_F(SendExtrasTest, SendHistoryRecallsTextsByKeyAndMenuAndSurvivesARestart) {
+    SelectAndOpen();
+    CTextBox* text = m_dlg->TextBox(ids::IDC_TEXT_INPUT);
+    text->setFocus();
+    const auto press = [&](int key) {
+        QTest::keyClick(text, static_cast<Qt::Key>(key), Qt::ControlModifier);
+        QApplication::processEvents();
+    };
+    // Off: nothing is kept and Ctrl+PageUp leaves the text alone.
+    SendText(QStringLiteral("plain"));
+    EXPECT_EQ(FarBytes(5), QByteArray("plain"));
+    press(Qt::Key_PageUp);
+    EXPECT_EQ(text->GetText(), QStringLiteral("plain"));
+    EXPECT_TRUE(g_state.SendHistory.Texts().isEmpty());
+
+    Choose(ids::kExtSendHistory);
+    ASSERT_TRUE(g_state.Extended.KeepSendHistory);
+    for (const char* sent : {"one", "two\rlines", "one"}) {
+        SendText(QString::fromLatin1(sent));
+        FarBytes(static_cast<qsizetype>(std::strlen(sent)));
+    }
+    ASSERT_TRUE(WaitUntil([] { return g_state.AllSendersReady(); }));
+    text->SetText(QStringLiteral("draft"));
+    press(Qt::Key_PageUp);
+    EXPECT_EQ(text->GetText(), QStringLiteral("one"));
+    press(Qt::Key_PageUp);
+    EXPECT_EQ(text->GetText(), QStringLiteral("two\rlines"));
+    press(Qt::Key_PageUp);
+    EXPECT_EQ(text->GetText(), QStringLiteral("two\rlines"));
+    press(Qt::Key_PageDown);
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(text->GetText(), QStringLiteral("draft"));
+    // Ctrl+Up still moves the splitter, not the history.
+    press(Qt::Key_Up);
+    EXPECT_EQ(text->GetText(), QStringLiteral("draft"));
+
+    // The submenu lists them newest first; choosing one puts it into the text box.
+    const MenuItem menu = BuildExtendedMenu(g_state);
+    const MenuItem* second = FindMenuItem(menu.submenu, ids::kHistoryFirst + 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->text, QString::fromUtf16(u"two…"));
+    Choose(ids::kHistoryFirst + 1);
+    EXPECT_EQ(text->GetText(), QStringLiteral("two\rlines"));
+
+    // Stored in the settings file: back after a restart; a hostile stored list loads defined.
+    Restart();
+    EXPECT_EQ(g_state.SendHistory.Texts(),
+              (QStringList{QStringLiteral("one"), QStringLiteral("two\rlines")}));
+    g_mainKey.WriteString(u"SendHistory", QString::fromUtf16(u"\u0000x\u0000\u0000x\u0000y", 7));
+    Restart();
+    EXPECT_EQ(g_state.SendHistory.Texts(), (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
+    Choose(ids::kHistoryClear);
+    EXPECT_TRUE(g_state.SendHistory.Texts().isEmpty());
+    Restart();
+    EXPECT_TRUE(g_state.SendHistory.Texts().isEmpty());
 }

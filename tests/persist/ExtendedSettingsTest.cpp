@@ -37,6 +37,7 @@ const Step kSteps[] = {
     {ids::kExtControlPictures, u"RecvControlPictures", 1},
     {ids::kExtStampDelta, u"RecvTimestampFormat", 2},
     {ids::kExtLocalEcho, u"LocalEcho", 1},
+    {ids::kExtSendHistory, u"SendHistoryOn", 1},
 };
 
 } // namespace
@@ -95,7 +96,7 @@ TEST_F(ExtendedSettingsTest, DefaultsAndBadValuesAreThePlainBehaviour) {
             EXPECT_FALSE((state.Extended.**flag).load());
         }
     }
-    EXPECT_EQ(extended, 18);
+    EXPECT_EQ(extended, 19);
     // Out of range choices read as the default; a log without a file stays off.
     keys->Main.WriteDword(u"AnsiEscapeMode", 7);
     keys->Main.WriteDword(u"HexViewLayout", 0xFFFFFFFF);
