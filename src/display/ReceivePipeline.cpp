@@ -243,3 +243,14 @@ ReceiveChunk CReceivePipeline::Finish() {
     }
     return chunk;
 }
+
+ReceiveChunk CReceivePipeline::FinishEcho() {
+    ReceiveChunk chunk;
+    if (m_echo) {
+        chunk.text = m_echo->Finish().text;
+        TextStyle echo;
+        echo.foreground = kLocalEchoColour;
+        AddRun(chunk.runs, 0, chunk.text.size(), echo);
+    }
+    return chunk;
+}

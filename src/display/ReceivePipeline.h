@@ -73,6 +73,8 @@ public:
     // unfinished character as one U+FFFD each sequence, an unfinished escape sequence as
     // received).
     ReceiveChunk Finish();
+    // The same for what was sent (Echo): what its decoder still holds.
+    ReceiveChunk FinishEcho();
     // Milliseconds until Idle has something to give (0: now); -1 when it never will.
     std::int64_t IdleDueInMs(const ReceiveClock& now) const {
         return m_hexLines.FlushDueInMs(now.steadyMs);

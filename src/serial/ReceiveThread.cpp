@@ -251,6 +251,10 @@ void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state, CR
     }
 
     ShowEcho(box, state, held, pipeline);
+    if (ReceiveChunk sent = pipeline.FinishEcho(); !sent.text.isEmpty()) {
+        LogAndPicture(nullptr, sent, state.Extended.ShowControls.load());
+        Deliver(box, state, held, &sent);
+    }
     // What is still held came before the stop: it is shown, not dropped (also what a load
     // still running kept back: the thread is leaving).
     ReceiveChunk rest = pipeline.Finish();

@@ -8,8 +8,6 @@
 #include "display/ReceivePipeline.h"
 #include "persist/CRegSettingsKey.h"
 #include "platform/ui/CTextBox.h"
-#include "serial/CSerialController.h"
-#include "serial/CSerialPort.h"
 #include "support/DialogRig.h"
 #include "support/PtyPair.h"
 #include "support/QtPrint.h"
@@ -39,13 +37,7 @@ protected:
     void TearDown() override { m_rig.Shut(); }
 
     void SelectAndOpen() {
-        const int index = g_serialPort.FindPort(m_pair.PortPath());
-        ASSERT_GE(index, 0);
-        m_dlg->Serial().OnSelectPort(ids::kPortSelectBase + index);
-        if (!g_state.PortOpen) {
-            m_dlg->OnOpenClose();
-        }
-        ASSERT_TRUE(g_state.PortOpen);
+        ASSERT_TRUE(m_rig.SelectAndOpen());
         Recv().SetText(QString());
     }
     void Choose(int id) { m_dlg->SendCommand(0, id); }

@@ -233,6 +233,14 @@ TEST(ReceivePipeline, EchoStandsAmongTheReceivedBytesWithoutTouchingThem) {
     const ReceiveChunk controls = pipeline.Echo(QByteArray("a\fb\0c", 5), false, plain, At(3));
     EXPECT_FALSE(controls.clearBox);
     EXPECT_EQ(controls.text, QStringLiteral("a\fbc"));
+    // A CR held for the LF that may follow it is given at the end, still as sent.
+    ReceiveOptions crLf;
+    crLf.cr = CrMapping::CrLfOneBreak;
+    EXPECT_EQ(pipeline.Echo("x\r", false, crLf, At(4)).text, QStringLiteral("x"));
+    EXPECT_EQ(pipeline.Finish().text, QString()) << "nothing of it among the received rest";
+    const ReceiveChunk rest = pipeline.FinishEcho();
+    EXPECT_EQ(rest.text, QStringLiteral(" "));
+    EXPECT_EQ(rest.runs, (std::vector<StyleRun>{{0, 1, echo}}));
 
     // Lines of what was sent get their timestamps as received lines do.
     ReceiveOptions stamps;
