@@ -69,9 +69,12 @@ TEST_P(LayoutFitTest, EveryCaptionAndMenuItemFits) {
     // Besides today's caption, the one each button shows in its other state: the port open,
     // the hex view, a send running.
     const std::pair<int, const char16_t*> controls[] = {
-        {ids::IDC_SEND_HEX, texts::kCancelSendCaption}, {ids::IDC_SEND_TEXT, texts::kCancelSendCaption},
-        {ids::IDC_CLEAR, nullptr},                      {ids::IDC_OPEN, texts::kOpenButtonClose},
-        {ids::IDC_TOPMOST, nullptr},                    {ids::IDC_VIEW_MODE, texts::kViewModeNumber}};
+        {ids::IDC_SEND_HEX, texts::kCancelSendCaption},
+        {ids::IDC_SEND_TEXT, texts::kCancelSendCaption},
+        {ids::IDC_CLEAR, nullptr},
+        {ids::IDC_OPEN, texts::kOpenButtonClose},
+        {ids::IDC_TOPMOST, nullptr},
+        {ids::IDC_VIEW_MODE, texts::kViewModeNumber}};
     for (const auto& [id, other] : controls) {
         auto* button = qobject_cast<QAbstractButton*>(dlg.Item(id));
         ASSERT_NE(button, nullptr) << id;
