@@ -8,6 +8,7 @@
 #include "plot/CPlotFeed.h"
 #include "plot/CPlotPane.h"
 #include "plot/CPlotPaneQcp.h"
+#include "plot/CPlotPaneSpill.h"
 #include "plot/CPlotStore.h"
 #include "plot/PlotLineParser.h"
 
@@ -166,6 +167,36 @@ int main(int argc, char** argv) {
     const double drawnMs = (ThreadCpu() - draw0) / kFrames * 1000;
     std::printf("frame 10M points: %.2f ms (envelope alone: %.2f ms)\n", drawnMs, frameMs);
     std::printf("bytes per value: %.2f\n", double(big.BytesHeld()) / double(kRows * 8));
+
+    // An hour at 2,000 lines a second over 8 series, with the pane's spill and budget: what
+    // stays in memory, beside the same rows kept whole (the figure above).
+    {
+        const double rss0 = bench::RssMb();
+        CPlotPaneSpill spill;
+        CPlotStore hour;
+        hour.SetSpill(&spill, CPlotPane::kResidentBudget);
+        for (int s = 0; s < 8; ++s)
+            hour.AddSeries(QString::number(s + 1), s);
+        float values[8];
+        const std::int64_t hourRows = 2000 * 3600;
+        for (std::int64_t r = 0; r < hourRows; ++r) {
+            for (int s = 0; s < 8; ++s)
+                values[s] = float(random() % 1000);
+            hour.AddRow(double(r) / 2000, values, 8);
+            if ((r & 0xFFFF) == 0xFFFF) {
+                // At 2,000 lines a second a chunk fills in 33 s: the writer is long done.
+                spill.File().WaitIdle();
+                hour.CollectSpilled();
+            }
+        }
+        spill.File().WaitIdle();
+        hour.CollectSpilled();
+        std::printf("an hour with spilling: %.1f MB held (%.1f MB kept whole), %lld chunks on "
+                    "disk, RSS %+.1f MB\n",
+                    double(hour.BytesHeld()) / bench::kMB,
+                    double(hourRows) * 8 * double(big.BytesHeld()) / double(kRows * 8) / bench::kMB,
+                    static_cast<long long>(hour.ChunksSpilled()), bench::RssMb() - rss0);
+    }
 
     // At 921600 baud, live: the pane as it opens (its own size, a window of 10 s) beside the
     // plot off, in the same run; then the hour window at 1920 columns over the 10 M points

@@ -1,6 +1,7 @@
 #include "plot/CPlotPane.h"
 
 #include "plot/CPlotPaneQcp.h"
+#include "plot/CPlotPaneSpill.h"
 #include "plot/PlotCsv.h"
 #include "res/Texts.h"
 
@@ -27,7 +28,9 @@ QColor SeriesColour(int series) {
 
 } // namespace
 
-CPlotPane::CPlotPane(QWidget* parent, CPlotFeed* feed) : QWidget(parent), m_feed(feed) {
+CPlotPane::CPlotPane(QWidget* parent, CPlotFeed* feed)
+    : QWidget(parent), m_spill(std::make_unique<CPlotPaneSpill>()), m_feed(feed) {
+    m_store.SetSpill(m_spill.get(), kResidentBudget);
     if (m_feed == nullptr) {
         m_ownFeed = std::make_unique<CPlotFeed>();
         m_feed = m_ownFeed.get();
@@ -120,6 +123,7 @@ void CPlotPane::Append(QStringView text, std::int64_t steadyMs) {
 
 void CPlotPane::TakeFeed() {
     const CPlotFeed::Taken taken = m_feed->TakeInto(m_store);
+    m_store.CollectSpilled();
     if (taken.rows == 0)
         return;
     if (m_paused) {
@@ -409,9 +413,13 @@ void CPlotPane::ExportCsv(bool visibleOnly) {
                                                       QString(), u"CSV (*.csv)"_qs);
     if (path.isEmpty())
         return;
+    std::int64_t first = 0;
+    std::int64_t last = m_store.RowCount();
+    if (visibleOnly)
+        RowsInView(ViewBegin(), ViewEnd(), first, last);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(visibleOnly ? CsvVisible() : CsvAll());
+        WritePlotCsv(m_store, first, last, file);
 }
 
 void CPlotPane::ExportPng() {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class CPlotPaneSpill;
 class QCPGraph;
 class QComboBox;
 class QDoubleSpinBox;
@@ -34,6 +35,8 @@ enum class PlotWindowUnit { Seconds, Points };
 class CPlotPane : public QWidget {
 public:
     static constexpr int kFollowFrameMs = 40;
+    // Rows kept in memory before the oldest chunks move to the private scratch file.
+    static constexpr std::int64_t kResidentBudget = std::int64_t(32) << 20;
 
     // feed: the receive thread's hand-over (the dialog's); nullptr gives the pane its own, for
     // Append.
@@ -98,6 +101,7 @@ private:
     void ExportCsv(bool visibleOnly);
     void ExportPng();
 
+    std::unique_ptr<CPlotPaneSpill> m_spill;
     CPlotStore m_store;
     std::unique_ptr<CPlotFeed> m_ownFeed;
     CPlotFeed* m_feed = nullptr;

@@ -1,4 +1,5 @@
 #include "plot/CPlotStore.h"
+#include "plot/IPlotSpill.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,10 @@ void CPlotStore::AddColumns() {
     Series s;
     // The rows before it hold nothing for it.
     for (std::int64_t c = 0; c < std::int64_t(m_times.size()); ++c) {
+        if (m_chunks[std::size_t(c)].spilled) {
+            s.chunks.emplace_back(); // read back as nothing: it was not written
+            continue;
+        }
         s.chunks.emplace_back(new float[kChunkRows]);
         std::fill_n(s.chunks.back().get(), kChunkRows, kNaN);
     }
@@ -52,9 +57,14 @@ void CPlotStore::AddRow(double time, const float* values, int count) {
     const std::int64_t offset = m_rows & kChunkMask;
     if (offset == 0) {
         m_times.emplace_back(new double[kChunkRows]);
+        m_chunks.emplace_back();
         for (Series& s : m_series)
             s.chunks.emplace_back(new float[kChunkRows]);
+        if (m_spill != nullptr)
+            SpillSome();
     }
+    if ((m_rows & (kBlockRows - 1)) == 0)
+        m_blockTimes.push_back(time);
     m_times.back()[offset] = time;
     for (std::size_t i = 0; i < m_series.size(); ++i) {
         Series& s = m_series[i];
@@ -74,13 +84,26 @@ void CPlotStore::Clear() {
     m_keys.Clear();
     m_series.clear();
     m_times.clear();
+    m_blockTimes.clear();
+    m_chunks.clear();
     m_row.clear();
     m_rows = 0;
+    m_nextToSpill = 0;
+    m_writing = 0;
+    m_spilledChunks = 0;
+    for (Cached& c : m_cache)
+        c = Cached();
+    if (m_spill != nullptr)
+        m_spill->Reset();
 }
 
 std::int64_t CPlotStore::LowerBound(double time) const {
-    std::int64_t lo = 0;
-    std::int64_t hi = m_rows;
+    // The blocks' first times find the block; its rows, the row.
+    const auto block = std::lower_bound(m_blockTimes.begin(), m_blockTimes.end(), time);
+    if (block == m_blockTimes.begin())
+        return 0;
+    std::int64_t lo = (block - m_blockTimes.begin() - 1) * kBlockRows;
+    std::int64_t hi = std::min((block - m_blockTimes.begin()) * kBlockRows, m_rows);
     while (lo < hi) {
         const std::int64_t mid = lo + (hi - lo) / 2;
         if (Time(mid) < time)
@@ -92,11 +115,12 @@ std::int64_t CPlotStore::LowerBound(double time) const {
 }
 
 // Rows [begin, end) at one level (-1: the rows themselves; both ends multiples of its size).
-void CPlotStore::RangeAt(const Series& s, int level, std::int64_t begin, std::int64_t end,
+void CPlotStore::RangeAt(int series, int level, std::int64_t begin, std::int64_t end,
                          PlotRange& r) const {
+    const Series& s = m_series[std::size_t(series)];
     if (level < 0) {
         for (std::int64_t row = begin; row < end; ++row)
-            r.Add(s.chunks[row >> kChunkShift][row & kChunkMask]);
+            r.Add(Value(series, row));
         return;
     }
     const int shift = kFanShift * (level + 1);
@@ -108,7 +132,7 @@ PlotRange CPlotStore::Range(int series, std::int64_t begin, std::int64_t end) co
     PlotRange r;
     begin = std::max<std::int64_t>(begin, 0);
     end = std::min(end, m_rows);
-    const Series& s = m_series[std::size_t(series)];
+    const int s = series;
     // Climb while the range still holds a whole block of the next level: take the rows that
     // stick out on either side at this level, then go on with the aligned middle one level up.
     int level = -1;
@@ -139,10 +163,9 @@ void CPlotStore::Envelope(int series, double t0, double t1, int pixels,
     if (pixels <= 0 || !(t1 > t0))
         return;
     const double width = (t1 - t0) / pixels;
-    std::int64_t begin = LowerBound(t0);
+    std::int64_t begin = EdgeRow(t0);
     for (int p = 0; p < pixels; ++p) {
-        const std::int64_t end =
-            p + 1 == pixels ? LowerBound(t1) : LowerBound(t0 + width * (p + 1));
+        const std::int64_t end = p + 1 == pixels ? EdgeRow(t1) : EdgeRow(t0 + width * (p + 1));
         out[std::size_t(p)] = Range(series, begin, end);
         begin = end;
     }
@@ -155,7 +178,7 @@ void CPlotStore::EnvelopeOfRows(int series, double r0, double r1, int pixels,
         return;
     const double width = (r1 - r0) / pixels;
     const auto row = [&](double x) {
-        return std::clamp<std::int64_t>(std::int64_t(std::ceil(x)), 0, m_rows);
+        return SnappedRow(std::clamp<std::int64_t>(std::int64_t(std::ceil(x)), 0, m_rows));
     };
     std::int64_t begin = row(r0);
     for (int p = 0; p < pixels; ++p) {
@@ -167,11 +190,13 @@ void CPlotStore::EnvelopeOfRows(int series, double r0, double r1, int pixels,
 }
 
 std::int64_t CPlotStore::BytesHeld() const {
-    std::int64_t bytes = std::int64_t(m_times.size()) * kChunkRows * std::int64_t(sizeof(double));
+    std::int64_t bytes = std::int64_t(m_times.size() - std::size_t(m_spilledChunks)) * ChunkBytes();
+    bytes += std::int64_t(m_blockTimes.capacity() * sizeof(double));
     for (const Series& s : m_series) {
-        bytes += std::int64_t(s.chunks.size()) * kChunkRows * std::int64_t(sizeof(float));
         for (const auto& level : s.levels)
             bytes += std::int64_t(level.capacity() * sizeof(PlotRange));
     }
+    for (const Cached& c : m_cache)
+        bytes += c.bytes.capacity();
     return bytes;
 }

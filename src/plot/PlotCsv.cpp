@@ -1,5 +1,7 @@
 #include "plot/PlotCsv.h"
 
+#include <QBuffer>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -25,6 +27,15 @@ void AppendName(QByteArray& out, const QString& name) {
 } // namespace
 
 QByteArray PlotCsv(const CPlotStore& store, std::int64_t begin, std::int64_t end) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    WritePlotCsv(store, begin, end, buffer);
+    return buffer.data();
+}
+
+bool WritePlotCsv(const CPlotStore& store, std::int64_t begin, std::int64_t end,
+                  QIODevice& device) {
+    constexpr qsizetype kPiece = 1 << 20;
     begin = std::max<std::int64_t>(begin, 0);
     end = std::min(end, store.RowCount());
     QByteArray out("time");
@@ -48,6 +59,11 @@ QByteArray PlotCsv(const CPlotStore& store, std::int64_t begin, std::int64_t end
             out.append(buffer, stop - buffer);
         }
         out += '\n';
+        if (out.size() >= kPiece) {
+            if (device.write(out) != out.size())
+                return false;
+            out.resize(0);
+        }
     }
-    return out;
+    return device.write(out) == out.size();
 }
