@@ -384,6 +384,20 @@ void CMatchStream::FeedLatin1(const char* bytes, qsizetype size) {
     m_tailStart = tailFrom;
 }
 
+void CMatchStream::SkipLatin1(const char* bytes, qsizetype size) {
+    const qsizetype ctx = m_pattern->Context();
+    if (size <= 2 * m_keep + ctx) {
+        FeedLatin1(bytes, size); // short: the tail is most of it
+        return;
+    }
+    const qsizetype decideTo = m_end + size - m_keep;
+    m_decided = std::max(m_decided, decideTo);
+    const qsizetype tailFrom = decideTo - ctx;
+    m_tail = QString::fromLatin1(bytes + (tailFrom - m_end), m_end + size - tailFrom);
+    m_end += size;
+    m_tailStart = tailFrom;
+}
+
 void CMatchStream::Finish() {
     Decide(m_tail, m_tailStart, m_tailStart, m_end);
     m_tailStart = m_end;

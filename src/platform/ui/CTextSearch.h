@@ -95,6 +95,9 @@ public:
 
     void Feed(QStringView piece);
     void FeedLatin1(const char* bytes, qsizetype size);
+    // FeedLatin1 of a piece that the caller knows holds no match, not even with the text
+    // waiting before it: only the position and the tail move.
+    void SkipLatin1(const char* bytes, qsizetype size);
     // The text ends here: the matches waiting at its end are decided.
     void Finish();
     // The matches that wait for more text, as they would be if the text ended now.
