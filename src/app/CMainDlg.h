@@ -51,6 +51,7 @@ public:
     void OnBoxEmptying(int controlId) override;
     void OnReceiveCleared() override;
     void OnPlotText(const QString& text, std::int64_t steadyMs) override;
+    void OnLanguageChanged() override;
 
     // The frame's own commands: close and top-most.
     void RunCommand(CommandHandler handler, int notifyCode, int id) override;
@@ -103,6 +104,8 @@ protected:
 private:
     void InitControls();
     void SetupBoxFonts();
+    // The boxes' names, the receive box's held mark and the find bars' texts.
+    void LabelBoxes();
     void ApplySendControlStates();
     QWidget* MakeBox(const ControlTemplate& control, QWidget* parent);
     void ApplyTitle();
