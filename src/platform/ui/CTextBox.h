@@ -155,8 +155,8 @@ public:
     static constexpr qsizetype kQueueLimit = CWriteQueue::kQueueLimit;
     static constexpr qsizetype kStallLimit = CWriteQueue::kStallLimit;
     // Emptying a box holding more characters than this (Empty, or select all and replace
-    // with nothing) cannot be undone: the text's memory goes back at once instead of into the
-    // history.
+    // with nothing or with a new text) cannot be undone: the text's memory goes back at once
+    // instead of into the history.
     static constexpr qsizetype kLargestUndoableClear = qsizetype{4} << 20;
     // Resident text beyond which far chunks go to the scratch file.
     static constexpr std::int64_t kResidentBudget = 64 * 1024 * 1024;
@@ -165,6 +165,9 @@ public:
     // A stream is shown a frame at a time, at most this often; one that moves more than a
     // screen a frame is past reading and is shown half as often.
     static constexpr int kStreamFrameMs = 50;
+    // A turn that took fewer characters than this was a slow stream's: the next one waits
+    // for its frame, unless a writer runs out of room first.
+    static constexpr qsizetype kFrameDrainBelow = 32 * 1024;
     static constexpr int kFastStreamFrameMs = 100;
 
     // Text the user pastes, drops or commits through an input method passes this filter
@@ -318,6 +321,7 @@ private:
     void RunBlocking(const std::function<void()>& f);
     void PostDrain();
     bool OnDrainEvent(QEvent* e);
+    void DrainTurn();
     void DrainQueue();
     // Carries out queued writes until the queue is empty or the deadline passed; true when
     // the queue is empty.
@@ -486,8 +490,11 @@ private:
     qsizetype m_pendingRows = 0;   // lines the view scrolled since the last repaint request
     qsizetype m_pendingDirty = -1; // first line to repaint, -1: none
     QTimer m_frameTimer;
-    QElapsedTimer m_frameClock; // since the view last showed appended text
-    bool m_fastStream = false;  // the last frame moved by more than a screen
+    QElapsedTimer m_frameClock;   // since the view last showed appended text
+    bool m_fastStream = false;    // the last frame moved by more than a screen
+    QTimer m_drainTimer;          // a slow stream's next turn, at its frame
+    qsizetype m_drainedChars = 0; // appended by the last turn
+    QElapsedTimer m_turnClock;    // since the last turn
 
     InputFilter m_inputFilter;
 

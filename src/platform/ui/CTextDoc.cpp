@@ -461,10 +461,7 @@ void CTextDoc::WrapForward(qsizetype lineStart, F&& emit, const QString* known) 
     qsizetype window = kWrapWindow;
     while (pos < length) {
         const qsizetype end = known ? length : std::min(length, pos + window);
-        // A re-wrap walks the whole text: what is spilled stays on disk (read back whole only
-        // when the window cannot be read).
-        std::optional<QString> read = known ? *known : ReadString(pos, end);
-        const QString text = read ? *std::move(read) : m_store.Text(pos, end);
+        const QString text = known ? *known : m_store.Peek(pos, end);
         known = nullptr;
         qsizetype i = 0;
         bool refetch = false;
@@ -690,6 +687,15 @@ std::optional<DocRange> CTextDoc::Undo() {
     const DocRange range{step.pos, step.pos + step.removed.size()};
     m_redo.push_back(std::move(step));
     return range;
+}
+
+std::optional<DocRange> CTextDoc::UndoneRange(bool redo) const {
+    const std::deque<Step>& steps = redo ? m_redo : m_undo;
+    if (steps.empty()) {
+        return std::nullopt;
+    }
+    const Step& step = steps.back();
+    return DocRange{step.pos, step.pos + (redo ? step.removed.size() : step.inserted.size())};
 }
 
 std::optional<DocRange> CTextDoc::Redo() {

@@ -156,6 +156,8 @@ public:
     // an empty range at the caret), nullopt when there is nothing to undo.
     std::optional<DocRange> Undo();
     std::optional<DocRange> Redo();
+    // The range the next Undo (redo: Redo) takes away, nullopt when there is no such step.
+    std::optional<DocRange> UndoneRange(bool redo) const;
     void ClearUndo();
 
     // ---- memory ----
@@ -171,6 +173,7 @@ public:
         m_store.SpillFarAndWait(keepFrom, keepTo, budget);
     }
     std::int64_t ResidentBytes() const;
+    std::int64_t LineIndexBytes() const { return m_lines.Bytes(); }
     std::int64_t SpilledBytes() const { return m_store.SpilledBytes(); }
     std::size_t ResidentChunks() const { return m_store.ResidentChunks(); }
     bool SpillStopped() const { return m_store.SpillStopped(); }
