@@ -3,7 +3,7 @@
 //
 //   recv_bench [--reps=3] [--text-mb=10] [--hex-mb=4] [--raw-mb=64] [--paced-s=10] [--mb=20]
 //              [--latency-s=5] [--gb] [--gb-mb=1024] [--rss-limit-mb=3072]
-//              [--phase-limit-s=180] [--paced-only] [--capture-only]
+//              [--phase-limit-s=180] [--paced-only] [--capture-only] [--plot-only]
 //
 // One run prints, each on a line of its own and again in a closing summary:
 //  - receive + display in text view (80-character lines, --text-mb per flood) and in number
@@ -22,7 +22,10 @@
 //  - the UI thread's answer to an event posted every 50 ms during every flood and during a
 //    flood of --latency-s seconds in each view, whatever the box's pace (max, p99);
 //  - the idle CPU with the port open, the formatter alone, and the floods again with every
-//    extended option on.
+//    extended option on;
+//  - with --plot-only, only the plot's figures: floods of 8-series lines ("ax:-12.34 ay:...")
+//    with the plot off and then on (its window shown), and the same lines paced at 92 KB/s
+//    both ways, the rates and CPU side by side.
 #include "BenchProbe.h"
 #include "RecvRig.h"
 #include "app/CMainDlg.h"
@@ -33,6 +36,7 @@
 #include "display/ReceiveFormatter.h"
 #include "platform/model/ITextBox.h"
 #include "platform/ui/IPrompts.h"
+#include "plot/CPlotPane.h"
 #include "serial/CSerialController.h"
 #include "serial/CSerialPort.h"
 
@@ -93,6 +97,7 @@ struct Options {
     int phaseLimitS = 180;
     bool pacedOnly = false;
     bool captureOnly = false;
+    bool plotOnly = false;
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -107,6 +112,8 @@ Options ParseOptions(int argc, char** argv) {
             o.gb = true;
         } else if (a == "--paced-only") {
             o.pacedOnly = true;
+        } else if (a == "--plot-only") {
+            o.plotOnly = true;
         } else if (a == "--capture-only") {
             o.captureOnly = o.gb = true;
         } else if (const char* v = value("reps")) {
@@ -381,6 +388,57 @@ void ExtendedFloods(CMainDlg& dialog, ITextBox& box, int far, const Options& opt
                 latency.Max(), latency.P99(), latency.samples.size());
 }
 
+// The plot beside the text: the same 8-series lines flooded and paced with the plot off and on.
+void PlotSection(CMainDlg& dialog, ITextBox& box, int far, const Options& options,
+                 Latency& latency) {
+    std::mt19937 random(9);
+    std::string line;
+    size_t at = 0;
+    const Fill plotLines = [&](std::vector<char>& chunk) {
+        static const char* const names[] = {"ax", "ay", "az", "gx", "gy", "gz", "temp", "v"};
+        for (char& c : chunk) {
+            if (at == line.size()) {
+                line.clear();
+                for (const char* name : names) {
+                    char value[32];
+                    std::snprintf(
+                        value, sizeof value, "%s:%.2f ", name,
+                        static_cast<double>(static_cast<int>(random() % 200001) - 100000) / 100);
+                    line += value;
+                }
+                line.back() = '\n';
+                at = 0;
+            }
+            c = line[at++];
+        }
+    };
+    SetView(dialog, false);
+    const auto limit = std::chrono::seconds(options.phaseLimitS);
+    double rate[2] = {};
+    PacedResult paced[2];
+    for (const bool on : {false, true}) {
+        if (g_state.Extended.ShowPlot.load() != on) {
+            dialog.SendCommand(0, ids::kExtPlot);
+            PumpFor(300ms);
+        }
+        PressF5(dialog, box);
+        const FloodResult flood = Flood(far, box, static_cast<size_t>(options.textMb * kMB), 1.0,
+                                        plotLines, limit, latency);
+        rate[on] = flood.rate();
+        PressF5(dialog, box);
+        paced[on] = Paced(far, box, options.pacedS, 1.0, plotLines);
+        std::printf("%-34s %8.2f MB/s; at 92 KB/s %.2f %% of a core%s\n",
+                    on ? "8-series lines, plot on" : "8-series lines, plot off", flood.rate() / kMB,
+                    100 * paced[on].cpuShare, Limited(flood.complete));
+    }
+    std::printf(
+        "%-34s %8.3f of the rate with it off; %+.2f %% of a core at 92 KB/s "
+        "(%zu rows held)\n",
+        "plot on", rate[1] / std::max(rate[0], 1.0), 100 * (paced[1].cpuShare - paced[0].cpuShare),
+        dialog.PlotPane() ? static_cast<size_t>(dialog.PlotPane()->Store().RowCount()) : size_t{0});
+    dialog.SendCommand(0, ids::kExtPlot);
+}
+
 // The paced line in both views, in 64-byte and in 1024-byte writes.
 void PacedSection(CMainDlg& dialog, ITextBox& box, int far, const Options& options,
                   const Fill& lines, const Fill& randomBytes, PacedResult (&paced)[2][2]) {
@@ -578,6 +636,16 @@ int RunBench(int argc, char** argv) {
     if (options.captureOnly) {
         Latency latency{&probe};
         LongCapture(dialog, box, far, options, lines, latency);
+        close(far);
+        dialog.Serial().StopWorkers();
+        dialog.WaitForWorkers(5000);
+        dialog.OnOpenClose();
+        dialog.WaitForWorkers(5000);
+        return 0;
+    }
+    if (options.plotOnly) {
+        Latency latency{&probe};
+        PlotSection(dialog, box, far, options, latency);
         close(far);
         dialog.Serial().StopWorkers();
         dialog.WaitForWorkers(5000);

@@ -3,6 +3,7 @@
 #include "app/InputGestures.h"
 #include "core/CommandMap.h"
 #include "core/IDialogHost.h"
+#include "core/OptionValues.h"
 #include "platform/model/PaneSplitter.h"
 #include "platform/sys/CManualResetEvent.h"
 #include "platform/ui/CDialogFrame.h"
@@ -51,6 +52,10 @@ public:
     void OnBoxEmptying(int controlId) override;
     void OnReceiveCleared() override;
     void OnPlotText(const QString& text, std::int64_t steadyMs) override;
+    // The receive box's place: while the plot stands beside or below it, the area the two share.
+    Rect GetRect(int id) override;
+    void MoveRect(int id, const Rect& rect) override;
+    void OnSize() override;
 
     // The frame's own commands: close and top-most.
     void RunCommand(CommandHandler handler, int notifyCode, int id) override;
@@ -68,6 +73,8 @@ public:
     void SyncPlotPane();
     // Forgets what the plot holds, as the receive box is cleared (F5).
     void ClearPlot();
+    // Puts the receive box, the divider and the docked plot into the receive area.
+    void PlaceDockedPlot();
     CUtilityController& Utilities() { return *m_utilities; }
 
     void SetStateIcon(bool open);
@@ -132,7 +139,11 @@ private:
     std::unique_ptr<CUtilityController> m_utilities;
     // Who runs each owner's commands, indexed by CommandOwner.
     std::array<ICommandTarget*, kCommandOwnerCount> m_commandTargets{};
-    CPlotPane* m_plot = nullptr; // a window of its own, a child of the dialog
+    CPlotPane* m_plot = nullptr; // a window of its own, or a pane beside the receive box
+    QWidget* m_plotDivider = nullptr;
+    PlotPlacement m_plotPlace = PlotPlacement::Window;
+    Rect m_recvArea;          // the receive box's and the docked plot's together
+    double m_plotShare = 0.5; // of the area, the docked plot's
     PaneSplitter m_recvSplitter;
     PaneSplitter m_statusSplitter;
     PaneSplitter m_inputSplitter;
