@@ -72,6 +72,7 @@ inline void PrintRestyleFigure() {
         s.bold = !s.bold;
         return s;
     });
+    doc.FinishRestyle(); // all of it, not only the first slice
     const double s = ThreadCpuS() - cpu;
     std::printf("restyle 1M runs: %.3f s (%zu runs, %zu after)\n", s, runs,
                 doc.Spans(0, doc.Length()).size());

@@ -9,6 +9,7 @@
 //   save: N MB/s, save rss growth: N MB, restyle 1M runs: N s (bench/ReadsFigures.h)
 // Usage: find_bench [MB of capture, default 1024]
 #include "BenchProbe.h"
+#include "LogBlock.h"
 #include "ReadsFigures.h"
 #include "platform/ui/CFindBar.h"
 #include "platform/ui/CTextBox.h"
@@ -23,24 +24,6 @@
 #include <thread>
 
 namespace {
-
-// 100-character log lines; a rare word every 10,000 lines, a common one every 100.
-QString Block(qsizetype lineFrom, int lines) {
-    QString out;
-    out.reserve(lines * 100);
-    for (int i = 0; i < lines; ++i) {
-        const qsizetype n = lineFrom + i;
-        QString line =
-            QStringLiteral("%1 sensor=%2 state=").arg(n, 10, 10, QChar('0')).arg(n % 977);
-        line += n % 10000 == 7 ? QStringLiteral("FATAL: bus fault")
-                : n % 100 == 3 ? QStringLiteral("ERROR 42 retry")
-                               : QStringLiteral("ok");
-        line = line.leftJustified(99, u'.');
-        out += line;
-        out += u'\n';
-    }
-    return out;
-}
 
 double ScanMBps(const CTextBox& box, const FindQuery& query, qsizetype* found) {
     const CompiledPattern compiled = CTextPattern::Compile(query);
@@ -78,7 +61,7 @@ double ReceiveMBps(bool watch, qsizetype mb) {
         }
         box.SetWatchWords(words);
     }
-    const QString block = Block(0, 1000);
+    const QString block = bench::LogBlock(0, 1000);
     const qsizetype rounds = mb * 1000 * 1000 / block.size();
     const auto start = bench::Clock::now();
     std::thread writer([&] {
@@ -114,8 +97,8 @@ int main(int argc, char** argv) {
     // Built as the receive thread writes it: from another thread, through the queue.
     std::thread writer([&] {
         for (qsizetype at = 0; at < lines; at += 2000) {
-            box.AppendText(Block(at, static_cast<int>(std::min<qsizetype>(2000, lines - at))),
-                           true);
+            box.AppendText(
+                bench::LogBlock(at, static_cast<int>(std::min<qsizetype>(2000, lines - at))), true);
         }
     });
     while (box.Doc().Length() < lines * 100) {
@@ -144,7 +127,7 @@ int main(int argc, char** argv) {
     std::thread more([&] {
         qsizetype at = lines;
         while (!stop) {
-            box.AppendText(Block(at, 10), true);
+            box.AppendText(bench::LogBlock(at, 10), true);
             at += 10;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }

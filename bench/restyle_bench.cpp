@@ -5,6 +5,7 @@
 //   restyle ui worst: N ms             the longest an event posted to the UI thread waited
 //                                      while the box restyled in slices
 //   restyle in slices: N s             from the colour change until the last slice
+//   idle ui worst: N ms                the same, for the box left alone (a baseline)
 // Usage: restyle_bench [millions of runs, default 25]
 #include "BenchProbe.h"
 
@@ -88,6 +89,17 @@ int main(int argc, char** argv) {
 
     std::printf("box: %zu runs in the first batch\n", box.Doc().Spans(0, text.size()).size());
     bench::CPostedLatency latency(5);
+    // The same box left alone for as long, for a baseline.
+    latency.Start();
+    const auto idle = bench::Clock::now();
+    while (bench::Seconds(bench::Clock::now() - idle) < 0.3) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    latency.Stop();
+    const std::vector<double> idleAnswers = latency.Take();
+    std::printf("idle ui worst: %.1f ms\n",
+                idleAnswers.empty() ? 0.0
+                                    : *std::max_element(idleAnswers.begin(), idleAnswers.end()));
     latency.Start();
     const auto start = bench::Clock::now();
     box.SetSel(0, -1);

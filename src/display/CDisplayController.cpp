@@ -285,7 +285,12 @@ void CDisplayController::CopyOrCut(bool cut) {
     m_state.ContextSelEmpty = sel.start == sel.end;
     const bool whole = m_state.ContextSelEmpty || MiddleButtonHeld();
     const TextRange64 range = whole ? TextRange64{0, box.GetTextLength64()} : box.GetSel64();
-    const std::unique_ptr<ITextSource> source = box.ReadText(range.start, range.end);
+    std::unique_ptr<ITextSource> source = box.ReadText(range.start, range.end);
+    if (!cut && source->Length() <= kClipboardCopyLimit && source->Copy()) {
+        // Made when pasted: a large copy returns at once and builds nothing meanwhile.
+        PutTextSourceOnClipboard(std::move(source));
+        return;
+    }
     std::optional<QString> text = ReadTextForCopy(*source);
     if (!text) {
         // Refused whole, never cut short: the text stays where it is.

@@ -18,6 +18,9 @@ public:
     virtual QStringView Next() = 0;
     // True when part of the range could not be read (the walk ended early).
     virtual bool Failed() const = 0;
+    // A source over the same text for a walk of its own, asked before this one is walked;
+    // nothing when this source cannot make one.
+    virtual std::unique_ptr<ITextSource> Copy() const { return nullptr; }
 };
 
 // A source over a text held whole: for boxes that keep their text as one string.
@@ -33,6 +36,9 @@ public:
         return m_text;
     }
     bool Failed() const override { return false; }
+    std::unique_ptr<ITextSource> Copy() const override {
+        return m_given ? nullptr : std::make_unique<CStringTextSource>(m_text);
+    }
 
 private:
     QString m_text;

@@ -1,5 +1,7 @@
 #include "platform/ui/CClipboard.h"
 
+#include "platform/ui/CLazyText.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -28,4 +30,19 @@ bool PutTextOnClipboard(const QString& text) {
 
 std::optional<QString> ReadClipboardText() {
     return CClipboard().ReadClipboardText();
+}
+
+bool PutTextSourceOnClipboard(std::unique_ptr<ITextSource> source) {
+    QClipboard* clipboard = qApp ? QGuiApplication::clipboard() : nullptr;
+    if (!clipboard || !source) {
+        return false;
+    }
+    if (!source->Copy()) {
+        std::optional<QString> text = ReadTextForCopy(*source);
+        text = text.value_or(QString()).replace(u'\r', u'\n');
+        clipboard->setText(*text, QClipboard::Clipboard);
+        return true;
+    }
+    clipboard->setMimeData(new CLazyText(std::move(source)), QClipboard::Clipboard);
+    return true;
 }

@@ -55,7 +55,7 @@ CFindSession::~CFindSession() {
     m_job->cancel = true;
 }
 
-bool CFindSession::Poll(const CTextDoc& doc) {
+bool CFindSession::Poll(const CTextDoc& doc, bool refresh) {
     if (m_caughtUp) {
         return false;
     }
@@ -78,7 +78,9 @@ bool CFindSession::Poll(const CTextDoc& doc) {
         m_live.emplace(m_pattern, m_job->end); // a spilled piece could not be read back
     }
     m_caughtUp = true;
-    Refresh(doc);
+    if (refresh) {
+        Refresh(doc);
+    }
     return true;
 }
 
@@ -93,6 +95,18 @@ void CFindSession::Refresh(const CTextDoc& doc) {
     while (const std::optional<TextPiece> piece = reader.Next()) {
         Feed(*m_live, *piece);
     }
+    SettleLive();
+}
+
+void CFindSession::FeedLive(const TextPiece& piece, bool mayMatch) {
+    if (!mayMatch && piece.IsNarrow()) {
+        m_live->SkipLatin1(piece.narrow.data(), piece.narrow.size());
+    } else {
+        Feed(*m_live, piece);
+    }
+}
+
+void CFindSession::SettleLive() {
     const std::vector<TextMatch> got = m_live->Take();
     m_matches.insert(m_matches.end(), got.begin(), got.end());
     m_pending = m_live->Pending();

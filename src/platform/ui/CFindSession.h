@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/CTextReader.h"
 #include "platform/ui/CTextSearch.h"
 
 #include <atomic>
@@ -22,11 +23,20 @@ public:
     CFindSession(const CFindSession&) = delete;
     CFindSession& operator=(const CFindSession&) = delete;
 
-    // Takes the worker's matches; true when the list changed.
-    bool Poll(const CTextDoc& doc);
+    // Takes the worker's matches; true when the list changed. Once the worker is done, the
+    // text appended meanwhile is searched too, unless the caller feeds it (refresh false).
+    bool Poll(const CTextDoc& doc, bool refresh = true);
     bool Counting() const { return !m_caughtUp; }
     // Text was appended after what is known.
     void Appended(const CTextDoc& doc);
+    // Where the count on the UI thread stands (the end of the text it has seen); -1 while the
+    // worker counts.
+    qsizetype LivePosition() const { return m_live ? m_live->Position() : -1; }
+    // For several sessions fed from one read: the piece of the text at LivePosition(), with
+    // mayMatch false when the caller knows the pattern occurs neither in it nor across its
+    // start; then SettleLive takes the matches.
+    void FeedLive(const TextPiece& piece, bool mayMatch);
+    void SettleLive();
 
     // Every match known, in order (the ones at the very end included).
     qsizetype Count() const;

@@ -59,6 +59,7 @@ struct WatchWord {
 
 class CFindMarks;
 class CFindSession;
+class CLiteralSet;
 
 class CTextBox : public QAbstractScrollArea, public ITextBox {
     Q_OBJECT
@@ -221,6 +222,8 @@ public:
     void SetWatchWords(const std::vector<WatchWord>& words);
     // UI thread: the matches of each word kept, in order.
     std::vector<qsizetype> WatchCounts() const;
+    // UI thread: the words are still being counted over the text that was there before.
+    bool WatchCounting() const;
 
 Q_SIGNALS:
     // Signals are emitted on the UI thread.
@@ -498,6 +501,9 @@ private:
         std::shared_ptr<CFindSession> session;
     };
     std::vector<WatchEntry> m_watchWords;
+    std::shared_ptr<CLiteralSet> m_watchSet; // the plain words in one scan
+    QString m_watchTail;                     // the text just before m_watchTailEnd
+    qsizetype m_watchTailEnd = -1;
     std::vector<qsizetype> m_watchCountsSent;
     QTimer m_watchPoll;
 

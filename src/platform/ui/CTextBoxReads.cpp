@@ -2,8 +2,7 @@
 // piece on any thread, and the clipboard copy built from one.
 #include "platform/ui/CTextBox.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
+#include "platform/ui/CClipboard.h"
 
 namespace {
 
@@ -14,6 +13,12 @@ public:
 
     std::int64_t Length() const override { return m_reader.Length(); }
     bool Failed() const override { return m_reader.Failed(); }
+    std::unique_ptr<ITextSource> Copy() const override {
+        if (m_reader.Done() > 0 || !m_narrow.isEmpty()) {
+            return nullptr;
+        }
+        return std::make_unique<CStoreTextSource>(m_reader.Again());
+    }
 
     QStringView Next() override {
         if (m_narrowAt >= m_narrow.size()) {
@@ -65,13 +70,11 @@ bool CTextBox::copy() {
     if (!HasSelection()) {
         return true;
     }
-    CStoreTextSource source(m_doc.Read(SelStart(), SelEnd()));
-    std::optional<QString> text = ReadTextForCopy(source);
-    if (!text) {
+    if (SelEnd() - SelStart() > kClipboardCopyLimit) {
         Q_EMIT CopyRefused(SelEnd() - SelStart());
         return false;
     }
-    text->replace(u'\r', u'\n'); // LF line ends on the clipboard
-    QGuiApplication::clipboard()->setText(*text);
+    // The text is made when a program pastes it, from the selection as it is now.
+    PutTextSourceOnClipboard(std::make_unique<CStoreTextSource>(m_doc.Read(SelStart(), SelEnd())));
     return true;
 }

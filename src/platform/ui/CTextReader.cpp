@@ -2,6 +2,15 @@
 
 #include <algorithm>
 
+CTextReader CTextReader::Again() const {
+    CTextReader again;
+    again.m_from = m_from;
+    again.m_to = m_to;
+    again.m_parts = m_parts;
+    again.m_spill = m_spill;
+    return again;
+}
+
 std::optional<TextPiece> CTextReader::Next() {
     while (!m_failed && m_part < m_parts.size()) {
         Part& part = m_parts[m_part];

@@ -45,6 +45,9 @@ public:
     bool Failed() const { return m_failed; }
     // Characters walked so far.
     qsizetype Done() const { return m_done; }
+    // A reader of the same range for a walk of its own, asked before this one is walked (a
+    // walk lets go of what it has passed). Cheap: the chunks are shared.
+    CTextReader Again() const;
 
 private:
     friend class CTextStore;

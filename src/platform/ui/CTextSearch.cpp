@@ -9,8 +9,8 @@
 
 namespace {
 
-// How far a regular expression's match is followed past the edge of a piece, and how much
-// text before a place its look-behinds may see there.
+// Text around a place that decides an expression's matches shown there, and how much text
+// before a place its look-behinds may see at a piece's edge.
 constexpr qsizetype kRegexReach = 1024;
 constexpr qsizetype kRegexContext = 64;
 
@@ -215,6 +215,46 @@ void CTextPattern::Scan(QStringView text, qsizetype from, qsizetype limit, const
     }
 }
 
+qsizetype CTextPattern::ScanOpen(QStringView text, qsizetype from, qsizetype longest,
+                                 const Sink& sink) const {
+    const auto after = [&](qsizetype s) {
+        return s + (s + 1 < text.size() && text[s].isHighSurrogate() ? 2 : 1);
+    };
+    qsizetype pos = from;
+    while (pos <= text.size()) {
+        // A hard partial match: whatever reaches the end while it could still go on is open.
+        const QRegularExpressionMatch m =
+            m_regex.match(text, pos, QRegularExpression::PartialPreferFirstMatch);
+        qsizetype s = m.capturedStart();
+        if (m.hasPartialMatch()) {
+            // Its start counts the characters a look-behind saw (-1 before the text's start).
+            s = std::max(s, pos);
+            if (text.size() - s <= longest) {
+                return s;
+            }
+            const QRegularExpressionMatch whole = m_regex.match(text, s);
+            if (whole.hasMatch() && whole.capturedStart() == s && whole.capturedEnd() > s) {
+                sink(s, whole.capturedEnd());
+                pos = whole.capturedEnd();
+            } else {
+                pos = after(s);
+            }
+            continue;
+        }
+        if (!m.hasMatch()) {
+            return -1;
+        }
+        const qsizetype e = m.capturedEnd();
+        if (e == s) {
+            pos = after(s); // an empty match finds nothing to show
+            continue;
+        }
+        sink(s, e);
+        pos = e;
+    }
+    return -1;
+}
+
 void CTextPattern::ScanLatin1(const char* bytes, qsizetype size, qsizetype from, qsizetype limit,
                               const Sink& sink) const {
     limit = std::min(limit, size);
@@ -331,8 +371,36 @@ void CMatchStream::Decide(QStringView window, qsizetype windowStart, qsizetype f
     m_decided = to;
 }
 
+void CMatchStream::FeedRegex(QString window) {
+    const qsizetype ctx = m_pattern->Context();
+    const qsizetype from = std::max({m_resume, m_decided, m_tailStart}) - m_tailStart;
+    const qsizetype start = m_tailStart;
+    m_end = start + window.size();
+    const qsizetype open = m_pattern->ScanOpen(
+        window, from, CTextPattern::kLongestOpenMatch, [&](qsizetype s, qsizetype e) {
+            m_found.push_back(TextMatch{start + s, start + e});
+            m_resume = start + e;
+        });
+    // Every start before the open match (or the end) is decided; what waits is that match
+    // and the characters its look-behinds may see.
+    const qsizetype keep = open >= 0 ? open : window.size();
+    m_decided = start + keep;
+    qsizetype tailFrom = std::max<qsizetype>(0, keep - ctx);
+    if (tailFrom > 0 && tailFrom < window.size() && window[tailFrom].isLowSurrogate() &&
+        window[tailFrom - 1].isHighSurrogate()) {
+        --tailFrom; // the tail starts with a whole pair
+    }
+    window.remove(0, tailFrom);
+    m_tail = std::move(window);
+    m_tailStart = start + tailFrom;
+}
+
 void CMatchStream::Feed(QStringView piece) {
     if (piece.isEmpty()) {
+        return;
+    }
+    if (m_pattern->IsRegex()) {
+        FeedRegex(Joined(m_tail, piece));
         return;
     }
     const qsizetype p = m_end;
@@ -362,6 +430,14 @@ void CMatchStream::FeedLatin1(const char* bytes, qsizetype size) {
     if (size <= 0) {
         return;
     }
+    if (m_pattern->IsRegex()) {
+        QString window;
+        window.reserve(m_tail.size() + size);
+        window += m_tail;
+        window += QLatin1StringView(bytes, size);
+        FeedRegex(std::move(window));
+        return;
+    }
     const qsizetype ctx = m_pattern->Context();
     if (size <= 2 * m_keep + ctx) {
         Feed(QString::fromLatin1(bytes, size));
@@ -381,6 +457,20 @@ void CMatchStream::FeedLatin1(const char* bytes, qsizetype size) {
     m_end = p + size;
     const qsizetype tailFrom = decideTo - ctx; // within the piece: it is longer than that
     m_tail = QString::fromLatin1(bytes + (tailFrom - p), m_end - tailFrom);
+    m_tailStart = tailFrom;
+}
+
+void CMatchStream::SkipLatin1(const char* bytes, qsizetype size) {
+    const qsizetype ctx = m_pattern->Context();
+    if (size <= 2 * m_keep + ctx) {
+        FeedLatin1(bytes, size); // short: the tail is most of it
+        return;
+    }
+    const qsizetype decideTo = m_end + size - m_keep;
+    m_decided = std::max(m_decided, decideTo);
+    const qsizetype tailFrom = decideTo - ctx;
+    m_tail = QString::fromLatin1(bytes + (tailFrom - m_end), m_end + size - tailFrom);
+    m_end += size;
     m_tailStart = tailFrom;
 }
 

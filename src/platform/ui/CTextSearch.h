@@ -57,8 +57,19 @@ public:
     void ScanLatin1(const char* bytes, qsizetype size, qsizetype from, qsizetype limit,
                     const Sink& sink) const;
 
-    // How far past a piece's edge a match is followed; plain text: the pattern's length.
+    // The text around a place that decides the matches shown there; plain text: the pattern's
+    // length.
     qsizetype Reach() const { return m_reach; }
+    // The longest an expression's match may run on past the end of the text a CMatchStream has
+    // been given and still be found whole; one open longer than that is decided as if the text
+    // ended there.
+    static constexpr qsizetype kLongestOpenMatch = 256 * 1024;
+    bool IsRegex() const { return m_isRegex; }
+    // An expression's matches in a text that may go on past its end: those found whole starting
+    // at from or after go to sink; returns where the match starts that the text's end leaves
+    // open (more text could change it), or -1. A match open over more than longest characters
+    // is decided as at the end.
+    qsizetype ScanOpen(QStringView text, qsizetype from, qsizetype longest, const Sink& sink) const;
     // Characters before a match that decide it (word boundaries, look-behind).
     qsizetype Context() const { return m_context; }
     const FindQuery& Query() const { return m_query; }
@@ -87,14 +98,19 @@ private:
 
 // Finds matches in a text given piece by piece, in order, as a store is read or as data
 // arrives; a match across the edge of two pieces is found. Matches are decided once the text
-// after them is known: the last Reach() + 2 * Context() characters wait for the next piece or
-// for Finish. Used on one thread at a time.
+// after them is known: for plain text the last Reach() + 2 * Context() characters wait for the
+// next piece or for Finish; for an expression, a match the end leaves open waits (up to
+// CTextPattern::kLongestOpenMatch), with Context() characters before it. Used on one thread
+// at a time.
 class CMatchStream {
 public:
     explicit CMatchStream(std::shared_ptr<const CTextPattern> pattern, qsizetype start = 0);
 
     void Feed(QStringView piece);
     void FeedLatin1(const char* bytes, qsizetype size);
+    // FeedLatin1 of a piece that the caller knows holds no match, not even with the text
+    // waiting before it: only the position and the tail move.
+    void SkipLatin1(const char* bytes, qsizetype size);
     // The text ends here: the matches waiting at its end are decided.
     void Finish();
     // The matches that wait for more text, as they would be if the text ended now.
@@ -108,6 +124,8 @@ public:
 private:
     // Decides the matches starting in [from, to) of a window that starts at windowStart.
     void Decide(QStringView window, qsizetype windowStart, qsizetype from, qsizetype to);
+    // An expression: window is the tail and the new piece after it.
+    void FeedRegex(QString window);
 
     std::shared_ptr<const CTextPattern> m_pattern;
     qsizetype m_keep = 0;    // characters that wait at the end

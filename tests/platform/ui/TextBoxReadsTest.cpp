@@ -1,10 +1,13 @@
 // Reads of a box's text that stream: a spilled capture read and saved piece by piece on
 // another thread, byte-exact, with no chunk made resident.
 #include "persist/TextFile.h"
+#include "platform/ui/CClipboard.h"
 #include "platform/ui/CSpillFile.h"
 #include "platform/ui/CTextBox.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -82,4 +85,28 @@ TEST_F(TextBoxReads, SpilledCaptureReadsAndSavesWholeWithNoChunkMadeResident) {
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll() == EncodeUnicodeTextFile(expected)) << "byte-exact";
     EXPECT_EQ(box.ResidentChunks(), resident) << "no chunk made resident";
+}
+
+// A copy offers the selection and makes its text only when a program asks for it: the copy
+// reads nothing back from the scratch file, a paste gets the text as it was when copied (also
+// after the box was cleared), and each paste gets it whole.
+TEST_F(TextBoxReads, ACopyIsMadeWhenPastedAsItWasWhenCopied) {
+    CTextBox box;
+    box.resize(400, 300);
+    box.show();
+    box.SetResidentBudget(1 << 20);
+    const QString all = Fill(box, 6);
+    ASSERT_GT(box.SpilledBytes(), 3 << 20);
+    box.SetSel(10, -1);
+    const std::size_t resident = box.ResidentChunks();
+    ASSERT_TRUE(box.copy());
+    EXPECT_EQ(box.ResidentChunks(), resident) << "nothing read back by the copy";
+    QString expected = all.mid(10);
+    expected.replace(u'\r', u'\n');
+    box.SetText(QString());
+    EXPECT_EQ(box.GetTextLength64(), 0);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    EXPECT_TRUE(clipboard->text() == expected) << "as it was when copied";
+    EXPECT_TRUE(clipboard->text() == expected) << "a second paste";
+    EXPECT_EQ(ReadClipboardText().value_or(QString()).size(), expected.size());
 }

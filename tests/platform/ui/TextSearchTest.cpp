@@ -1,5 +1,9 @@
 // Find over a text given in pieces against a plain search of the whole text.
 #include "platform/ui/CTextSearch.h"
+#include "platform/ui/CTextStore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -145,9 +149,9 @@ TEST(TextSearch, CaseFoldsBeyondAscii) {
 }
 
 TEST(TextSearch, RegexFoundAcrossPiecesAsInTheWholeText) {
-    const QString patterns[] = {u"a+b"_qs,        u"[ab]{2}"_qs,  u"中."_qs,
-                                u"\U0001F600"_qs, u"^a"_qs,       u"b_$"_qs,
-                                u"(?<=a)b"_qs,    u"a.{0,3}b"_qs, u"é|ÿ"_qs};
+    const QString patterns[] = {u"a+b"_qs, u"[ab]{2}"_qs, u"中."_qs,     u"\U0001F600"_qs,
+                                u"^a"_qs,  u"b_$"_qs,     u"(?<=a)b"_qs, u"a.{0,3}b"_qs,
+                                u"é|ÿ"_qs, u"a[^\r]*b"_qs};
     std::mt19937 rng(5);
     for (int round = 0; round < 120; ++round) {
         const QString text = RandomText(rng, 300 + static_cast<int>(rng() % 2000), round % 2);
@@ -167,6 +171,56 @@ TEST(TextSearch, RegexFoundAcrossPiecesAsInTheWholeText) {
                 << "round " << round << " " << q.pattern.toStdString();
         }
     }
+}
+
+// An expression's match runs on across many piece edges, those of spilled chunks read through
+// the reader included, and is found whole as in the whole text; one still open past the
+// longest open match is decided as if the text ended there.
+TEST(TextSearch, ALongMatchAcrossSpilledChunkEdgesIsFoundWhole) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    qputenv("NIVRA_SPILL_DIR", QFile::encodeName(dir.path()));
+    const qsizetype longest = CTextPattern::kLongestOpenMatch;
+    QString text = QStringLiteral("head ERROR ");
+    for (int i = 0; i < 20'000; ++i) {
+        text += QStringLiteral("x%1 ").arg(i % 10); // 60,000 characters without a break
+    }
+    text += QStringLiteral("END, then ERROR x END and ERROR ");
+    const qsizetype open = text.size() - 6;
+    text += QString(longest + 50'000, u'x') + QStringLiteral(" tail");
+    CTextStore store(4096);
+    store.Append(text, 0);
+    store.SpillFarAndWait(store.Length() - 100, store.Length(), 8 * 1024);
+    ASSERT_GT(store.SpilledBytes(), text.size() / 2);
+
+    const auto find = [&](const QString& pattern) {
+        const CompiledPattern p = CTextPattern::Compile(FindQuery{pattern, true, false, true});
+        EXPECT_TRUE(p.pattern) << p.detail.toStdString();
+        CMatchStream stream(p.pattern);
+        CTextReader reader = store.Read(0, store.Length());
+        while (const std::optional<TextPiece> piece = reader.Next()) {
+            if (piece->IsNarrow()) {
+                stream.FeedLatin1(piece->narrow.data(), piece->narrow.size());
+            } else {
+                stream.Feed(piece->wide);
+            }
+        }
+        EXPECT_FALSE(reader.Failed());
+        stream.Finish();
+        return stream.Take();
+    };
+    const std::vector<TextMatch> ended = find(u"ERROR [x0-9 ]*END"_qs);
+    ASSERT_EQ(ended.size(), 2u);
+    EXPECT_EQ(ended[0], (TextMatch{5, text.indexOf(u"END") + 3})) << "60,000 characters whole";
+    EXPECT_EQ(text.mid(ended[1].start, ended[1].end - ended[1].start), u"ERROR x END"_qs);
+
+    const std::vector<TextMatch> runs = find(u"ERROR x+"_qs);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0], (TextMatch{5, 12}));
+    EXPECT_EQ(runs[1], (TextMatch{text.indexOf(u"ERROR x END"), text.indexOf(u"ERROR x END") + 7}));
+    EXPECT_EQ(runs[2].start, open);
+    EXPECT_GE(runs[2].end - runs[2].start, longest) << "followed as far as the bound";
+    qunsetenv("NIVRA_SPILL_DIR");
 }
 
 TEST(TextSearch, HexBytesMatchWholeBytesAcrossBlanksAndBreaks) {
