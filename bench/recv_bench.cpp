@@ -3,7 +3,8 @@
 //
 //   recv_bench [--reps=3] [--text-mb=10] [--hex-mb=4] [--raw-mb=64] [--paced-s=10] [--mb=20]
 //              [--latency-s=5] [--gb] [--gb-mb=1024] [--rss-limit-mb=3072]
-//              [--phase-limit-s=180] [--paced-only] [--capture-only] [--plot-only]
+//              [--phase-limit-s=180] [--paced-only] [--capture-only] [--watch-words]
+//              [--plot-only]
 //
 // One run prints, each on a line of its own and again in a closing summary:
 //  - receive + display in text view (80-character lines, --text-mb per flood) and in number
@@ -23,6 +24,8 @@
 //    flood of --latency-s seconds in each view, whatever the box's pace (max, p99);
 //  - the idle CPU with the port open, the formatter alone, and the floods again with every
 //    extended option on;
+//  - with --watch-words, all of it with 8 watch words set in the receive box (扩展功能 →
+//    关注词…), to set beside a run without;
 //  - with --plot-only, only the plot's figures: floods of 8-series lines ("ax:-12.34 ay:...")
 //    with the plot off and then on (its window shown), and the same lines paced at 92 KB/s
 //    both ways, the rates and CPU side by side.
@@ -97,6 +100,7 @@ struct Options {
     int phaseLimitS = 180;
     bool pacedOnly = false;
     bool captureOnly = false;
+    bool watchWords = false;
     bool plotOnly = false;
 };
 
@@ -110,6 +114,8 @@ Options ParseOptions(int argc, char** argv) {
         };
         if (a == "--gb") {
             o.gb = true;
+        } else if (a == "--watch-words") {
+            o.watchWords = true;
         } else if (a == "--paced-only") {
             o.pacedOnly = true;
         } else if (a == "--plot-only") {
@@ -206,6 +212,12 @@ public:
     std::optional<QString> OpenFile(const FileDialogRequest&) override { return std::nullopt; }
     std::optional<QString> SaveFile(const FileDialogRequest&) override { return std::nullopt; }
     std::optional<COLORREF> ChooseColour(COLORREF, CustomColours&) override { return std::nullopt; }
+    // 扩展功能 → 关注词…: 8 words, case sensitive.
+    std::optional<WordListAnswer> EditWordList(const WordListRequest&) override {
+        return WordListAnswer{
+            {"FATAL", "ERROR", "panic", "timeout", "reset", "0xDEAD", "fail", "oops"},
+            {true, false, false}};
+    }
 };
 
 // The UI thread's answers while the line floods for `seconds` and the box catches up.
@@ -580,6 +592,10 @@ int RunBench(int argc, char** argv) {
     }
     ITextBox& box = dialog.Box(ids::IDC_RECV);
     box.SetText(QString());
+    if (options.watchWords) {
+        dialog.SendCommand(0, ids::kExtWatchWords);
+        std::printf("%-34s %s\n", "watch words", g_state.Extended.WatchWords ? "8" : "NOT SET");
+    }
 
     bench::CPostedLatency probe(50);
     // Idle: port open, nothing arriving.

@@ -12,9 +12,12 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 chmod 0700 "$XDG_RUNTIME_DIR"
 
+# -O1 -g1: the optimisation the sanitizers are made for and line tables for their reports;
+# -O2 with full debug info compiles two to four times slower under instrumentation.
 configure() { # dir sanitizers
     cmake -S "$here" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNIVRA_BENCH=OFF \
-        -DNIVRA_SANITIZE="$2" ${NIVRA_CMAKE_ARGS:-} >/dev/null
+        -DNIVRA_SANITIZE="$2" ${NIVRA_CMAKE_ARGS:-} \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" >/dev/null
 }
 
 # Each pass builds and runs the test programs of its label (tests/CMakeLists.txt); the
