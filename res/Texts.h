@@ -1,9 +1,12 @@
 #pragma once
 
 // Every user-visible text of the program, in UTF-8. Sources elsewhere stay ASCII.
-// Grouped by subsystem; keep each group's texts in its section.
+// Grouped by subsystem; keep each group's texts in its section. These are the Chinese source
+// texts; the code uses texts::kName, which the build makes from each of them (tools/texts.py)
+// and which gives the text in the interface language. A text's English is in
+// res/translations/nivra_en.ts (tools/texts.py set kName "English").
 
-namespace texts {
+namespace texts::source {
 
 // ---- application shell ----
 inline constexpr char16_t kTemplateCaption[] = u"远帆的声音";
@@ -141,6 +144,34 @@ inline constexpr char16_t kViewModeNumber[] = u"数";
 inline constexpr char16_t kRestoreColoursPrompt[] = u"按[是] 恢复默认色彩\n按[否] 放弃恢复";
 inline constexpr char16_t kRestoreColoursCaption[] = u"恢复色彩?";
 // ---- end receive and display ----
+
+// ---- colour names ----
+// The colours of the colour menus.
+inline constexpr char16_t kColourCustom[] = u"自定义";
+inline constexpr char16_t kColourBlack[] = u"黑色";
+inline constexpr char16_t kColourWhite[] = u"白色";
+inline constexpr char16_t kColourBrown[] = u"棕色";
+inline constexpr char16_t kColourOrange[] = u"橙色";
+inline constexpr char16_t kColourPink[] = u"粉色";
+inline constexpr char16_t kColourDarkPurple[] = u"深紫";
+inline constexpr char16_t kColourPurple[] = u"紫色";
+inline constexpr char16_t kColourLightPurple[] = u"浅紫";
+inline constexpr char16_t kColourDarkRed[] = u"深红";
+inline constexpr char16_t kColourRed[] = u"纯红";
+inline constexpr char16_t kColourLightRed[] = u"浅红";
+inline constexpr char16_t kColourDarkGreen[] = u"深绿";
+inline constexpr char16_t kColourGreen[] = u"纯绿";
+inline constexpr char16_t kColourLightGreen[] = u"浅绿";
+inline constexpr char16_t kColourDarkBlue[] = u"深蓝";
+inline constexpr char16_t kColourBlue[] = u"纯蓝";
+inline constexpr char16_t kColourLightBlue[] = u"浅蓝";
+inline constexpr char16_t kColourDarkGrey[] = u"深灰";
+inline constexpr char16_t kColourGrey[] = u"灰色";
+inline constexpr char16_t kColourLightGrey[] = u"浅灰";
+inline constexpr char16_t kColourDarkYellow[] = u"深黄";
+inline constexpr char16_t kColourYellow[] = u"黄色";
+inline constexpr char16_t kColourLightYellow[] = u"浅黄";
+// ---- end colour names ----
 
 // ---- sending ----
 inline constexpr char16_t kSendTextCaption[] = u"文本发送";
@@ -929,7 +960,7 @@ inline constexpr char16_t kExtHelpText[] =
     u"9.DTR/RTS置位:未被流控占用时手动控制,状态栏显示CTS/DSR/DCD/RI;\n"
     u"10.命令行: nivra [--port 端口] [--baud 波特率] [--data-bits 5..8]\n"
     u"  [--parity none|odd|even|mark|space] [--stop-bits 1|1.5|2]\n"
-    u"  [--flow none|rtscts|xonxoff] [--open];端口也可以是设备路径或其链接\n"
+    u"  [--flow none|rtscts|xonxoff] [--open] [--lang zh|en];端口也可以是设备路径或其链接\n"
     u"  (如/dev/ttyUSB0、/dev/serial/by-id/下的名称);未知选项或错误的值:退出码64,不保存;\n"
     u"11.发送中断(F8):Break 250毫秒;DTR脉冲(Shift+F8):DTR反转100毫秒后恢复;\n"
     u"12.文件传输(lrzsz):XMODEM/YMODEM/ZMODEM发送和接收,进度在标题栏,\n"
@@ -1099,4 +1130,13 @@ inline constexpr char16_t kWatchTooLong[] = u"第%1行太长(最多%2个字符)"
 inline constexpr char16_t kWatchStatus[] = u" ◇关注词 %1";
 inline constexpr char16_t kWatchStatusItem[] = u"%1:%2";
 // ---- end watch words ----
-} // namespace texts
+// ---- interface language ----
+// In both languages, so that either reader finds it.
+inline constexpr char16_t kExtLanguage[] = u"界面语言 / Language";
+inline constexpr char16_t kExtLanguageSystem[] = u"跟随系统";
+inline constexpr char16_t kExtLanguageChinese[] = u"中文";
+inline constexpr char16_t kExtLanguageEnglish[] = u"English";
+// ---- end interface language ----
+} // namespace texts::source
+
+#include "TextObjects.h"

@@ -5,6 +5,7 @@
 #include "app/PromptTexts.h"
 #include "core/AppState.h"
 #include "core/ControlIds.h"
+#include "core/UiLanguage.h"
 #include "core/UiThread.h"
 #include "display/BoxNumber.h"
 #include "display/CDisplayController.h"
@@ -133,6 +134,11 @@ void CMainDlg::InitControls() {
     m_inputSplitter.Init(this, ids::IDC_HEX_INPUT, ids::IDC_TEXT_INPUT, 14, 21);
     LoadedFile& stored = m_send->StoredFile();
     m_persist->LoadStoredSettings(stored.path, stored.title);
+    // The stored language choice; the captions and the menus follow it from here on.
+    const UiLanguage language = LanguageFor(g_state.Extended.Language);
+    if (language != CurrentUiLanguage() && SetUiLanguage(language)) {
+        OnLanguageChanged();
+    }
 
     m_display->ApplyStoredColours();
     SetBoxNumber(Box(ids::IDC_DELAY), g_state.DelayTime);
@@ -153,15 +159,7 @@ void CMainDlg::SetupBoxFonts() {
     format.bold = true;
     Box(ids::IDC_HEX_INPUT).SetCharFormat(format, FormatScope::Default);
     TextBox(ids::IDC_RECV)->SetLinkDetection(true);
-    TextBox(ids::IDC_RECV)->SetHeldMark(QString::fromUtf16(texts::kFollowPaused));
-    const std::pair<int, const char16_t*> names[] = {{ids::IDC_RECV, texts::kNameRecvBox},
-                                                     {ids::IDC_HEX_INPUT, texts::kNameHexBox},
-                                                     {ids::IDC_TEXT_INPUT, texts::kNameTextBox},
-                                                     {ids::IDC_DELAY, texts::kNameDelayBox},
-                                                     {ids::IDC_STATUS, texts::kNameStatusBox}};
-    for (const auto& [id, name] : names) {
-        TextBox(id)->setAccessibleName(QString::fromUtf16(name));
-    }
+    LabelBoxes();
     TextBox(ids::IDC_RECV)->SetShowsReceived(true);
 
     // Drops on the three boxes, link clicks in the receive box, and the delay box's text

@@ -52,6 +52,7 @@ public:
     void OnBoxEmptying(int controlId) override;
     void OnReceiveCleared() override;
     void OnPlotText(const QString& text, std::int64_t steadyMs) override;
+    void OnLanguageChanged() override;
     // The receive box's place: while the plot stands beside or below it, the area the two share.
     Rect GetRect(int id) override;
     void MoveRect(int id, const Rect& rect) override;
@@ -110,6 +111,8 @@ protected:
 private:
     void InitControls();
     void SetupBoxFonts();
+    // The boxes' names, the receive box's held mark and the find bars' texts.
+    void LabelBoxes();
     void ApplySendControlStates();
     QWidget* MakeBox(const ControlTemplate& control, QWidget* parent);
     void ApplyTitle();

@@ -112,8 +112,8 @@ int ToolkitOptionSpan(const QStringList& args, int i) {
     return 0;
 }
 
-constexpr std::array<const char*, 6> kValueOptions = {
-    "--port", "--baud", "--data-bits", "--parity", "--stop-bits", "--flow",
+constexpr std::array<const char*, 7> kValueOptions = {
+    "--port", "--baud", "--data-bits", "--parity", "--stop-bits", "--flow", "--lang",
 };
 
 CommandLineRequest Failure(const QString& error) {
@@ -163,6 +163,14 @@ QString TakeValue(CommandLineRequest& request, const QString& option, const QStr
         request.stopBitsId = FindWord(kStopBitsWords, value);
         if (!request.stopBitsId) {
             return BadWord(option, value, WordList(kStopBitsWords));
+        }
+    } else if (option == QLatin1String("--lang")) {
+        if (value == QLatin1String("zh")) {
+            request.language = LanguageChoice::Chinese;
+        } else if (value == QLatin1String("en")) {
+            request.language = LanguageChoice::English;
+        } else {
+            return BadWord(option, value, QStringLiteral("zh|en"));
         }
     } else {
         request.flowId = FindWord(kFlowWords, value);
@@ -244,7 +252,7 @@ QString VersionText() {
 QString HelpText() {
     return QStringLiteral(
         "Usage: nivra [--port NAME] [--baud RATE] [--data-bits N] [--parity P]\n"
-        "             [--stop-bits S] [--flow F] [--open] [--version] [--help]\n"
+        "             [--stop-bits S] [--flow F] [--open] [--lang L] [--version] [--help]\n"
         "\n"
         "Nivra is a serial-port assistant: it lists the serial ports, opens one with any line\n"
         "settings, shows what arrives as text (GBK or UTF-8) or hex and sends text, hex and\n"
@@ -260,6 +268,8 @@ QString HelpText() {
         "  --stop-bits S    select 1, 1.5 or 2 stop bits and keep it (1.5 needs 5 data bits)\n"
         "  --flow F         select the flow control none, rtscts or xonxoff and keep it\n"
         "  --open           open the selected port at start-up\n"
+        "  --lang L         show the interface in Chinese (zh) or English (en) and keep it;\n"
+        "                   without it the desktop's language decides (English for en*)\n"
         "  --version        print the version and exit\n"
         "  --help           print this help and exit\n"
         "An option also takes its value as --option=VALUE. A bad value or an unknown option\n"

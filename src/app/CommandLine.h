@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-// Reads --port NAME, --baud RATE, --data-bits, --parity, --stop-bits, --flow (each also as
+// Reads --port NAME, --baud RATE, --data-bits, --parity, --stop-bits, --flow, --lang (each also as
 // --option=VALUE), --open, --help/-h and --version/-v. The first of --help and --version
 // wins over everything else. A missing or bad value is an Error (a port name that is empty
 // or holds control, format or bidi characters; a rate that is not a whole number from 1 to

@@ -19,6 +19,8 @@ using ids::IDC_TEXT_INPUT;
 using ids::IDC_TOPMOST;
 using ids::IDC_VIEW_MODE;
 
+// The captions are the Chinese source texts; the frame shows them in the interface language
+// (texts::InLanguage).
 constexpr ControlTemplate Button(int id, const char16_t* caption, int x, int y, int w, int h) {
     ControlTemplate c;
     c.id = id;
@@ -51,7 +53,7 @@ constexpr ControlTemplate TopMostRadio() {
     ControlTemplate c;
     c.id = IDC_TOPMOST;
     c.kind = ControlKind::AutoRadioButton;
-    c.caption = texts::kCaptionTopMost;
+    c.caption = texts::kCaptionTopMost.Source();
     c.x = 196;
     c.y = 138;
     c.width = 37;
@@ -82,17 +84,17 @@ constexpr ControlTemplate StatusBox() {
 }
 
 constexpr std::array kMainControls{
-    Button(IDC_SEND_HEX, texts::kCaptionSendHex, 196, 92, 41, 14),
-    Button(IDC_SEND_TEXT, texts::kCaptionSendText, 196, 107, 41, 14),
-    Button(IDC_CLEAR, texts::kCaptionClear, 196, 122, 13, 14),
-    Button(IDC_OPEN, texts::kCaptionOpen, 222, 122, 13, 14),
+    Button(IDC_SEND_HEX, texts::kCaptionSendHex.Source(), 196, 92, 41, 14),
+    Button(IDC_SEND_TEXT, texts::kCaptionSendText.Source(), 196, 107, 41, 14),
+    Button(IDC_CLEAR, texts::kCaptionClear.Source(), 196, 122, 13, 14),
+    Button(IDC_OPEN, texts::kCaptionOpen.Source(), 222, 122, 13, 14),
     TopMostRadio(),
     DelayBox(),
     StatusBox(),
     MultiLineBox(IDC_RECV, 0, 0, 237, 71),
     MultiLineBox(IDC_HEX_INPUT, 0, 94, 192, 24),
     MultiLineBox(IDC_TEXT_INPUT, 0, 120, 192, 47),
-    Button(IDC_VIEW_MODE, texts::kCaptionViewMode, 209, 122, 13, 14),
+    Button(IDC_VIEW_MODE, texts::kCaptionViewMode.Source(), 209, 122, 13, 14),
 };
 
 constexpr unsigned kGrowRepaint = resize::kSizeX | resize::kSizeY | resize::kRepaint;
@@ -111,7 +113,7 @@ constexpr std::array kMainRules{
 
 const DialogTemplate& MainDialogTemplate() {
     static const DialogTemplate kTemplate{
-        texts::kTemplateCaption,
+        texts::kTemplateCaption.Source(),
         238,
         163,
         u"MS Shell Dlg",

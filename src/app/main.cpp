@@ -1,6 +1,8 @@
 #include "app/CMainDlg.h"
 #include "app/CommandLine.h"
 #include "app/PromptTexts.h"
+#include "core/ControlIds.h"
+#include "core/UiLanguage.h"
 #include "display/CReceiveLog.h"
 #include "platform/ui/QtTranslations.h"
 #include "serial/CSerialController.h"
@@ -38,7 +40,12 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/nivra.png")));
     // The dialog ends the loop itself with its exit code.
     QApplication::setQuitOnLastWindowClosed(false);
-    InstallQtTranslations(app);
+    // The command line's language, else the desktop's; the stored choice follows once the
+    // settings are read.
+    SetUiLanguage(request.language ? LanguageFor(*request.language) : SystemUiLanguage());
+    if (CurrentUiLanguage() == UiLanguage::Chinese) {
+        InstallQtTranslations(app);
+    }
 
     CPrompts prompts(MainPromptTexts());
     int result = 0;
@@ -51,6 +58,11 @@ int main(int argc, char* argv[]) {
         }
         // After the stored settings: the command line's choices win and are stored.
         dialog.Serial().ApplyCommandLine(request);
+        if (request.language) {
+            // As the menu item does: stored, and the window labelled in it.
+            const int first = ids::kExtLanguageSystem;
+            dialog.SendCommand(CDialogFrame::kClicked, first + static_cast<int>(*request.language));
+        }
         dialog.show();
         result = QApplication::exec();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/OptionValues.h"
+
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -27,4 +29,6 @@ struct CommandLineRequest {
     std::optional<int> parityId;   // --parity none|odd|even|mark|space
     std::optional<int> stopBitsId; // --stop-bits 1|1.5|2
     std::optional<int> flowId;     // --flow none|rtscts|xonxoff
+    // --lang zh|en: show the interface in this language (and store it).
+    std::optional<LanguageChoice> language;
 };

@@ -149,6 +149,10 @@ inline constexpr int kExtCrSpace = 7101;
 inline constexpr int kExtCrBreak = 7102;
 inline constexpr int kExtCrLfOne = 7103;
 inline constexpr int kExtWatchWords = 7200;
+// The interface language: follow the desktop, Chinese, English.
+inline constexpr int kExtLanguageSystem = 7590;
+inline constexpr int kExtLanguageChinese = 7591;
+inline constexpr int kExtLanguageEnglish = 7592;
 
 // Line commands and file transfers (extended menu).
 inline constexpr int kCmdSendBreak = 7150;

@@ -45,6 +45,7 @@ struct ExtendedOptions {
     std::atomic<bool> KeepSendHistory;
     // The receive box marks and counts watch words: on while their list holds any.
     std::atomic<bool> WatchWords;
+    std::atomic<LanguageChoice> Language;
     // The continuous log: whether it should run, and into which file (LogKind from the name).
     // Not a row of the option table: its menu starts and stops a log.
     std::atomic<bool> LogOn{false};

@@ -33,4 +33,6 @@ public:
         (void)text;
         (void)steadyMs;
     }
+    // The interface language changed (UI thread): show every caption, menu and title in it.
+    virtual void OnLanguageChanged() {}
 };

@@ -63,6 +63,12 @@ constexpr OptionChoice kCrMappings[] = {
     {V(CrMapping::CrLfOneBreak), texts::kExtCrLfOne},
 };
 
+constexpr OptionChoice kLanguages[] = {
+    {V(LanguageChoice::System), texts::kExtLanguageSystem},
+    {V(LanguageChoice::Chinese), texts::kExtLanguageChinese},
+    {V(LanguageChoice::English), texts::kExtLanguageEnglish},
+};
+
 // clang-format off
 constexpr OptionRow kRows[] = {
     // id                     field                          stored name              kind       default                   choices       min max label                   group          owner        effect         available
@@ -85,6 +91,7 @@ constexpr OptionRow kRows[] = {
     {ids::kExtLocalEcho,    FieldOf<&X::LocalEcho>(),      u"LocalEcho",            K::Check,  0,                        {},           0,  0,  texts::kExtLocalEcho,   G::General,    CO::Display, E::Stored},
     {ids::kExtSendHistory,  FieldOf<&X::KeepSendHistory>(), u"SendHistoryOn",       K::Check,  0,                        {},           0,  0,  texts::kExtSendHistory, G::General,    CO::Display, E::Stored},
     {ids::kExtWatchWords,   FieldOf<&X::WatchWords>(),     u"WatchWords",           K::Editor, 0,                        {},           0,  0,  texts::kExtWatchWords,  G::General,    CO::Display, E::EditList},
+    {ids::kExtLanguageSystem, FieldOf<&X::Language>(),     u"UiLanguage",           K::Choice, V(LanguageChoice::System), kLanguages,   0,  0,  texts::kExtLanguage,    G::General,    CO::Display, E::Language},
 };
 // clang-format on
 

@@ -2,6 +2,7 @@
 
 #include "core/CommandMap.h"
 #include "core/ExtendedOptions.h"
+#include "res/Text.h"
 
 #include <span>
 #include <type_traits>
@@ -39,12 +40,13 @@ enum class ExtendedEffect {
     StatusLine, // a status-line option changed: store it and show the status line again
     AskNumber,  // a Number row's command: ask for the value, then SetOptionValue and store
     EditList,   // an Editor row's command: the owner edits, stores and applies its list
+    Language,   // the interface language changed: store it, switch and label the window anew
 };
 
 // A choice: the value it stands for (an enum's value, or a number) and its menu text.
 struct OptionChoice {
     int value;
-    const char16_t* label;
+    texts::Text label;
 };
 
 // Reads and writes one field of ExtendedOptions as an int, whatever its type.
@@ -74,7 +76,7 @@ struct OptionRow {
     std::span<const OptionChoice> choices; // Choice
     int min;                               // Number
     int max;                               // Number
-    const char16_t* label;                 // the item's text; a Choice's popup; a Number's
+    texts::Text label;                     // the item's text; a Choice's popup; a Number's
                                            // text takes the value as %1
     OptionGroup group;
     CommandOwner owner;    // the controller whose RunCommand gets ExtendedOption

@@ -43,3 +43,10 @@ enum class SendLineEnding {
     Cr,   // CR in place of each break and after the last line
     CrLf, // CR LF in place of each break and after the last line
 };
+
+// The interface language the user chose.
+enum class LanguageChoice {
+    System, // the desktop's, when there is a translation for it; Chinese otherwise
+    Chinese,
+    English,
+};

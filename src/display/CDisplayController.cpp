@@ -4,6 +4,7 @@
 #include "core/ControlIds.h"
 #include "core/IDialogHost.h"
 #include "core/OptionTable.h"
+#include "core/UiLanguage.h"
 #include "display/AppendToBox.h"
 #include "display/Fonts.h"
 #include "persist/ExtendedSettings.h"
@@ -172,6 +173,11 @@ void CDisplayController::ExtendedOptionCommand(int id) {
     }
     if (effect == ExtendedEffect::Stored) {
         SaveExtendedCommand(id, m_state);
+    }
+    if (effect == ExtendedEffect::Language) {
+        SaveExtendedCommand(id, m_state);
+        SetUiLanguage(LanguageFor(m_state.Extended.Language));
+        m_host.OnLanguageChanged();
     }
 }
 

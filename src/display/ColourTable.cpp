@@ -1,24 +1,37 @@
 #include "display/ColourTable.h"
 
 #include "core/ControlIds.h"
+#include "res/Texts.h"
 
 #include <iterator>
 
 namespace {
 
 constexpr NamedColour kColours[] = {
-    {175, u"自定义", std::nullopt},     {176, u"黑色", Rgb(0, 0, 0)},
-    {177, u"白色", Rgb(255, 255, 255)}, {178, u"棕色", Rgb(165, 42, 42)},
-    {179, u"橙色", Rgb(255, 165, 0)},   {180, u"粉色", Rgb(255, 192, 203)},
-    {181, u"深紫", Rgb(128, 0, 128)},   {182, u"紫色", Rgb(179, 45, 236)},
-    {183, u"浅紫", Rgb(214, 142, 244)}, {184, u"深红", Rgb(202, 0, 0)},
-    {185, u"纯红", Rgb(255, 0, 0)},     {186, u"浅红", Rgb(255, 127, 127)},
-    {187, u"深绿", Rgb(0, 128, 0)},     {188, u"纯绿", Rgb(0, 255, 0)},
-    {189, u"浅绿", Rgb(170, 255, 170)}, {190, u"深蓝", Rgb(0, 0, 202)},
-    {191, u"纯蓝", Rgb(0, 0, 255)},     {192, u"浅蓝", Rgb(120, 120, 255)},
-    {193, u"深灰", Rgb(80, 80, 80)},    {194, u"灰色", Rgb(167, 167, 167)},
-    {195, u"浅灰", Rgb(225, 225, 225)}, {196, u"深黄", Rgb(170, 170, 0)},
-    {197, u"黄色", Rgb(255, 255, 0)},   {198, u"浅黄", Rgb(255, 255, 155)},
+    {175, texts::kColourCustom, std::nullopt},
+    {176, texts::kColourBlack, Rgb(0, 0, 0)},
+    {177, texts::kColourWhite, Rgb(255, 255, 255)},
+    {178, texts::kColourBrown, Rgb(165, 42, 42)},
+    {179, texts::kColourOrange, Rgb(255, 165, 0)},
+    {180, texts::kColourPink, Rgb(255, 192, 203)},
+    {181, texts::kColourDarkPurple, Rgb(128, 0, 128)},
+    {182, texts::kColourPurple, Rgb(179, 45, 236)},
+    {183, texts::kColourLightPurple, Rgb(214, 142, 244)},
+    {184, texts::kColourDarkRed, Rgb(202, 0, 0)},
+    {185, texts::kColourRed, Rgb(255, 0, 0)},
+    {186, texts::kColourLightRed, Rgb(255, 127, 127)},
+    {187, texts::kColourDarkGreen, Rgb(0, 128, 0)},
+    {188, texts::kColourGreen, Rgb(0, 255, 0)},
+    {189, texts::kColourLightGreen, Rgb(170, 255, 170)},
+    {190, texts::kColourDarkBlue, Rgb(0, 0, 202)},
+    {191, texts::kColourBlue, Rgb(0, 0, 255)},
+    {192, texts::kColourLightBlue, Rgb(120, 120, 255)},
+    {193, texts::kColourDarkGrey, Rgb(80, 80, 80)},
+    {194, texts::kColourGrey, Rgb(167, 167, 167)},
+    {195, texts::kColourLightGrey, Rgb(225, 225, 225)},
+    {196, texts::kColourDarkYellow, Rgb(170, 170, 0)},
+    {197, texts::kColourYellow, Rgb(255, 255, 0)},
+    {198, texts::kColourLightYellow, Rgb(255, 255, 155)},
 };
 
 } // namespace

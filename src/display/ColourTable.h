@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/model/Colour.h"
+#include "res/Text.h"
 
 #include <optional>
 #include <span>
@@ -9,7 +10,7 @@
 // square brackets) and as a background (caption in round brackets, id 25 lower).
 struct NamedColour {
     int textId;
-    const char16_t* name;
+    texts::Text name;
     std::optional<COLORREF> colour; // nullopt: chosen in the colour dialog
 };
 

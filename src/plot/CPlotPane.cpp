@@ -101,9 +101,11 @@ CPlotPane::CPlotPane(QWidget* parent, CPlotFeed* feed)
         SetAxisX(index == 1 ? PlotAxisX::Index : PlotAxisX::Time);
     });
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {pause, reset, csvAll, csvVisible, png})
+    m_buttons = {pause, reset, csvAll, csvVisible, png};
+    for (QPushButton* b : m_buttons)
         buttons->addWidget(b);
-    buttons->addWidget(new QLabel(QString::fromUtf16(texts::kPlotWindow), this));
+    m_windowLabel = new QLabel(QString::fromUtf16(texts::kPlotWindow), this);
+    buttons->addWidget(m_windowLabel);
     buttons->addWidget(m_windowBox);
     buttons->addWidget(m_unitBox);
     buttons->addWidget(m_axisBox);
@@ -112,6 +114,24 @@ CPlotPane::CPlotPane(QWidget* parent, CPlotFeed* feed)
     layout->addLayout(buttons);
     layout->addWidget(m_plot, 1);
     resize(720, 360);
+}
+
+void CPlotPane::LabelControls() {
+    setWindowTitle(QString::fromUtf16(texts::kPlotTitle));
+    m_plot->xAxis->setLabel(QString::fromUtf16(m_axisX == PlotAxisX::Index ? texts::kPlotIndexAxis
+                                                                           : texts::kPlotTimeAxis));
+    const char16_t* names[] = {texts::kPlotPause, texts::kPlotReset, texts::kPlotCsvAll,
+                               texts::kPlotCsvVisible, texts::kPlotPng};
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+        m_buttons[i]->setText(QString::fromUtf16(names[i]));
+    }
+    m_windowLabel->setText(QString::fromUtf16(texts::kPlotWindow));
+    m_windowBox->setToolTip(QString::fromUtf16(texts::kPlotWindow));
+    m_unitBox->setItemText(0, QString::fromUtf16(texts::kPlotWindowSeconds));
+    m_unitBox->setItemText(1, QString::fromUtf16(texts::kPlotWindowPoints));
+    m_axisBox->setItemText(0, QString::fromUtf16(texts::kPlotAxisTime));
+    m_axisBox->setItemText(1, QString::fromUtf16(texts::kPlotAxisIndex));
+    ScheduleRedraw();
 }
 
 CPlotPane::~CPlotPane() = default;

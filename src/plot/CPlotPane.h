@@ -16,8 +16,10 @@ class QComboBox;
 class QDoubleSpinBox;
 class QCPItemStraightLine;
 class QCustomPlot;
+class QLabel;
 class QMouseEvent;
 class QTimer;
+class QPushButton;
 class QWheelEvent;
 
 // What the X axis counts: the receive time in seconds, or the row (sample) index.
@@ -49,6 +51,8 @@ public:
     void TakeFeed();
     // Forgets every row and series (and what the feed holds): F5.
     void Clear();
+    // The title, the axis and the buttons in the interface language.
+    void LabelControls();
 
     void SetPaused(bool paused);
     bool IsPaused() const { return m_paused; }
@@ -109,6 +113,7 @@ private:
     QDoubleSpinBox* m_windowBox = nullptr;
     QComboBox* m_unitBox = nullptr;
     QComboBox* m_axisBox = nullptr;
+    QLabel* m_windowLabel = nullptr;
     QTimer* m_frameTimer = nullptr;
     QCPItemStraightLine* m_cross = nullptr;
     std::vector<QCPGraph*> m_graphs;
@@ -121,4 +126,6 @@ private:
     std::int64_t m_frames = 0;
     QElapsedTimer m_lastFrame;
     QString m_crosshairText;
+    // Pause, reset, CSV of all, CSV of the visible part, PNG.
+    std::vector<QPushButton*> m_buttons;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/model/Colour.h"
+#include "res/Text.h"
 
 #include <QString>
 #include <QStringView>
@@ -20,12 +21,12 @@ inline constexpr int kDelayOnceLines = 2103; // pause after every line, one pass
 
 struct DelayModeRow {
     int id;
-    const char16_t* caption; // menu item text
+    texts::Text caption; // menu item text
     bool lineWait;
     bool passWait;
     bool repeat;
     std::optional<COLORREF> boxColour; // nullopt: the system's default background
-    const char16_t* label;             // title label, empty for none
+    texts::Text label;                 // title label, empty for none
 };
 
 // The four rows in menu order.

@@ -563,6 +563,7 @@ void CSerialController::ExtendedConnectionCommand(int id) {
         return;
     case ExtendedEffect::AskNumber:
     case ExtendedEffect::EditList:
+    case ExtendedEffect::Language:
     case ExtendedEffect::None:
         return;
     }

@@ -85,6 +85,8 @@ public:
     // closed or another start came first.
     void PauseReceive();
     void ResumeReceive(QByteArray pending);
+    // Reads the port list again, so its descriptions follow the interface language.
+    void RelistPorts() { RebuildRemotePortList(); }
 
 private:
     void ExtendedConnectionCommand(int id);

@@ -1,6 +1,7 @@
 #include "utils/CToolLauncher.h"
 
 #include "core/ControlIds.h"
+#include "core/UiLanguage.h"
 #include "res/Texts.h"
 #include "utils/DriveCommands.h"
 
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <mutex>
 
 namespace {
 
@@ -73,7 +75,16 @@ QByteArray Quoted(const char16_t* text) {
 } // namespace
 
 const std::vector<ToolEntry>& ToolTable() {
-    static const std::vector<ToolEntry> table = {
+    // One table per interface language, each built at its first use and kept, so a reference
+    // handed out stays valid after a switch.
+    static std::mutex mutex;
+    static std::vector<ToolEntry> tables[2];
+    const std::lock_guard lock(mutex);
+    std::vector<ToolEntry>& table = tables[static_cast<int>(CurrentUiLanguage())];
+    if (!table.empty()) {
+        return table;
+    }
+    table = {
         {ids::kToolFirst + 0, Text(texts::kToolDeviceManager), kDeviceManager},
         {ids::kToolFirst + 1, Text(texts::kToolCalculator), kCalculator},
         {ids::kToolFirst + 2, Text(texts::kToolEditor), kEditor},
@@ -89,7 +100,14 @@ const std::vector<ToolEntry>& ToolTable() {
 }
 
 const std::vector<SystemMenuItem>& SystemMenuItems() {
-    static const std::vector<SystemMenuItem> items = {
+    static std::mutex mutex;
+    static std::vector<SystemMenuItem> tables[2];
+    const std::lock_guard lock(mutex);
+    std::vector<SystemMenuItem>& items = tables[static_cast<int>(CurrentUiLanguage())];
+    if (!items.empty()) {
+        return items;
+    }
+    items = {
         {ids::kSysCalculator, Text(texts::kSysMenuCalculator)},
         {ids::kSysConsole, Text(texts::kSysMenuConsole)},
         {ids::kSysDesktop, Text(texts::kSysMenuDesktop)},

@@ -38,6 +38,7 @@ const Step kSteps[] = {
     {ids::kExtStampDelta, u"RecvTimestampFormat", 2},
     {ids::kExtLocalEcho, u"LocalEcho", 1},
     {ids::kExtSendHistory, u"SendHistoryOn", 1},
+    {ids::kExtLanguageEnglish, u"UiLanguage", 2},
 };
 
 } // namespace
@@ -70,6 +71,7 @@ TEST_F(ExtendedSettingsTest, EachChoiceIsStoredAtOnceAndLoadsAtTheNextStart) {
     EXPECT_TRUE(x.Timestamps);
     EXPECT_EQ(x.HexLayout, HexLayout::Lines16);
     EXPECT_EQ(x.SendLineEnding, SendLineEnding::CrLf);
+    EXPECT_EQ(x.Language, LanguageChoice::English);
     EXPECT_TRUE(x.SaveTextUtf8 && x.Reconnect && x.DtrOn && x.RtsOn && x.LogOn);
     EXPECT_EQ(x.LogPath(), QStringLiteral("/tmp/x/capture.bin"));
 }
@@ -96,7 +98,7 @@ TEST_F(ExtendedSettingsTest, DefaultsAndBadValuesAreThePlainBehaviour) {
             EXPECT_FALSE((state.Extended.**flag).load());
         }
     }
-    EXPECT_EQ(extended, 20);
+    EXPECT_EQ(extended, 21);
     // Out of range choices read as the default; a log without a file stays off.
     keys->Main.WriteDword(u"AnsiEscapeMode", 7);
     keys->Main.WriteDword(u"HexViewLayout", 0xFFFFFFFF);

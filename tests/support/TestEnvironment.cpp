@@ -19,6 +19,11 @@ CTestEnvironment::CTestEnvironment() {
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("NIVRA_SYSTEM_PORTS", "0", 0);
+    // The tests read the Chinese texts whatever the machine's locale; the language tests
+    // that run under a given locale keep it.
+    if (std::getenv("NIVRA_TEST_KEEP_LOCALE") == nullptr) {
+        setenv("LANGUAGE", "zh_CN", 1);
+    }
     std::string dir = (std::filesystem::temp_directory_path() / "nivra-test-XXXXXX").string();
     if (mkdtemp(dir.data()) == nullptr) {
         // No private store: the runtime directory still needs a value.

@@ -23,6 +23,8 @@ public:
     explicit CPrompts(PromptTexts texts, QWidget* owner = nullptr);
 
     void SetOwner(QWidget* owner) { m_owner = owner; }
+    // The labels and titles of the prompts from now on (the interface language changed).
+    void SetTexts(PromptTexts texts) { m_texts = std::move(texts); }
 
     PromptResult MessageBox(const QString& text, const QString& caption, PromptIcon icon,
                             PromptButtons buttons) override;

@@ -7,3 +7,5 @@ class QCoreApplication;
 // False when the catalogue is not installed (the dialogs then stay in English). UI thread,
 // after the application object exists; the translator lives as long as the application.
 bool InstallQtTranslations(QCoreApplication& app);
+// Takes the Chinese catalogue out again: the standard dialogs speak Qt's own English. UI thread.
+void RemoveQtTranslations();
