@@ -194,6 +194,12 @@ TEST_F(MainDlgUtilsTest, TestTextsGoBackWithCtrlZ) {
         EXPECT_EQ(textBox->CharFormatAt(1).textColour, red);
         EXPECT_NE(textBox->CharFormatAt(2).textColour, red);
     }
+
+    // A text too large to keep a copy of is given up, as when a box that size is emptied.
+    textBox->SetText(QString(CTextBox::kLargestUndoableClear + 1, u'x'));
+    QTest::keyClick(text, Qt::Key_F2);
+    EXPECT_NE(textBox->GetTextLength(), CTextBox::kLargestUndoableClear + 1);
+    EXPECT_FALSE(textBox->CanUndo());
 }
 
 TEST_F(MainDlgUtilsTest, CodeTablesGoToTheBoxUnderTheMenuWhole) {

@@ -232,4 +232,10 @@ TEST_F(AccessibilityEventsTest, TypingCaretAndSelectionAreTold) {
     EXPECT_EQ(removed->detail1, 0);
     ASSERT_TRUE(WaitForTextChange(m_text, QStringLiteral("insert"), QStringLiteral("x")));
     EXPECT_EQ(m_reader->Text(m_text), QStringLiteral("x"));
+
+    // Undone: the reader hears both halves again, in the other direction.
+    ASSERT_TRUE(m_app->Key({QStringLiteral("ctrl+z")}));
+    ASSERT_TRUE(WaitForTextChange(m_text, QStringLiteral("delete"), QStringLiteral("x")));
+    ASSERT_TRUE(WaitForTextChange(m_text, QStringLiteral("insert"), QStringLiteral("ab")));
+    EXPECT_EQ(m_reader->Text(m_text), QStringLiteral("ab"));
 }

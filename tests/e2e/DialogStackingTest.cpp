@@ -3,14 +3,13 @@
 #include "core/ControlIds.h"
 #include "e2e/CAppSession.h"
 #include "support/PtyPair.h"
+#include "support/WaitUntil.h"
 #include "support/WindowManager.h"
 #include "support/XServer.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,8 +22,6 @@
 #include <X11/Xutil.h>
 
 namespace {
-
-constexpr int kWaitMs = 10000;
 
 std::vector<unsigned long> WindowList(Display* x, Window window, const char* property, Atom kind) {
     std::vector<unsigned long> windows;
@@ -52,6 +49,20 @@ std::vector<unsigned long> WindowList(Display* x, Window window, const char* pro
 // The managed windows from bottom to top, as the window manager stacks them.
 std::vector<unsigned long> Stacking(Display* x) {
     return WindowList(x, DefaultRootWindow(x), "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
+}
+
+// The window the window manager has given the focus, 0 when none.
+unsigned long ActiveWindow(Display* x) {
+    const std::vector<unsigned long> active =
+        WindowList(x, DefaultRootWindow(x), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    return active.empty() ? 0 : active.front();
+}
+
+// Whether the window manager holds the window in a state ("_NET_WM_STATE_ABOVE", ...).
+bool HasState(Display* x, unsigned long window, const char* state) {
+    const Atom atom = XInternAtom(x, state, False);
+    const std::vector<unsigned long> states = WindowList(x, window, "_NET_WM_STATE", XA_ATOM);
+    return std::find(states.begin(), states.end(), atom) != states.end();
 }
 
 unsigned long TransientFor(Display* x, unsigned long window) {
@@ -93,44 +104,36 @@ protected:
 
     // A mapped window of the program other than its dialog; 0 when none came in time.
     unsigned long WaitForPrompt() {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < kWaitMs) {
+        unsigned long prompt = 0;
+        PollUntil([&] {
             for (const QString& window : m_app->VisibleWindows()) {
                 if (window.toULong() != m_app->WindowId()) {
-                    return window.toULong();
+                    prompt = window.toULong();
                 }
             }
-            QThread::msleep(20);
-        }
-        return 0;
+            return prompt != 0;
+        });
+        return prompt;
     }
     // The prompt is owned by the dialog and stacked above it.
     void ExpectAboveTheDialog(unsigned long prompt) {
         EXPECT_EQ(TransientFor(m_x, prompt), m_app->WindowId());
-        QElapsedTimer timer;
-        timer.start();
-        std::vector<unsigned long> order;
-        auto above = [&] {
-            order = Stacking(m_x);
+        EXPECT_TRUE(PollUntil([&] {
+            const std::vector<unsigned long> order = Stacking(m_x);
             const auto dialog = std::find(order.begin(), order.end(), m_app->WindowId());
             const auto box = std::find(order.begin(), order.end(), prompt);
             return dialog != order.end() && box != order.end() && box > dialog;
-        };
-        while (!above() && timer.elapsed() < kWaitMs) {
-            QThread::msleep(20);
-        }
-        EXPECT_TRUE(above()) << "the prompt is stacked below the dialog";
+        })) << "the prompt is stacked below the dialog";
     }
     void CloseWithEscape(unsigned long prompt) {
+        // Keys go where the focus is: a key sent before the window manager has focused the new
+        // prompt would reach the dialog behind it.
+        ASSERT_TRUE(PollUntil([&] { return ActiveWindow(m_x) == prompt; }))
+            << "the prompt never got the focus";
         ASSERT_TRUE(m_app->Key({QStringLiteral("Escape")}));
-        QElapsedTimer timer;
-        timer.start();
-        while (m_app->VisibleWindows().contains(QString::number(prompt)) &&
-               timer.elapsed() < kWaitMs) {
-            QThread::msleep(20);
-        }
-        EXPECT_FALSE(m_app->VisibleWindows().contains(QString::number(prompt)));
+        EXPECT_TRUE(PollUntil([&] {
+            return !m_app->VisibleWindows().contains(QString::number(prompt));
+        })) << "Escape did not close the prompt";
     }
 
     // Index of the window in the stacking order, -1 when it is not managed.
@@ -171,31 +174,29 @@ TEST_F(DialogStackingTest, FileDialogAndMessageBoxOpenAboveTheTopmostWindow) {
 // With "always on top" off, a port arriving refreshes the window without raising it over the
 // user's other windows.
 TEST_F(DialogStackingTest, RefreshRaisesTheWindowOnlyWhileItStaysOnTop) {
+    ASSERT_TRUE(PollUntil([&] { return HasState(m_x, m_app->WindowId(), "_NET_WM_STATE_ABOVE"); }))
+        << "the window does not start on top";
     ASSERT_TRUE(m_app->Chord({QStringLiteral("alt")}, QStringLiteral("v")));
+    // Until the program has left the top layer, no window can come over it.
+    ASSERT_TRUE(PollUntil([&] { return !HasState(m_x, m_app->WindowId(), "_NET_WM_STATE_ABOVE"); }))
+        << "Alt+V did not take the window off the top";
     // Another program's window, put over ours.
     const Window other =
         XCreateSimpleWindow(m_x, DefaultRootWindow(m_x), 0, 0, 300, 200, 0, 0, 0xffffff);
     XMapRaised(m_x, other);
     XFlush(m_x);
-    QElapsedTimer timer;
-    timer.start();
-    while (!(StackPlace(other) > StackPlace(m_app->WindowId()) &&
-             StackPlace(m_app->WindowId()) >= 0) &&
-           timer.elapsed() < kWaitMs) {
-        QThread::msleep(20);
-    }
-    ASSERT_GT(StackPlace(other), StackPlace(m_app->WindowId())) << "the other window is not on top";
+    ASSERT_TRUE(PollUntil([&] {
+        return StackPlace(other) > StackPlace(m_app->WindowId()) &&
+               StackPlace(m_app->WindowId()) >= 0;
+    })) << "the other window is not on top";
 
     // A second port arrives: the status strip changes once the refresh has run.
     const QRect strip = m_app->ControlRect(ids::IDC_STATUS);
     const QImage before = m_app->Grab(strip);
     PtyPair second(m_ports.path(), QStringLiteral("second"));
     ASSERT_TRUE(second.IsRunning());
-    timer.restart();
-    while (m_app->Grab(strip) == before && timer.elapsed() < kWaitMs) {
-        QThread::msleep(20);
-    }
-    ASSERT_NE(m_app->Grab(strip), before) << "no refresh after the arrival";
+    ASSERT_TRUE(PollUntil([&] { return m_app->Grab(strip) != before; }))
+        << "no refresh after the arrival";
     EXPECT_GT(StackPlace(other), StackPlace(m_app->WindowId())) << "the refresh raised the window";
 
     // On top again: the window comes over the other one. (The other window took the focus.)
@@ -206,11 +207,7 @@ TEST_F(DialogStackingTest, RefreshRaisesTheWindowOnlyWhileItStaysOnTop) {
                   .exitCode,
               0);
     ASSERT_TRUE(m_app->Chord({QStringLiteral("alt")}, QStringLiteral("v")));
-    timer.restart();
-    while (StackPlace(other) > StackPlace(m_app->WindowId()) && timer.elapsed() < kWaitMs) {
-        QThread::msleep(20);
-    }
-    EXPECT_LT(StackPlace(other), StackPlace(m_app->WindowId()));
+    EXPECT_TRUE(PollUntil([&] { return StackPlace(other) < StackPlace(m_app->WindowId()); }));
     XDestroyWindow(m_x, other);
     XFlush(m_x);
 }

@@ -5,6 +5,7 @@
 #include "e2e/CAppSession.h"
 #include "support/FarEnd.h"
 #include "support/PtyPair.h"
+#include "support/WaitUntil.h"
 #include "support/XServer.h"
 
 #include <QElapsedTimer>
@@ -42,18 +43,6 @@ int InkPixels(const QImage& image) {
         }
     }
     return count;
-}
-
-bool PollUntil(const std::function<bool()>& condition, int timeoutMs = kWaitMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs) {
-            return condition();
-        }
-        QThread::msleep(20);
-    }
-    return true;
 }
 
 class GuiEndToEndTest : public ::testing::Test {

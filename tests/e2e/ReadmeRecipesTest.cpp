@@ -4,45 +4,26 @@
 #include "core/ControlIds.h"
 #include "e2e/CAppSession.h"
 #include "support/PtyPair.h"
+#include "support/WaitUntil.h"
 #include "support/XServer.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <functional>
 #include <memory>
 
 namespace {
 
 constexpr int kWaitMs = 10000;
 
-bool IsOnPath(const QString& program) {
-    return !QStandardPaths::findExecutable(program).isEmpty();
-}
-
 // The README as it is in the tree: each test first checks that the recipe still gives the
 // steps it follows.
 QString Readme() {
     QFile f(QDir::cleanPath(QStringLiteral(NIVRA_TEST_DATA_DIR "/../../README.md")));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).simplified() : QString();
-}
-
-bool PollUntil(const std::function<bool()>& condition, int timeoutMs = kWaitMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs) {
-            return condition();
-        }
-        QThread::msleep(20);
-    }
-    return true;
 }
 
 // "Trying it without hardware": the socat pair as /tmp/ports/board and /tmp/board-far (here

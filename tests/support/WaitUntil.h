@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 
@@ -28,4 +29,19 @@ inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 50
     poll.start();
     loop.exec();
     return condition();
+}
+
+// Checks a condition of something outside this process (the program under test, the X
+// server) every 20 ms, without running the event loop, until it holds or the time runs out;
+// the result of the last check. The pause spares the helper programs a check may start.
+inline bool PollUntil(const std::function<bool()>& condition, int timeoutMs = 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs) {
+            return condition();
+        }
+        QThread::msleep(20);
+    }
+    return true;
 }

@@ -246,14 +246,15 @@ void CTextBox::ReplaceSel(const QString& text, bool undoable) {
     OnUiLater([=, this] {
         CTextBoxOpScope scope(*this);
         const bool all = SelStart() == 0 && SelEnd() == m_doc.Length() && m_doc.Length() > 0;
-        // Emptying a box of hours of capture keeps no copy for undo: the memory goes back.
-        const bool huge = text.isEmpty() && m_doc.Length() > kLargestUndoableClear;
+        // Replacing all of hours of capture (or a huge loaded file) keeps no copy for undo:
+        // the memory goes back.
+        const bool huge = all && m_doc.Length() > kLargestUndoableClear;
         if (all && (!undoable || huge)) {
             // Everything replaced, nothing to keep for undo: the memory goes back at once.
             EmptyNow(false);
         }
         ReplaceSelection(SingleLineCut(text),
-                         undoable ? CTextDoc::Edit::Undoable : CTextDoc::Edit::Silent);
+                         undoable && !huge ? CTextDoc::Edit::Undoable : CTextDoc::Edit::Silent);
         EnsureCaretVisible();
     });
 }

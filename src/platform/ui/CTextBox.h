@@ -154,8 +154,8 @@ public:
     static constexpr qsizetype kQueueLimit = CWriteQueue::kQueueLimit;
     static constexpr qsizetype kStallLimit = CWriteQueue::kStallLimit;
     // Emptying a box holding more characters than this (Empty, or select all and replace
-    // with nothing) cannot be undone: the text's memory goes back at once instead of into the
-    // history.
+    // with nothing or with a new text) cannot be undone: the text's memory goes back at once
+    // instead of into the history.
     static constexpr qsizetype kLargestUndoableClear = qsizetype{4} << 20;
     // Resident text beyond which far chunks go to the scratch file.
     static constexpr std::int64_t kResidentBudget = 64 * 1024 * 1024;

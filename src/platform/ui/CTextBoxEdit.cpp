@@ -131,12 +131,18 @@ void CTextBox::InsertFromUser(const QString& text) {
 
 void CTextBox::DoUndo(bool redo) {
     CTextBoxOpScope scope(*this);
+    const std::optional<DocRange> going = m_doc.UndoneRange(redo);
+    const QString told = going ? AccessibleText(going->start, going->end) : QString();
     const std::optional<DocRange> range = redo ? m_doc.Redo() : m_doc.Undo();
-    if (!range) {
+    if (!range || !going) {
         return;
     }
     TextChanged();
-    AccessibleEdit(range->start, QString(), AccessibleText(range->start, range->end));
+    // A reader is told both halves of the step: what went and what came back (an undo ends
+    // after the text it restored, a redo at the caret after the text it put in again).
+    if (going->end > going->start || range->end > going->start) {
+        AccessibleEdit(going->start, told, AccessibleText(going->start, range->end));
+    }
     // The caret after the restored text, no selection: the box follows the stream again.
     m_anchor = m_caret = std::clamp<qsizetype>(range->end, 0, m_doc.Length());
     m_goalX = -1;

@@ -666,6 +666,15 @@ std::optional<DocRange> CTextDoc::Undo() {
     return range;
 }
 
+std::optional<DocRange> CTextDoc::UndoneRange(bool redo) const {
+    const std::deque<Step>& steps = redo ? m_redo : m_undo;
+    if (steps.empty()) {
+        return std::nullopt;
+    }
+    const Step& step = steps.back();
+    return DocRange{step.pos, step.pos + (redo ? step.removed.size() : step.inserted.size())};
+}
+
 std::optional<DocRange> CTextDoc::Redo() {
     if (m_redo.empty()) {
         return std::nullopt;

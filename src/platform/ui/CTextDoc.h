@@ -153,6 +153,8 @@ public:
     // an empty range at the caret), nullopt when there is nothing to undo.
     std::optional<DocRange> Undo();
     std::optional<DocRange> Redo();
+    // The range the next Undo (redo: Redo) takes away, nullopt when there is no such step.
+    std::optional<DocRange> UndoneRange(bool redo) const;
     void ClearUndo();
 
     // ---- memory ----

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,24 +36,33 @@ protected:
         }
     }
 
-    // The directories holding this process's open scratch files.
-    static QStringList ScratchPlaces() {
-        QStringList places;
+    // This process's open files that have no name any more, as "fd target".
+    static QStringList UnnamedFiles() {
+        QStringList files;
         for (const QFileInfo& fd :
              QDir("/proc/self/fd").entryInfoList(QDir::Files | QDir::System)) {
             const QString target = fd.symLinkTarget();
             if (target.contains("(deleted)")) {
-                places << QFileInfo(target.section(' ', 0, 0)).path();
+                files << fd.fileName() + ' ' + target;
+            }
+        }
+        return files;
+    }
+
+    // Spills one block and says where its scratch file went. Only the file that opened for
+    // it counts: the process may hold unnamed files of its own (an inherited descriptor of a
+    // removed log, say).
+    static QStringList SpillPlaces() {
+        const QStringList before = UnnamedFiles();
+        CSpillFile spill;
+        EXPECT_GE(spill.Write(QByteArray(4096, 'x')), 0) << "the text goes to disk somewhere";
+        QStringList places;
+        for (const QString& file : UnnamedFiles()) {
+            if (!before.contains(file)) {
+                places << QFileInfo(file.section(' ', 1, 1)).path();
             }
         }
         return places;
-    }
-
-    // Spills one block and says where it went.
-    static QStringList SpillPlaces() {
-        CSpillFile spill;
-        EXPECT_GE(spill.Write(QByteArray(4096, 'x')), 0) << "the text goes to disk somewhere";
-        return ScratchPlaces();
     }
 
     QTemporaryDir cache{QDir::currentPath() + "/spill-cache-XXXXXX"};
@@ -104,8 +114,12 @@ TEST_F(SpillPlace, ReadOnlyCacheDirectoryFallsBackToTempDir) {
     const QByteArray own = QFile::encodeName(cache.path() + "/nivra");
     ASSERT_EQ(mkdir(own.constData(), 0700), 0);
     if (geteuid() == 0) {
-        // Root writes into any mode; a read-only bind mount in this process's own namespace.
-        if (mount(own.constData(), own.constData(), nullptr, MS_BIND, nullptr) != 0 ||
+        // Root writes into any mode: a read-only bind mount, in a private mount namespace of
+        // this thread (and the spill writer it starts), so that no mount outlives the test
+        // whatever ends it.
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(own.constData(), own.constData(), nullptr, MS_BIND, nullptr) != 0 ||
             mount(nullptr, own.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) !=
                 0) {
             GTEST_SKIP() << "no read-only bind mount can be made here";
