@@ -14,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CPlotPane;
 class CDisplayController;
@@ -53,6 +54,8 @@ public:
     void OnReceiveCleared() override;
     void OnPlotText(const QString& text, std::int64_t steadyMs) override;
     void OnLanguageChanged() override;
+    // The command line's language: at start-up it wins over the stored choice. Before Create.
+    void SetStartLanguage(LanguageChoice choice) { m_startLanguage = choice; }
     // The receive box's place: while the plot stands beside or below it, the area the two share.
     Rect GetRect(int id) override;
     void MoveRect(int id, const Rect& rect) override;
@@ -142,6 +145,7 @@ private:
     std::unique_ptr<CUtilityController> m_utilities;
     // Who runs each owner's commands, indexed by CommandOwner.
     std::array<ICommandTarget*, kCommandOwnerCount> m_commandTargets{};
+    std::optional<LanguageChoice> m_startLanguage;
     CPlotPane* m_plot = nullptr; // a window of its own, or a pane beside the receive box
     QWidget* m_plotDivider = nullptr;
     PlotPlacement m_plotPlace = PlotPlacement::Window;
