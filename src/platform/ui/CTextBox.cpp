@@ -82,7 +82,15 @@ CTextBox::CTextBox(const TextBoxOptions& options, QWidget* parent)
         }
     });
     m_frameTimer.setSingleShot(true);
-    connect(&m_frameTimer, &QTimer::timeout, this, &CTextBox::FlushAppendedView);
+    m_drainTimer.setSingleShot(true);
+    connect(&m_drainTimer, &QTimer::timeout, this, &CTextBox::DrainTurn);
+    connect(&m_frameTimer, &QTimer::timeout, this, [this] {
+        // A turn waiting for this frame goes first, so its text shows in it.
+        if (m_drainTimer.isActive()) {
+            DrainTurn();
+        }
+        FlushAppendedView();
+    });
     m_frameClock.start();
     m_autoScroll.setInterval(50);
     connect(&m_autoScroll, &QTimer::timeout, this, [this] {

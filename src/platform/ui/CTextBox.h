@@ -164,6 +164,9 @@ public:
     // A stream is shown a frame at a time, at most this often; one that moves more than a
     // screen a frame is past reading and is shown half as often.
     static constexpr int kStreamFrameMs = 50;
+    // A turn that took fewer characters than this was a slow stream's: the next one waits
+    // for its frame, unless a writer runs out of room first.
+    static constexpr qsizetype kFrameDrainBelow = 32 * 1024;
     static constexpr int kFastStreamFrameMs = 100;
 
     // Text the user pastes, drops or commits through an input method passes this filter
@@ -317,6 +320,7 @@ private:
     void RunBlocking(const std::function<void()>& f);
     void PostDrain();
     bool OnDrainEvent(QEvent* e);
+    void DrainTurn();
     void DrainQueue();
     // Carries out queued writes until the queue is empty or the deadline passed; true when
     // the queue is empty.
@@ -483,8 +487,11 @@ private:
     qsizetype m_pendingRows = 0;   // lines the view scrolled since the last repaint request
     qsizetype m_pendingDirty = -1; // first line to repaint, -1: none
     QTimer m_frameTimer;
-    QElapsedTimer m_frameClock; // since the view last showed appended text
-    bool m_fastStream = false;  // the last frame moved by more than a screen
+    QElapsedTimer m_frameClock;   // since the view last showed appended text
+    bool m_fastStream = false;    // the last frame moved by more than a screen
+    QTimer m_drainTimer;          // a slow stream's next turn, at its frame
+    qsizetype m_drainedChars = 0; // appended by the last turn
+    QElapsedTimer m_turnClock;    // since the last turn
 
     InputFilter m_inputFilter;
 

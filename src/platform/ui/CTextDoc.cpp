@@ -438,7 +438,7 @@ void CTextDoc::WrapForward(qsizetype lineStart, F&& emit, const QString* known) 
     qsizetype window = kWrapWindow;
     while (pos < length) {
         const qsizetype end = known ? length : std::min(length, pos + window);
-        const QString text = known ? *known : m_store.Text(pos, end);
+        const QString text = known ? *known : m_store.Peek(pos, end);
         known = nullptr;
         qsizetype i = 0;
         bool refetch = false;

@@ -170,6 +170,7 @@ public:
         m_store.SpillFarAndWait(keepFrom, keepTo, budget);
     }
     std::int64_t ResidentBytes() const;
+    std::int64_t LineIndexBytes() const { return m_lines.Bytes(); }
     std::int64_t SpilledBytes() const { return m_store.SpilledBytes(); }
     std::size_t ResidentChunks() const { return m_store.ResidentChunks(); }
     bool SpillStopped() const { return m_store.SpillStopped(); }
