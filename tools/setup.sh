@@ -21,10 +21,10 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev li
 # tools that drive it, the package check's validators, strace for the hardening tests, ser2net
 # as the port server of the network-port tests, lrzsz for the file transfers (both ends),
 # a private session bus with the accessibility bus for the screen-reader tests, Qt Charts for
-# the plotting library bench.
+# the plotting library bench, lld to link the test programs faster.
 test_packages=(libgtest-dev libgmock-dev socat xvfb xauth openbox xdotool xclip x11-utils
                desktop-file-utils appstream strace util-linux file clang-format ser2net lrzsz
-               dbus-daemon at-spi2-core qt6-charts-dev libqt6opengl6-dev)
+               dbus-daemon at-spi2-core qt6-charts-dev libqt6opengl6-dev lld)
 if [ "$with_tests" -eq 1 ]; then
     packages+=("${test_packages[@]}")
 fi
