@@ -13,10 +13,11 @@ fi
 build=${1:-$here/build}
 
 # Building and running: compiler and Qt, the CJK font the texts need, Qt's own Chinese texts,
-# the Linguist tools that compile the English.
+# the Linguist tools that compile the English and Python for the generated texts.
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libx11-dev
           libsodium-dev libqcustomplot-dev libqcustomplot2.1-qt6 libvectorscan-dev libvectorscan5
-          fonts-dejavu-core fonts-wqy-microhei qt6-translations-l10n qt6-tools-dev qt6-l10n-tools)
+          fonts-dejavu-core fonts-wqy-microhei qt6-translations-l10n qt6-tools-dev qt6-l10n-tools
+          python3)
 # Testing: GoogleTest, virtual serial lines, a private X server with a window manager and the
 # tools that drive it, the package check's validators, strace for the hardening tests, ser2net
 # as the port server of the network-port tests, lrzsz for the file transfers (both ends),

@@ -44,6 +44,8 @@ TEST_F(LanguageTest, TheOptionRelabelsTheWindowAndItsMenusAtOnceAndIsStored) {
     EXPECT_TRUE(dlg.Box(ids::IDC_STATUS).GetText().contains(QStringLiteral("Baud rate")))
         << dlg.Box(ids::IDC_STATUS).GetText().toStdString();
     EXPECT_EQ(g_mainKey.ReadDword(u"UiLanguage"), std::optional<std::uint32_t>(2));
+    // Qt's own dialogs speak its built-in English.
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
 
     Choose(ids::kExtLanguageChinese);
     EXPECT_EQ(lang::Captions(dlg), lang::kChineseCaptions);
@@ -52,6 +54,8 @@ TEST_F(LanguageTest, TheOptionRelabelsTheWindowAndItsMenusAtOnceAndIsStored) {
     EXPECT_TRUE(chinese->contains(QString::fromUtf16(u"串口设定")));
     EXPECT_TRUE(chinese->contains(QString::fromUtf16(u"波特率")));
     EXPECT_EQ(g_mainKey.ReadDword(u"UiLanguage"), std::optional<std::uint32_t>(1));
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"))
+        << "qtbase_zh_CN (qt6-translations-l10n) is installed by tools/setup.sh";
 }
 
 TEST_F(LanguageTest, TheStoredChoiceHoldsAtTheNextStart) {
