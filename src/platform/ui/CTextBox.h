@@ -60,6 +60,7 @@ struct WatchWord {
 class CFindMarks;
 class CFindSession;
 class CLiteralSet;
+class QMimeData;
 
 class CTextBox : public QAbstractScrollArea, public ITextBox {
     Q_OBJECT
@@ -185,8 +186,11 @@ public:
     // selection never dragged away, even where the user may type into it. UI thread.
     void SetShowsReceived(bool received) { m_showsReceived = received; }
     // UI thread: the text of [from, to) with LF line ends as a copy puts it, if no edit or
-    // clear came since the model's edit count was `edits` (else nothing).
+    // clear came since the model's edit count was `edits` (else nothing); nothing past
+    // kClipboardCopyLimit characters or when it cannot be read back.
     std::optional<QString> CopyText(qsizetype from, qsizetype to, std::uint64_t edits) const;
+    // [from, to) as the window system's selection or a drag's data, made when asked (CopyText).
+    QMimeData* LazySelection(qsizetype from, qsizetype to);
     // An input method's pre-edit string is composed but not drawn (where typed text is not
     // shown either). UI thread.
     void SetPreeditHidden(bool hidden);
@@ -352,6 +356,8 @@ private:
     void AccessibleCaret();
     // The removed text as an event carries it: nothing while no screen reader listens.
     QString AccessibleText(qsizetype from, qsizetype to) const;
+    // At most count characters from `from` for a screen reader, however far from the view.
+    QString TextFrom(qsizetype from, qsizetype count) const;
     qsizetype Target(Move move, qsizetype from);
     qsizetype WordStart(qsizetype pos) const;
     qsizetype WordEnd(qsizetype pos) const;

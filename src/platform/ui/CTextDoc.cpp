@@ -97,12 +97,35 @@ QString CTextDoc::Text(qsizetype from, qsizetype to) const {
     return m_store.Text(from, to);
 }
 
+std::optional<QString> CTextDoc::ReadString(qsizetype from, qsizetype to) const {
+    CTextReader reader = m_store.Read(from, to);
+    QString text;
+    text.reserve(reader.Length());
+    while (const std::optional<TextPiece> piece = reader.Next()) {
+        if (piece->IsNarrow()) {
+            text += piece->narrow;
+        } else {
+            text += piece->wide;
+        }
+    }
+    if (reader.Failed()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
 QChar CTextDoc::At(qsizetype pos) const {
     if (pos < 0 || pos >= Length()) {
         return QChar();
     }
-    const QString c = m_store.Text(pos, pos + 1);
-    return c.isEmpty() ? QChar() : c[0];
+    // Asked of any position (a line's end, a screen reader's offset): a spilled chunk is read
+    // through the reader's window, not made resident for one character.
+    CTextReader reader = m_store.Read(pos, pos + 1);
+    const std::optional<TextPiece> piece = reader.Next();
+    if (!piece || piece->Size() == 0) {
+        return QChar();
+    }
+    return piece->IsNarrow() ? QChar(piece->narrow.front()) : piece->wide.front();
 }
 
 qsizetype CTextDoc::Replace(qsizetype from, qsizetype to, QStringView text, std::uint16_t style,
