@@ -2087,6 +2087,11 @@ Every place it appears in the receive box is marked in the line&apos;s colour; t
         <translation> ◇Watch %1</translation>
     </message>
     <message>
+        <source>颜色(&amp;C)…</source>
+        <comment>kWatchColourButton</comment>
+        <translation>&amp;Colour…</translation>
+    </message>
+    <message>
         <source>界面语言 / Language</source>
         <comment>kExtLanguage</comment>
         <translation>界面语言 / Language</translation>
