@@ -5,12 +5,14 @@
 #include "plot/PlotCsv.h"
 #include "res/Texts.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -268,9 +270,24 @@ QByteArray CPlotPane::CsvVisible() const {
     return PlotCsv(m_store, first, last);
 }
 
+ReplaceResult CPlotPane::SaveCsv(const QString& path, bool visibleOnly) {
+    std::int64_t first = 0;
+    std::int64_t last = m_store.RowCount();
+    if (visibleOnly)
+        RowsInView(ViewBegin(), ViewEnd(), first, last);
+    return ReplaceFileContents(path, [&](const ReplaceWriter& write) {
+        return WritePlotCsv(m_store, first, last, write);
+    });
+}
+
 bool CPlotPane::SavePng(const QString& path) {
     Redraw();
-    return m_plot->savePng(path);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!m_plot->toPixmap().save(&buffer, "PNG"))
+        return false;
+    return ReplaceFileContents(path, bytes) == ReplaceResult::Written;
 }
 
 void CPlotPane::showEvent(QShowEvent* event) {
@@ -433,18 +450,34 @@ void CPlotPane::ExportCsv(bool visibleOnly) {
                                                       QString(), u"CSV (*.csv)"_qs);
     if (path.isEmpty())
         return;
-    std::int64_t first = 0;
-    std::int64_t last = m_store.RowCount();
-    if (visibleOnly)
-        RowsInView(ViewBegin(), ViewEnd(), first, last);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        WritePlotCsv(m_store, first, last, file);
+    ExportCsvTo(path, visibleOnly);
+}
+
+bool CPlotPane::ExportCsvTo(const QString& path, bool visibleOnly) {
+    if (SaveCsv(path, visibleOnly) == ReplaceResult::Written)
+        return true;
+    ReportWriteError();
+    return false;
+}
+
+bool CPlotPane::ExportPngTo(const QString& path) {
+    if (SavePng(path))
+        return true;
+    ReportWriteError();
+    return false;
 }
 
 void CPlotPane::ExportPng() {
     const QString path = QFileDialog::getSaveFileName(this, QString::fromUtf16(texts::kPlotPng),
                                                       QString(), u"PNG (*.png)"_qs);
     if (!path.isEmpty())
-        SavePng(path);
+        ExportPngTo(path);
+}
+
+void CPlotPane::ReportWriteError() {
+    auto* box =
+        new QMessageBox(QMessageBox::Information, QString::fromUtf16(texts::kWriteErrorCaption),
+                        QString::fromUtf16(texts::kWriteErrorText), QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/sys/FileReplace.h"
 #include "plot/CPlotFeed.h"
 #include "plot/CPlotStore.h"
 
@@ -82,7 +83,14 @@ public:
 
     QByteArray CsvAll() const;
     QByteArray CsvVisible() const;
+    // The CSV written through a temporary file renamed over path: a failure leaves the previous
+    // file as it was.
+    ReplaceResult SaveCsv(const QString& path, bool visibleOnly);
+    // The pane's picture, written the same way; true when written.
     bool SavePng(const QString& path);
+    // What the export buttons do once a path is chosen: a failure says "写入出错".
+    bool ExportCsvTo(const QString& path, bool visibleOnly);
+    bool ExportPngTo(const QString& path);
     // The crosshair's text after the mouse last moved over the plot.
     const QString& CrosshairText() const { return m_crosshairText; }
     QCustomPlot* Plot() const { return m_plot; }
@@ -104,6 +112,8 @@ private:
     void OnMouseMove(QMouseEvent* event);
     void ExportCsv(bool visibleOnly);
     void ExportPng();
+    // Says "写入出错" beside the pane, without waiting for the user.
+    void ReportWriteError();
 
     std::unique_ptr<CPlotPaneSpill> m_spill;
     CPlotStore m_store;

@@ -35,6 +35,13 @@ QByteArray PlotCsv(const CPlotStore& store, std::int64_t begin, std::int64_t end
 
 bool WritePlotCsv(const CPlotStore& store, std::int64_t begin, std::int64_t end,
                   QIODevice& device) {
+    return WritePlotCsv(store, begin, end, [&device](const char* data, std::size_t size) {
+        return device.write(data, qint64(size)) == qint64(size);
+    });
+}
+
+bool WritePlotCsv(const CPlotStore& store, std::int64_t begin, std::int64_t end,
+                  const std::function<bool(const char* data, std::size_t size)>& write) {
     constexpr qsizetype kPiece = 1 << 20;
     begin = std::max<std::int64_t>(begin, 0);
     end = std::min(end, store.RowCount());
@@ -60,10 +67,10 @@ bool WritePlotCsv(const CPlotStore& store, std::int64_t begin, std::int64_t end,
         }
         out += '\n';
         if (out.size() >= kPiece) {
-            if (device.write(out) != out.size())
+            if (!write(out.constData(), std::size_t(out.size())))
                 return false;
             out.resize(0);
         }
     }
-    return device.write(out) == out.size();
+    return write(out.constData(), std::size_t(out.size()));
 }

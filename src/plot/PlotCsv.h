@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 // Rows [begin, end) of the store as CSV in UTF-8: a header "time" and the series names, then
 // one line per row, the time in seconds with three decimals and each value in its shortest
@@ -14,3 +16,6 @@ QByteArray PlotCsv(const CPlotStore& store, std::int64_t begin, std::int64_t end
 // The same written to out as it is made, a piece at a time, so an export of rows on disk never
 // holds them all in memory; false when a write failed.
 bool WritePlotCsv(const CPlotStore& store, std::int64_t begin, std::int64_t end, QIODevice& out);
+// The same handed to write piece by piece; false when write refused a piece.
+bool WritePlotCsv(const CPlotStore& store, std::int64_t begin, std::int64_t end,
+                  const std::function<bool(const char* data, std::size_t size)>& write);

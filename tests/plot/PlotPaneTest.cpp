@@ -1,6 +1,7 @@
 #include "plot/CPlotPane.h"
 
 #include "plot/CPlotPaneQcp.h"
+#include "res/Texts.h"
 
 #include "app/CMainDlg.h"
 #include "core/AppState.h"
@@ -13,11 +14,16 @@
 #include "support/QtPrint.h"
 #include "support/WaitUntil.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -174,6 +180,66 @@ TEST(PlotPane, APngShowsTheCurveWhereItsValuesAre) {
     }
     EXPECT_NEAR(best, y, 3) << x;
     EXPECT_LT(bestDistance, 300); // white is 435 away
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+// The "写入出错" boxes the pane has shown (and closes them).
+int WriteErrorsShown(CPlotPane& pane) {
+    int shown = 0;
+    for (QMessageBox* box : pane.findChildren<QMessageBox*>()) {
+        if (box->isVisible() && box->text() == QString::fromUtf16(texts::kWriteErrorText))
+            ++shown;
+        box->close();
+    }
+    return shown;
+}
+
+TEST(PlotPane, AFailedExportSaysSoAndKeepsThePreviousFile) {
+    CPlotPane pane;
+    pane.resize(400, 200);
+    pane.show();
+    FeedKnown(pane, 100);
+    QTemporaryDir dir;
+    const QString kept = dir.filePath(QStringLiteral("kept"));
+    {
+        QFile f(kept);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("previous");
+    }
+    // Targets that fail for root too: under a regular file, and a kernel file.
+    for (const QString& path :
+         {kept + QStringLiteral("/under.csv"), QStringLiteral("/proc/version")}) {
+        EXPECT_FALSE(pane.ExportCsvTo(path, false)) << qPrintable(path);
+        EXPECT_EQ(WriteErrorsShown(pane), 1) << qPrintable(path);
+        EXPECT_FALSE(pane.ExportPngTo(path)) << qPrintable(path);
+        EXPECT_EQ(WriteErrorsShown(pane), 1) << qPrintable(path);
+    }
+    // A full disk: writes past a file size limit fail (SIGXFSZ ignored) and the previous file
+    // stays whole, with no temporary file beside it.
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit low = before;
+    low.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+    const bool csv = pane.ExportCsvTo(kept, false);
+    const bool png = pane.ExportPngTo(kept);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(csv);
+    EXPECT_FALSE(png);
+    EXPECT_EQ(WriteErrorsShown(pane), 2);
+    EXPECT_EQ(ReadFile(kept), QByteArray("previous"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    // Written, nothing is said.
+    EXPECT_TRUE(pane.ExportCsvTo(kept, false));
+    EXPECT_EQ(ReadFile(kept), pane.CsvAll());
+    EXPECT_TRUE(pane.ExportPngTo(dir.filePath(QStringLiteral("p.png"))));
+    EXPECT_EQ(WriteErrorsShown(pane), 0);
 }
 
 // On the real dialog: off, no window and the receive thread hands nothing on; on, the
