@@ -95,10 +95,15 @@ inline void PumpFor(std::chrono::milliseconds span) {
 
 // Raw drain rate of the pair: a plain poll-and-read loop (1024 bytes per read, as the
 // receive thread reads) against a writer that keeps the line full.
-inline double RawDrainRate(const QString& portPath, const QString& farPath, double mb) {
+// farFd: the far end already open (a pty master), used instead of farPath and left open.
+inline double RawDrainRate(const QString& portPath, const QString& farPath, double mb,
+                           int farFd = -1) {
     const int port = OpenRaw(portPath, true);
-    const int far = OpenRaw(farPath, false);
+    const int far = farFd >= 0 ? farFd : OpenRaw(farPath, false);
     if (port < 0 || far < 0) {
+        if (port >= 0) {
+            close(port);
+        }
         return 0;
     }
     const size_t total = static_cast<size_t>(mb * kMB);
@@ -128,7 +133,9 @@ inline double RawDrainRate(const QString& portPath, const QString& farPath, doub
     stop = true;
     writer.join();
     close(port);
-    close(far);
+    if (far != farFd) {
+        close(far);
+    }
     return static_cast<double>(got) / seconds;
 }
 

@@ -4,6 +4,7 @@
 //   recv_bench [--reps=3] [--text-mb=10] [--hex-mb=4] [--raw-mb=64] [--paced-s=10] [--mb=20]
 //              [--latency-s=5] [--gb] [--gb-mb=1024] [--rss-limit-mb=3072]
 //              [--phase-limit-s=180] [--paced-only] [--capture-only] [--watch-words]
+//              [--pty-master]
 //
 // One run prints, each on a line of its own and again in a closing summary:
 //  - receive + display in text view (80-character lines, --text-mb per flood) and in number
@@ -25,6 +26,8 @@
 //    extended option on;
 //  - with --watch-words, all of it with 8 watch words set in the receive box (扩展功能 →
 //    关注词…), to set beside a run without.
+// With --pty-master there is no socat: the far end is the master of a pty whose slave is the
+// port, so the ratios compare the program with a plain read loop on that slave.
 #include "BenchProbe.h"
 #include "RecvRig.h"
 #include "app/CMainDlg.h"
@@ -34,6 +37,7 @@
 #include "display/CReceiveLog.h"
 #include "display/ReceiveFormatter.h"
 #include "platform/model/ITextBox.h"
+#include "platform/ui/CTextBox.h"
 #include "platform/ui/IPrompts.h"
 #include "serial/CSerialController.h"
 #include "serial/CSerialPort.h"
@@ -54,6 +58,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <limits>
+#include <malloc.h>
 #include <poll.h>
 #include <random>
 #include <signal.h>
@@ -79,6 +84,7 @@ namespace {
 constexpr char kChildMark[] = "NIVRA_RECV_BENCH_CHILD";
 constexpr char kSocatPid[] = "NIVRA_RECV_BENCH_SOCAT";
 constexpr char kFarPath[] = "NIVRA_RECV_BENCH_FAR";
+constexpr char kMasterMode[] = "NIVRA_RECV_BENCH_MASTER";
 constexpr char kPortName[] = "ttyBench0";
 
 struct Options {
@@ -112,6 +118,8 @@ Options ParseOptions(int argc, char** argv) {
             o.watchWords = true;
         } else if (a == "--paced-only") {
             o.pacedOnly = true;
+        } else if (a == "--pty-master") {
+            // read by LaunchChild
         } else if (a == "--capture-only") {
             o.captureOnly = o.gb = true;
         } else if (const char* v = value("reps")) {
@@ -158,16 +166,23 @@ int LaunchChild(char** argv) {
     const std::string farArg = "pty,raw,echo=0,link=" + farLink;
     char* socatArgv[] = {const_cast<char*>("socat"), const_cast<char*>(portArg.c_str()),
                          const_cast<char*>(farArg.c_str()), nullptr};
+    bool master = false;
+    for (char** a = argv + 1; *a != nullptr; ++a) {
+        master = master || std::strcmp(*a, "--pty-master") == 0;
+    }
     pid_t socat = -1;
-    if (posix_spawnp(&socat, "socat", nullptr, nullptr, socatArgv, environ) != 0) {
-        std::fprintf(stderr, "socat cannot be started\n");
-        return 1;
+    if (!master) {
+        if (posix_spawnp(&socat, "socat", nullptr, nullptr, socatArgv, environ) != 0) {
+            std::fprintf(stderr, "socat cannot be started\n");
+            return 1;
+        }
+        for (int i = 0;
+             i < 500 && (access(portLink.c_str(), F_OK) != 0 || access(farLink.c_str(), F_OK) != 0);
+             ++i) {
+            std::this_thread::sleep_for(10ms);
+        }
     }
-    for (int i = 0;
-         i < 500 && (access(portLink.c_str(), F_OK) != 0 || access(farLink.c_str(), F_OK) != 0);
-         ++i) {
-        std::this_thread::sleep_for(10ms);
-    }
+    setenv(kMasterMode, master ? "1" : "0", 1);
 
     setenv("NIVRA_PORT_DIR", portTemplate, 1);
     setenv("NIVRA_SYSTEM_PORTS", "0", 1);
@@ -184,8 +199,10 @@ int LaunchChild(char** argv) {
     if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, environ) == 0) {
         waitpid(child, &status, 0);
     }
-    kill(socat, SIGTERM);
-    waitpid(socat, nullptr, 0);
+    if (socat > 0) {
+        kill(socat, SIGTERM);
+        waitpid(socat, nullptr, 0);
+    }
     for (const char* dir : {portTemplate, farTemplate, configTemplate}) {
         QDir(QString::fromLocal8Bit(dir)).removeRecursively();
     }
@@ -322,6 +339,15 @@ Capture LongCapture(CMainDlg& dialog, ITextBox& box, int far, const Options& opt
                 c.start, c.end, options.rssLimitMb);
     std::printf("%-34s %d unlinked files held, %.1f MB (%.1f MB on disk) at most\n", "",
                 c.files.count, c.files.size / kMB, c.files.onDisk / kMB);
+    // What holds the resident size: the box's own count of its model, and the heap.
+    if (const auto* textBox = dynamic_cast<const CTextBox*>(&box)) {
+        const struct mallinfo2 heap = mallinfo2();
+        std::printf("%-34s model %.1f MB (%zu chunks in memory), heap in use %.1f MB of %.1f MB "
+                    "+ %.1f MB mapped\n",
+                    "", static_cast<double>(textBox->ResidentBytes()) / kMB,
+                    textBox->ResidentChunks(), static_cast<double>(heap.uordblks) / kMB,
+                    static_cast<double>(heap.arena) / kMB, static_cast<double>(heap.hblkhd) / kMB);
+    }
     std::printf("%-34s UI answer max %.1f ms, p99 %.1f ms (%zu posts)\n", "", latency.Max(),
                 latency.P99(), latency.samples.size());
     const auto f5Start = Clock::now();
@@ -503,10 +529,22 @@ int RunBench(int argc, char** argv) {
         QDir(qEnvironmentVariable("NIVRA_PORT_DIR")).filePath(QString::fromLatin1(kPortName));
     const QString farPath = qEnvironmentVariable(kFarPath);
 
-    std::printf("receive bench (%s platform), %d floods per view\n",
-                qPrintable(QApplication::platformName()), options.reps);
+    // Without socat: the slave of a pty of our own is the port, its master the far end.
+    int masterFd = -1;
+    if (qEnvironmentVariableIntValue(kMasterMode) == 1) {
+        masterFd = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (masterFd < 0 || grantpt(masterFd) != 0 || unlockpt(masterFd) != 0 ||
+            ptsname(masterFd) == nullptr ||
+            symlink(ptsname(masterFd), QFile::encodeName(portPath).constData()) != 0) {
+            std::fprintf(stderr, "no pty of our own\n");
+            return 1;
+        }
+    }
+    std::printf("receive bench (%s platform), %d floods per view, far end: %s\n",
+                qPrintable(QApplication::platformName()), options.reps,
+                masterFd >= 0 ? "a pty master" : "socat");
     // Raw drains before the dialog and one beside each pair of floods, with the port closed.
-    std::vector<double> raws{RawDrainRate(portPath, farPath, options.rawMb)};
+    std::vector<double> raws{RawDrainRate(portPath, farPath, options.rawMb, masterFd)};
     CBenchPrompts prompts;
     CMainDlg dialog(prompts);
     if (!dialog.Create()) {
@@ -555,7 +593,7 @@ int RunBench(int argc, char** argv) {
                     idle.Max(), idle.Median(), idle.samples.size());
     }
 
-    const int far = OpenRaw(farPath, false);
+    const int far = masterFd >= 0 ? masterFd : OpenRaw(farPath, false);
     if (far < 0) {
         std::fprintf(stderr, "the far end does not open\n");
         return 1;
@@ -583,11 +621,20 @@ int RunBench(int argc, char** argv) {
             }
         }
     };
-    // Numbers: random bytes, three characters each.
+    // Numbers: random bytes, three characters each. Made once and taken in turn, so the far
+    // end's writer costs what the raw drain's does, not a generator's call per byte.
     std::mt19937 random(1);
+    std::vector<char> randomTable(4 * 1024 * 1024 + 7);
+    for (char& c : randomTable) {
+        c = static_cast<char>(random());
+    }
+    std::size_t randomAt = 0;
     const Fill randomBytes = [&](std::vector<char>& chunk) {
-        for (char& c : chunk) {
-            c = static_cast<char>(random());
+        for (std::size_t done = 0; done < chunk.size();) {
+            const std::size_t n = std::min(chunk.size() - done, randomTable.size() - randomAt);
+            std::memcpy(chunk.data() + done, randomTable.data() + randomAt, n);
+            done += n;
+            randomAt = (randomAt + n) % randomTable.size();
         }
     };
     if (options.captureOnly) {
@@ -640,8 +687,9 @@ int RunBench(int argc, char** argv) {
             dialog.OnOpenClose();
             dialog.WaitForWorkers(5000);
             PumpFor(200ms);
-            raws.push_back(
-                g_state.PortOpen.load() ? 0.0 : RawDrainRate(portPath, farPath, options.rawMb));
+            raws.push_back(g_state.PortOpen.load()
+                               ? 0.0
+                               : RawDrainRate(portPath, farPath, options.rawMb, masterFd));
             dialog.OnOpenClose();
             PumpFor(200ms);
             if (!g_state.PortOpen.load()) {

@@ -15,6 +15,7 @@ install(FILES res/icons/nivra.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hic
 install(FILES packaging/copyright README.md DESTINATION ${NIVRA_DOC_INSTALL_DIR})
 # The pictures the README shows, where its links find them.
 install(FILES docs/screenshot-main.png docs/screenshot-hex.png docs/screenshot-menu.png
+              docs/screenshot-main-en.png
         DESTINATION ${NIVRA_DOC_INSTALL_DIR}/docs)
 # The manual page, compressed as Debian keeps them.
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/nivra.1.gz

@@ -83,6 +83,7 @@ expected=(./usr/bin/nivra
           ./usr/share/doc/nivra/docs/screenshot-main.png
           ./usr/share/doc/nivra/docs/screenshot-hex.png
           ./usr/share/doc/nivra/docs/screenshot-menu.png
+          ./usr/share/doc/nivra/docs/screenshot-main-en.png
           ./usr/share/man/man1/nivra.1.gz)
 files=$(awk '$1 !~ /^d/ {print $6}' "$scratch/contents" | sort)
 diff <(printf '%s\n' "${expected[@]}" | sort) <(printf '%s\n' "$files") >"$scratch/contents.diff" ||

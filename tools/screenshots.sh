@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the real program on a private X server with the real
 # fonts: the main window with text from the far end of a virtual port (GBK Chinese and
-# ASCII), the hex view, and the context menu open.
+# ASCII), the hex view, the context menu open, and the main window in English.
 # Usage: tools/screenshots.sh [build-dir]   (default: build; writes docs/screenshot-*.png)
 #
 # The program is driven through the X server as a user would: its own keys (Alt+C selects the
@@ -156,4 +156,26 @@ else
     echo "no context menu opened on a right click: docs/screenshot-menu.png not taken" >&2
     status=3
 fi
+
+# --- The same window in English --------------------------------------------------------------
+kill -TERM "$app" 2>/dev/null || true
+wait "$app" 2>/dev/null || true
+"$build/nivra" --lang en --open >"$tmp/nivra-en.log" 2>&1 {peer}>&- &
+app=$!
+pids+=("$app")
+wait_for 10 has_window "$app" || { cat "$tmp/nivra-en.log" >&2; echo "no English window" >&2; exit 1; }
+wait_for 3 holds_port "$app" || { cat "$tmp/nivra-en.log" >&2; echo "--open did not open the port" >&2; exit 1; }
+wid=$(window_of "$app")
+xdotool windowfocus --sync "$wid"
+xdotool windowsize --sync "$wid" 660 460
+sleep 0.3
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+xdotool mousemove --window "$wid" $((WIDTH / 3)) $((HEIGHT - 95)) click 1
+xdotool type --delay 20 "01 03 00 00 00 0A C5 CD"
+xdotool mousemove --window "$wid" $((WIDTH / 3)) $((HEIGHT - 40)) click 1
+xdotool type --delay 20 "AT+CSQ"
+board_talks
+settle
+import -window "$wid" "$docs/screenshot-main-en.png"
+echo "docs/screenshot-main-en.png"
 exit "$status"

@@ -13,18 +13,19 @@ fi
 build=${1:-$here/build}
 
 # Building and running: compiler and Qt, the CJK font the texts need, Qt's own Chinese texts,
-# the Linguist tools that compile the English.
+# the Linguist tools that compile the English and Python for the generated texts.
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libx11-dev
           libsodium-dev libqcustomplot-dev libqcustomplot2.1-qt6 libvectorscan-dev libvectorscan5
-          fonts-dejavu-core fonts-wqy-microhei qt6-translations-l10n qt6-tools-dev qt6-l10n-tools)
+          fonts-dejavu-core fonts-wqy-microhei qt6-translations-l10n qt6-tools-dev qt6-l10n-tools
+          python3)
 # Testing: GoogleTest, virtual serial lines, a private X server with a window manager and the
 # tools that drive it, the package check's validators, strace for the hardening tests, ser2net
 # as the port server of the network-port tests, lrzsz for the file transfers (both ends),
 # a private session bus with the accessibility bus for the screen-reader tests, Qt Charts for
-# the plotting library bench.
+# the plotting library bench, lld to link the test programs faster.
 test_packages=(libgtest-dev libgmock-dev socat xvfb xauth openbox xdotool xclip x11-utils
                desktop-file-utils appstream strace util-linux file clang-format ser2net lrzsz
-               dbus-daemon at-spi2-core qt6-charts-dev libqt6opengl6-dev)
+               dbus-daemon at-spi2-core qt6-charts-dev libqt6opengl6-dev lld)
 if [ "$with_tests" -eq 1 ]; then
     packages+=("${test_packages[@]}")
 fi

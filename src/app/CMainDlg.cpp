@@ -135,7 +135,7 @@ void CMainDlg::InitControls() {
     LoadedFile& stored = m_send->StoredFile();
     m_persist->LoadStoredSettings(stored.path, stored.title);
     // The stored language choice; the captions and the menus follow it from here on.
-    const UiLanguage language = LanguageFor(g_state.Extended.Language);
+    const UiLanguage language = LanguageFor(m_startLanguage.value_or(g_state.Extended.Language));
     if (language != CurrentUiLanguage() && SetUiLanguage(language)) {
         OnLanguageChanged();
     }

@@ -3,6 +3,7 @@
 #include "app/InputGestures.h"
 #include "core/CommandMap.h"
 #include "core/IDialogHost.h"
+#include "core/OptionValues.h"
 #include "platform/model/PaneSplitter.h"
 #include "platform/sys/CManualResetEvent.h"
 #include "platform/ui/CDialogFrame.h"
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CPlotPane;
 class CDisplayController;
@@ -52,6 +54,8 @@ public:
     void OnReceiveCleared() override;
     void OnPlotText(const QString& text, std::int64_t steadyMs) override;
     void OnLanguageChanged() override;
+    // The command line's language: at start-up it wins over the stored choice. Before Create.
+    void SetStartLanguage(LanguageChoice choice) { m_startLanguage = choice; }
 
     // The frame's own commands: close and top-most.
     void RunCommand(CommandHandler handler, int notifyCode, int id) override;
@@ -135,6 +139,7 @@ private:
     std::unique_ptr<CUtilityController> m_utilities;
     // Who runs each owner's commands, indexed by CommandOwner.
     std::array<ICommandTarget*, kCommandOwnerCount> m_commandTargets{};
+    std::optional<LanguageChoice> m_startLanguage;
     CPlotPane* m_plot = nullptr; // a window of its own, a child of the dialog
     PaneSplitter m_recvSplitter;
     PaneSplitter m_statusSplitter;

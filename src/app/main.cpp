@@ -53,6 +53,9 @@ int main(int argc, char* argv[]) {
         CMainDlg dialog(prompts);
         // Owned by the window, every prompt opens above it, also while it stays on top.
         prompts.SetOwner(&dialog);
+        if (request.language) {
+            dialog.SetStartLanguage(*request.language);
+        }
         if (!dialog.Create()) {
             return 1;
         }

@@ -183,7 +183,7 @@ void CSerialController::PauseReceive() {
 }
 
 void CSerialController::ResumeReceive(QByteArray pending) {
-    // Queued by the worker just before its last steps, which may call into this thread.
+    // Queued by the worker just before it sets TransferReady (it calls into this thread no more).
     while (!m_state.TransferReady) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
         QThread::msleep(1);

@@ -97,10 +97,12 @@ void RunJob(IDialogHost& host, CSerialPort& port, AppState& state, const Transfe
         break;
     }
     state.TransferBusy = false;
+    // The refresh waits for the UI thread, so it comes before the resume is queued: the UI
+    // thread holds the resume until TransferReady and serves no call meanwhile.
+    host.RefreshDialog();
     if (onEnded) {
         onEnded(result.unread);
     }
-    host.RefreshDialog();
     state.TransferReady = true;
 }
 

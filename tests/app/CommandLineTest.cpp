@@ -80,6 +80,10 @@ TEST(CommandLine, BadValuesAreOneLineErrors) {
         {"--flow", "dsr"},
         {"--flow", "cts"},
         {"--flow"},
+        {"--lang", "de"},
+        {"--lang", "EN"},
+        {"--lang", "zh_CN"},
+        {"--lang"},
         // Unknown options and typos, also after good ones.
         {"--baudrate", "9600"},
         {"-b", "9600"},
@@ -93,9 +97,13 @@ TEST(CommandLine, BadValuesAreOneLineErrors) {
         EXPECT_EQ(r.action, CommandLineAction::Error) << *args.begin();
         EXPECT_FALSE(r.error.isEmpty());
         EXPECT_FALSE(r.error.contains(u'\n'));
-        EXPECT_FALSE(r.port || r.baud || r.dataBitsId || r.parityId || r.stopBitsId || r.flowId);
+        EXPECT_FALSE(r.port || r.baud || r.dataBitsId || r.parityId || r.stopBitsId || r.flowId ||
+                     r.language);
     }
     EXPECT_EQ(kUsageExitCode, 64);
+    EXPECT_EQ(Parse({"--lang", "en"}).language, LanguageChoice::English);
+    EXPECT_EQ(Parse({"--lang=zh"}).language, LanguageChoice::Chinese);
+    EXPECT_EQ(Parse({"--open"}).language, std::nullopt);
     // The line names what it refuses.
     EXPECT_TRUE(Parse({"--baudrate=9600"}).error.contains(QStringLiteral("--baudrate")));
     EXPECT_FALSE(Parse({"--baudrate=9600"}).error.contains(QStringLiteral("9600")));
@@ -186,6 +194,7 @@ TEST(CommandLine, TheProgramRefusesEveryBadValueAndUnknownOption) {
         {"--flow", "dsr"},    {"--port", "x", "--baudrate", "9600"},
         {"-b", "9600"},       {"--open", "--flow=rtscts", "--bogus=1"},
         {"--data-bits"},      {"--baud", "0"},
+        {"--lang", "fr"},
     };
     for (const QStringList& args : bad) {
         QTemporaryDir config;

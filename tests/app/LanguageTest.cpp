@@ -41,7 +41,11 @@ TEST_F(LanguageTest, TheOptionRelabelsTheWindowAndItsMenusAtOnceAndIsStored) {
         << english->join(u'|').toStdString();
     EXPECT_TRUE(english->contains(QStringLiteral("Baud rate")));
     EXPECT_EQ(lang::Chinese(*english), QStringList{}) << "left in Chinese";
+    EXPECT_TRUE(dlg.Box(ids::IDC_STATUS).GetText().contains(QStringLiteral("Baud rate")))
+        << dlg.Box(ids::IDC_STATUS).GetText().toStdString();
     EXPECT_EQ(g_mainKey.ReadDword(u"UiLanguage"), std::optional<std::uint32_t>(2));
+    // Qt's own dialogs speak its built-in English.
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
 
     Choose(ids::kExtLanguageChinese);
     EXPECT_EQ(lang::Captions(dlg), lang::kChineseCaptions);
@@ -50,6 +54,8 @@ TEST_F(LanguageTest, TheOptionRelabelsTheWindowAndItsMenusAtOnceAndIsStored) {
     EXPECT_TRUE(chinese->contains(QString::fromUtf16(u"串口设定")));
     EXPECT_TRUE(chinese->contains(QString::fromUtf16(u"波特率")));
     EXPECT_EQ(g_mainKey.ReadDword(u"UiLanguage"), std::optional<std::uint32_t>(1));
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"))
+        << "qtbase_zh_CN (qt6-translations-l10n) is installed by tools/setup.sh";
 }
 
 TEST_F(LanguageTest, TheStoredChoiceHoldsAtTheNextStart) {
@@ -61,4 +67,22 @@ TEST_F(LanguageTest, TheStoredChoiceHoldsAtTheNextStart) {
     // Following the system again: the tests' desktop is Chinese.
     Choose(ids::kExtLanguageSystem);
     EXPECT_EQ(lang::Captions(*m_rig.dlg), lang::kChineseCaptions);
+}
+
+// --lang at start-up: the window comes up in it, also over a stored choice, and the lines the
+// start prints are in it too.
+TEST(StartLanguage, TheCommandLinesLanguageWinsFromTheFirstLine) {
+    ResetStateAndStore();
+    g_mainKey.WriteDword(u"UiLanguage", 1);
+    ScriptedPrompts prompts;
+    ResetState();
+    auto dlg = std::make_unique<CMainDlg>(prompts);
+    dlg->SetStartLanguage(LanguageChoice::English);
+    ASSERT_TRUE(dlg->Create());
+    EXPECT_EQ(lang::Captions(*dlg), lang::kEnglishCaptions);
+    const QString received = dlg->Box(ids::IDC_RECV).GetText();
+    EXPECT_TRUE(received.contains(QStringLiteral("Serial ports"))) << received.toStdString();
+    EXPECT_EQ(lang::Chinese(received.split(u'\r')), QStringList{}) << received.toStdString();
+    CloseDialogForTest(dlg);
+    SetUiLanguage(UiLanguage::Chinese);
 }

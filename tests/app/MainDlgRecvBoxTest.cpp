@@ -132,12 +132,16 @@ TEST_F(RecvBoxStream, F5DuringAFloodGivesMemoryAndScratchBack) {
     const QString shown = Displayed(sent, false);
     constexpr int kBeforeF5 = 1500000;
     m_box->setFocus();
+    // Whatever the box held before the flood (a line of the open) does not count as flood.
+    const int before = m_box->GetTextLength();
     {
         CFarWriter writer(m_rig.pair.FarFd(), 0, [](int block) {
             return block < kBlocks ? NumberedLines(block * 100, 100, false) : QByteArray();
         });
         ASSERT_TRUE(WaitUntil(
-            [&] { return m_box->GetTextLength() >= kBeforeF5 && m_box->SpilledBytes() > 0; },
+            [&] {
+                return m_box->GetTextLength() - before >= kBeforeF5 && m_box->SpilledBytes() > 0;
+            },
             probe::Scaled(20000)));
         QTest::keyClick(m_box, Qt::Key_F5);
         ASSERT_TRUE(WaitUntil([&] { return m_rig.Recv().endsWith(shown.right(40)); },

@@ -4,7 +4,9 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -100,4 +102,31 @@ TEST(UiLanguageChoice, ChoicesNameTheirLanguage) {
     EXPECT_EQ(LanguageFor(LanguageChoice::Chinese), UiLanguage::Chinese);
     EXPECT_EQ(LanguageFor(LanguageChoice::English), UiLanguage::English);
     EXPECT_EQ(LanguageFor(LanguageChoice::System), SystemUiLanguage());
+}
+
+// A worker formatting lines while the user switches the language reads either wording whole.
+TEST_F(UiLanguageTest, AWorkerReadsOneLanguageOrTheOtherDuringSwitches) {
+    ASSERT_TRUE(SetUiLanguage(UiLanguage::English));
+    const QString english = QString::fromUtf16(texts::kPortListHeader);
+    SetUiLanguage(UiLanguage::Chinese);
+    const QString chinese = QString::fromUtf16(texts::kPortListHeader);
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0};
+    std::atomic<int> reads{0};
+    std::thread worker([&] {
+        while (!stop.load()) {
+            const QString seen = QString::fromUtf16(texts::kPortListHeader);
+            if (seen != english && seen != chinese) {
+                ++torn;
+            }
+            ++reads;
+        }
+    });
+    // Switches until the worker has read a good many times (bounded, never timed).
+    for (int i = 0; reads.load() < 5000 && i < 50000000; ++i) {
+        SetUiLanguage(i % 2 == 0 ? UiLanguage::English : UiLanguage::Chinese);
+    }
+    stop = true;
+    worker.join();
+    EXPECT_EQ(torn.load(), 0);
 }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <thread>
@@ -249,4 +250,22 @@ TEST_F(ReceiveThreadTest, HangUpEndsTheThreadAndTellsTheHost) {
     ASSERT_TRUE(WaitFor([&] { return m_state.RecvEnded.load(); }));
     EXPECT_EQ(m_host.hangUps.load(), 1);
     EXPECT_TRUE(m_port.IsHungUp());
+}
+
+// A sender thread's writes reach the box through the echo while the receive thread reads;
+// the terminal's queued writes stay out of it.
+TEST_F(ReceiveThreadTest, EchoOfASenderThreadShowsAmongTheReceivedBytes) {
+    m_port.SetEcho(&m_state.Echo);
+    m_state.Extended.LocalEcho = true;
+    std::thread sender([&] {
+        for (const char* piece : {"ab", "c"}) {
+            m_port.Write(piece, static_cast<int>(std::strlen(piece)));
+        }
+    });
+    sender.join();
+    m_port.WriteQueued(QByteArray("Q"));
+    ASSERT_TRUE(BoxShows(QStringLiteral("abc")));
+    EXPECT_EQ(m_pair.ReadFarCount(4), QByteArray("abcQ"));
+    ASSERT_TRUE(m_pair.WriteFar("x"));
+    EXPECT_TRUE(BoxShows(QStringLiteral("abcx")));
 }

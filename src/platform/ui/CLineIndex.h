@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-// The sorted start positions of a text's display lines, about a byte and a half per line:
+// The sorted start positions of a text's display lines, about a byte per line:
 // blocks of up to kBlockLines lines, each a base (its first line's start) and the distances
 // from one start to the next in the fewest bytes that hold the block's largest (one for
 // lines under 256 characters), so days of capture stay small and an edit in the middle shifts
@@ -39,7 +39,7 @@ private:
         std::uint8_t width = 1;
         qsizetype last = 0; // start of its last line
     };
-    static constexpr std::size_t kBlockLines = 128;
+    static constexpr std::size_t kBlockLines = 512;
 
     static qsizetype Gap(const Block& b, std::size_t i);
     static void PushGap(Block& b, qsizetype gap);

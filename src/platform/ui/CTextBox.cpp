@@ -82,7 +82,15 @@ CTextBox::CTextBox(const TextBoxOptions& options, QWidget* parent)
         }
     });
     m_frameTimer.setSingleShot(true);
-    connect(&m_frameTimer, &QTimer::timeout, this, &CTextBox::FlushAppendedView);
+    m_drainTimer.setSingleShot(true);
+    connect(&m_drainTimer, &QTimer::timeout, this, &CTextBox::DrainTurn);
+    connect(&m_frameTimer, &QTimer::timeout, this, [this] {
+        // A turn waiting for this frame goes first, so its text shows in it.
+        if (m_drainTimer.isActive()) {
+            DrainTurn();
+        }
+        FlushAppendedView();
+    });
     m_frameClock.start();
     m_autoScroll.setInterval(50);
     connect(&m_autoScroll, &QTimer::timeout, this, [this] {
@@ -346,7 +354,7 @@ int CTextBox::GetTextLength() {
 }
 
 QString CTextBox::GetText() {
-    return OnUi([&] { return m_doc.Text(); });
+    return OnUi([&] { return m_doc.ReadString(0, m_doc.Length()).value_or(QString()); });
 }
 
 QString CTextBox::GetTextRange(int start, int end) {
@@ -354,7 +362,7 @@ QString CTextBox::GetTextRange(int start, int end) {
         const qsizetype length = m_doc.Length();
         const qsizetype a = std::clamp<qsizetype>(start, 0, length);
         const qsizetype b = end < 0 ? length : std::clamp<qsizetype>(end, 0, length);
-        return b <= a ? QString() : m_doc.Text(a, b);
+        return b <= a ? QString() : m_doc.ReadString(a, b).value_or(QString());
     });
 }
 
@@ -367,7 +375,7 @@ FormattedText CTextBox::GetStyledRange(int start, int end) {
         if (b <= a) {
             return styled;
         }
-        styled.text = m_doc.Text(a, b);
+        styled.text = m_doc.ReadString(a, b).value_or(QString());
         for (const StyledSpan& span : m_doc.Spans(a, b)) {
             const RunStyle& style = m_doc.Style(span.style);
             styled.runs.push_back(TextRun{span.start - a, span.end - span.start,

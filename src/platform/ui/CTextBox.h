@@ -60,6 +60,7 @@ struct WatchWord {
 class CFindMarks;
 class CFindSession;
 class CLiteralSet;
+class QMimeData;
 
 class CTextBox : public QAbstractScrollArea, public ITextBox {
     Q_OBJECT
@@ -166,6 +167,9 @@ public:
     // A stream is shown a frame at a time, at most this often; one that moves more than a
     // screen a frame is past reading and is shown half as often.
     static constexpr int kStreamFrameMs = 50;
+    // A turn that took fewer characters than this was a slow stream's: the next one waits
+    // for its frame, unless a writer runs out of room first.
+    static constexpr qsizetype kFrameDrainBelow = 32 * 1024;
     static constexpr int kFastStreamFrameMs = 100;
 
     // Text the user pastes, drops or commits through an input method passes this filter
@@ -184,8 +188,11 @@ public:
     // selection never dragged away, even where the user may type into it. UI thread.
     void SetShowsReceived(bool received) { m_showsReceived = received; }
     // UI thread: the text of [from, to) with LF line ends as a copy puts it, if no edit or
-    // clear came since the model's edit count was `edits` (else nothing).
+    // clear came since the model's edit count was `edits` (else nothing); nothing past
+    // kClipboardCopyLimit characters or when it cannot be read back.
     std::optional<QString> CopyText(qsizetype from, qsizetype to, std::uint64_t edits) const;
+    // [from, to) as the window system's selection or a drag's data, made when asked (CopyText).
+    QMimeData* LazySelection(qsizetype from, qsizetype to);
     // An input method's pre-edit string is composed but not drawn (where typed text is not
     // shown either). UI thread.
     void SetPreeditHidden(bool hidden);
@@ -316,6 +323,7 @@ private:
     void RunBlocking(const std::function<void()>& f);
     void PostDrain();
     bool OnDrainEvent(QEvent* e);
+    void DrainTurn();
     void DrainQueue();
     // Carries out queued writes until the queue is empty or the deadline passed; true when
     // the queue is empty.
@@ -350,6 +358,8 @@ private:
     void AccessibleCaret();
     // The removed text as an event carries it: nothing while no screen reader listens.
     QString AccessibleText(qsizetype from, qsizetype to) const;
+    // At most count characters from `from` for a screen reader, however far from the view.
+    QString TextFrom(qsizetype from, qsizetype count) const;
     qsizetype Target(Move move, qsizetype from);
     qsizetype WordStart(qsizetype pos) const;
     qsizetype WordEnd(qsizetype pos) const;
@@ -482,8 +492,11 @@ private:
     qsizetype m_pendingRows = 0;   // lines the view scrolled since the last repaint request
     qsizetype m_pendingDirty = -1; // first line to repaint, -1: none
     QTimer m_frameTimer;
-    QElapsedTimer m_frameClock; // since the view last showed appended text
-    bool m_fastStream = false;  // the last frame moved by more than a screen
+    QElapsedTimer m_frameClock;   // since the view last showed appended text
+    bool m_fastStream = false;    // the last frame moved by more than a screen
+    QTimer m_drainTimer;          // a slow stream's next turn, at its frame
+    qsizetype m_drainedChars = 0; // appended by the last turn
+    QElapsedTimer m_turnClock;    // since the last turn
 
     InputFilter m_inputFilter;
 

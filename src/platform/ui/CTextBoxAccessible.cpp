@@ -16,6 +16,9 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
 
 // Text an event carries at most.
 constexpr qsizetype kToldText = 64 * 1024;
+// Text one read gives at most: a screen reader asking for all of hours of capture (or a
+// paragraph of it) gets its start, with the offsets of what it got.
+constexpr qsizetype kReadText = qsizetype{1} << 20;
 
 int Offset(qsizetype pos) {
     return static_cast<int>(std::clamp<qsizetype>(pos, 0, INT_MAX));
@@ -64,7 +67,7 @@ QAccessible::State CTextBoxAccessible::state() const {
 
 QString CTextBoxAccessible::text(QAccessible::Text t) const {
     if (t == QAccessible::Value && Box()->m_options.singleLine) {
-        return Box()->m_doc.Text();
+        return Box()->TextFrom(0, kReadText);
     }
     return QAccessibleWidget::text(t);
 }
@@ -121,7 +124,7 @@ QString CTextBoxAccessible::text(int startOffset, int endOffset) const {
     const qsizetype from = std::clamp<qsizetype>(startOffset, 0, doc.Length());
     const qsizetype to =
         endOffset < 0 ? doc.Length() : std::clamp<qsizetype>(endOffset, from, doc.Length());
-    return doc.Text(from, to);
+    return Box()->TextFrom(from, to - from);
 }
 
 void CTextBoxAccessible::Unit(qsizetype offset, QAccessible::TextBoundaryType type,
@@ -165,9 +168,10 @@ void CTextBoxAccessible::Unit(qsizetype offset, QAccessible::TextBoundaryType ty
 
 QString CTextBoxAccessible::Range(qsizetype start, qsizetype end, int* startOffset,
                                   int* endOffset) const {
+    end = std::min(end, start + kReadText);
     *startOffset = Offset(start);
     *endOffset = Offset(end);
-    return end > start ? Box()->m_doc.Text(start, end) : QString();
+    return end > start ? Box()->TextFrom(start, end - start) : QString();
 }
 
 QString CTextBoxAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
@@ -279,7 +283,7 @@ void CTextBoxAccessible::replaceText(int startOffset, int endOffset, const QStri
 // ---- value ----
 
 QVariant CTextBoxAccessible::currentValue() const {
-    return Box()->m_doc.Text();
+    return Box()->TextFrom(0, kReadText);
 }
 
 void CTextBoxAccessible::setCurrentValue(const QVariant& value) {
@@ -292,7 +296,12 @@ QString CTextBox::AccessibleText(qsizetype from, qsizetype to) const {
     if (!QAccessible::isActive()) {
         return QString();
     }
-    return m_doc.Text(from, std::min(to, from + kToldText));
+    return TextFrom(from, std::min(to - from, kToldText));
+}
+
+QString CTextBox::TextFrom(qsizetype from, qsizetype count) const {
+    // Offsets anywhere in the text: read past the view's chunks without making them resident.
+    return m_doc.ReadString(from, from + std::min(count, kReadText)).value_or(QString());
 }
 
 void CTextBox::AccessibleEdit(qsizetype pos, const QString& removed, const QString& inserted) {
@@ -311,7 +320,7 @@ void CTextBox::AccessibleEdit(qsizetype pos, const QString& removed, const QStri
         QAccessible::updateAccessibility(&event);
     }
     if (m_options.singleLine) {
-        QAccessibleValueChangeEvent event(this, m_doc.Text());
+        QAccessibleValueChangeEvent event(this, TextFrom(0, kReadText));
         QAccessible::updateAccessibility(&event);
     }
 }

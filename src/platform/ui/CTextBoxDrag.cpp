@@ -74,13 +74,16 @@ bool CTextBox::DragMoved(QMouseEvent* e) {
 void CTextBox::DragSelection() {
     const DocRange source{SelStart(), SelEnd()};
     const std::uint64_t edits = m_doc.EditCount();
-    auto* mime = new QMimeData;
-    mime->setText(CopyText(source.start, source.end, edits).value_or(QString()));
     auto* drag = new QDrag(this);
-    drag->setMimeData(mime);
+    // Made when a target takes the drop, as the mouse selection is.
+    drag->setMimeData(LazySelection(source.start, source.end));
     m_dragging = true;
     m_droppedHere = false;
-    const Qt::DropAction action = drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    // Past what a copy carries the target gets no text, so nothing may move away.
+    const bool movable = source.end - source.start <= kClipboardCopyLimit;
+    const Qt::DropAction action = movable
+                                      ? drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction)
+                                      : drag->exec(Qt::CopyAction, Qt::CopyAction);
     m_dragging = false;
     // Moved into another box or program: the text leaves this one, unless it changed meanwhile.
     if (action == Qt::MoveAction && !m_droppedHere && edits == m_doc.EditCount() &&
@@ -104,8 +107,12 @@ bool CTextBox::DropOwnText(QDropEvent* e) {
     if (!copy && at >= source.start && at <= source.end) {
         return true; // onto itself: nothing moves
     }
+    const std::optional<QString> read = m_doc.ReadString(source.start, source.end);
+    if (!read) {
+        return true; // could not be read back: nothing moves, nothing is lost
+    }
+    const QString& text = *read;
     CTextBoxOpScope scope(*this);
-    const QString text = m_doc.Text(source.start, source.end);
     qsizetype to = at;
     if (!copy) {
         RemoveRange(source.start, source.end, CTextDoc::Edit::Undoable);

@@ -178,7 +178,10 @@ qsizetype CTextBox::WordStart(qsizetype pos) const {
         return 0;
     }
     const qsizetype from = std::max<qsizetype>(0, pos - 4096);
-    const QString text = m_doc.Text(from, pos);
+    const QString text = m_doc.ReadString(from, pos).value_or(QString());
+    if (text.isEmpty()) {
+        return pos;
+    }
     qsizetype i = text.size();
     const int kind = CharClass(text[i - 1]);
     while (i > 0 && CharClass(text[i - 1]) == kind && !IsBreakChar(text[i - 1])) {
@@ -192,7 +195,10 @@ qsizetype CTextBox::WordEnd(qsizetype pos) const {
     if (pos >= length) {
         return length;
     }
-    const QString text = m_doc.Text(pos, std::min(length, pos + 4096));
+    const QString text = m_doc.ReadString(pos, std::min(length, pos + 4096)).value_or(QString());
+    if (text.isEmpty()) {
+        return pos + 1;
+    }
     qsizetype i = 0;
     const int kind = CharClass(text[0]);
     while (i < text.size() && CharClass(text[i]) == kind && !IsBreakChar(text[i])) {

@@ -95,9 +95,11 @@ void CTextBox::OpenFind() {
         m_findMarks = new CFindMarks(*this, verticalScrollBar());
     }
     // A short selection on one line is what the user wants to find, as editors take it.
-    const QString selected = m_doc.Text(SelStart(), SelEnd());
-    if (HasSelection() && selected.size() <= 256 && !selected.contains(u'\r')) {
-        m_findBar->SetPattern(selected);
+    if (HasSelection() && SelEnd() - SelStart() <= 256) {
+        const QString selected = m_doc.ReadString(SelStart(), SelEnd()).value_or(QString());
+        if (!selected.isEmpty() && !selected.contains(u'\r')) {
+            m_findBar->SetPattern(selected);
+        }
     }
     const bool wasOpen = m_findBar->isVisible();
     m_findBar->show();

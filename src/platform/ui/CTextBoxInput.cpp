@@ -183,9 +183,7 @@ void CTextBox::mouseReleaseEvent(QMouseEvent* e) {
             if (SelEnd() - SelStart() > kLargestPrimarySelection) {
                 clipboard->clear(QClipboard::Selection);
             } else {
-                clipboard->setMimeData(
-                    new CLazySelection(this, SelStart(), SelEnd(), m_doc.EditCount()),
-                    QClipboard::Selection);
+                clipboard->setMimeData(LazySelection(SelStart(), SelEnd()), QClipboard::Selection);
             }
         }
         m_mouseSelecting = false;
@@ -276,9 +274,19 @@ std::optional<QString> CTextBox::CopyText(qsizetype from, qsizetype to, std::uin
     if (edits != m_doc.EditCount() || from < 0 || to > m_doc.Length() || from > to) {
         return std::nullopt;
     }
-    QString text = m_doc.Text(from, to);
-    text.replace(u'\r', u'\n');
+    // Read past the view's chunks, never making the spilled ones resident again.
+    if (to - from > kClipboardCopyLimit) {
+        return std::nullopt;
+    }
+    std::optional<QString> text = m_doc.ReadString(from, to);
+    if (text) {
+        text->replace(u'\r', u'\n');
+    }
     return text;
+}
+
+QMimeData* CTextBox::LazySelection(qsizetype from, qsizetype to) {
+    return new CLazySelection(this, from, to, m_doc.EditCount());
 }
 
 void CTextBox::SetPreeditHidden(bool hidden) {
@@ -307,9 +315,11 @@ QVariant CTextBox::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImAnchorPosition:
         return static_cast<int>(std::clamp(m_anchor, from, to) - from);
     case Qt::ImSurroundingText:
-        return m_doc.Text(from, to);
+        return m_doc.ReadString(from, to).value_or(QString());
     case Qt::ImCurrentSelection:
-        return m_doc.Text(SelStart(), SelEnd());
+        // Asked at every caret move: only the part around the caret, as the anchor is.
+        return m_doc.ReadString(std::clamp(SelStart(), from, to), std::clamp(SelEnd(), from, to))
+            .value_or(QString());
     case Qt::ImReadOnly:
         return m_options.readOnly;
     case Qt::ImHints:

@@ -76,6 +76,7 @@ bool CTextBox::DrainUntil(qint64 deadlineMs) {
         if (write->op) {
             write->op();
         } else {
+            m_drainedChars += write->text.size();
             AppendNow(write->text, write->scroll, write->runs);
         }
     }
@@ -89,12 +90,32 @@ bool CTextBox::OnDrainEvent(QEvent* e) {
     if (e->type() != kDrainEvent) {
         return false;
     }
+    // A slow stream's pieces wait for the frame that shows them and are taken together: one
+    // turn of the UI thread per frame, not one per piece. The first piece after a quiet frame
+    // and a turn after one that took much (a flood) come at once, and so does one that a
+    // writer out of room asks for, so a flood never waits for a frame.
+    const int frame = m_fastStream ? kFastStreamFrameMs : kStreamFrameMs;
+    const qint64 since = m_frameClock.elapsed();
+    const bool quiet = !m_turnClock.isValid() || m_turnClock.elapsed() >= frame;
+    if (!quiet && m_drainedChars < kFrameDrainBelow && since < frame && m_queue.Defer()) {
+        if (!m_drainTimer.isActive()) {
+            m_drainTimer.start(static_cast<int>(frame - since));
+        }
+        return true;
+    }
+    DrainTurn();
+    return true;
+}
+
+void CTextBox::DrainTurn() {
+    m_drainTimer.stop();
     m_queue.Woken();
+    m_turnClock.start();
+    m_drainedChars = 0;
     // A slice per turn, so input and painting get their turns while a backlog is shown.
     if (!DrainUntil(kDrainSliceMs)) {
         m_queue.WakeAgain();
     }
-    return true;
 }
 
 void CTextBox::Flush() {

@@ -46,7 +46,7 @@ QString CTextBox::GetLine(int line) {
         if (l < 0 || l >= m_doc.LineCount()) {
             return QString();
         }
-        return m_doc.Text(m_doc.LineStart(l), m_doc.LineEnd(l));
+        return m_doc.ReadString(m_doc.LineStart(l), m_doc.LineEnd(l)).value_or(QString());
     });
 }
 

@@ -97,12 +97,35 @@ QString CTextDoc::Text(qsizetype from, qsizetype to) const {
     return m_store.Text(from, to);
 }
 
+std::optional<QString> CTextDoc::ReadString(qsizetype from, qsizetype to) const {
+    CTextReader reader = m_store.Read(from, to);
+    QString text;
+    text.reserve(reader.Length());
+    while (const std::optional<TextPiece> piece = reader.Next()) {
+        if (piece->IsNarrow()) {
+            text += piece->narrow;
+        } else {
+            text += piece->wide;
+        }
+    }
+    if (reader.Failed()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
 QChar CTextDoc::At(qsizetype pos) const {
     if (pos < 0 || pos >= Length()) {
         return QChar();
     }
-    const QString c = m_store.Text(pos, pos + 1);
-    return c.isEmpty() ? QChar() : c[0];
+    // Asked of any position (a line's end, a screen reader's offset): a spilled chunk is read
+    // through the reader's window, not made resident for one character.
+    CTextReader reader = m_store.Read(pos, pos + 1);
+    const std::optional<TextPiece> piece = reader.Next();
+    if (!piece || piece->Size() == 0) {
+        return QChar();
+    }
+    return piece->IsNarrow() ? QChar(piece->narrow.front()) : piece->wide.front();
 }
 
 qsizetype CTextDoc::Replace(qsizetype from, qsizetype to, QStringView text, std::uint16_t style,
@@ -444,7 +467,7 @@ void CTextDoc::WrapForward(qsizetype lineStart, F&& emit, const QString* known) 
     qsizetype window = kWrapWindow;
     while (pos < length) {
         const qsizetype end = known ? length : std::min(length, pos + window);
-        const QString text = known ? *known : m_store.Text(pos, end);
+        const QString text = known ? *known : m_store.Peek(pos, end);
         known = nullptr;
         qsizetype i = 0;
         bool refetch = false;

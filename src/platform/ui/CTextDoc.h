@@ -81,6 +81,9 @@ public:
     // A reader of [from, to) to walk piece by piece on any thread (CTextReader): spilled text
     // stays on disk.
     CTextReader Read(qsizetype from, qsizetype to) const { return m_store.Read(from, to); }
+    // [from, to) in one string read through a reader, for reads away from the view: spilled
+    // text stays on disk. Nothing when a spilled piece could not be read back.
+    std::optional<QString> ReadString(qsizetype from, qsizetype to) const;
     // Replaces [from, to) with text (breaks normalised: CR LF, CR and LF each one CR) in one
     // style. Returns the length inserted after normalisation.
     qsizetype Replace(qsizetype from, qsizetype to, QStringView text, std::uint16_t style,
@@ -185,6 +188,7 @@ public:
         m_store.SpillFarAndWait(keepFrom, keepTo, budget);
     }
     std::int64_t ResidentBytes() const;
+    std::int64_t LineIndexBytes() const { return m_lines.Bytes(); }
     std::int64_t SpilledBytes() const;
     std::size_t ResidentChunks() const;
     bool SpillStopped() const { return m_store.SpillStopped(); }

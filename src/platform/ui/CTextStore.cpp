@@ -1,6 +1,7 @@
 #include "platform/ui/CTextStore.h"
 
 #include <algorithm>
+#include <malloc.h>
 #include <unordered_map>
 
 namespace {
@@ -74,31 +75,93 @@ void CTextStore::Widen(Chunk& chunk) const {
     }
 }
 
-void CTextStore::Rescan(Chunk& chunk) {
-    chunk.breaks.clear();
-    for (qsizetype i = 0; i < chunk.length; ++i) {
-        const bool cr = chunk.wide ? chunk.wideText[i] == u'\r' : chunk.narrow[i] == '\r';
-        if (cr) {
-            chunk.breaks.push_back(static_cast<std::uint32_t>(i));
+namespace {
+
+template <class C>
+void FindBreaks(const C* text, qsizetype n, qsizetype expected, std::vector<std::uint32_t>& out) {
+    out.clear();
+    out.reserve(static_cast<std::size_t>(expected));
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] == C('\r')) {
+            out.push_back(static_cast<std::uint32_t>(i));
         }
     }
 }
 
+} // namespace
+
+void CTextStore::Rescan(Chunk& chunk) {
+    if (chunk.wide) {
+        FindBreaks(reinterpret_cast<const char16_t*>(chunk.wideText.constData()), chunk.length, 0,
+                   chunk.breaks);
+    } else {
+        FindBreaks(chunk.narrow.constData(), chunk.length, 0, chunk.breaks);
+    }
+    chunk.breakCount = static_cast<qsizetype>(chunk.breaks.size());
+    chunk.breaksHeld = true;
+}
+
+const std::vector<std::uint32_t>& CTextStore::BreaksOf(const Chunk& chunk) const {
+    if (chunk.breaksHeld) {
+        return chunk.breaks;
+    }
+    // Read through the scratch file without making the text resident: a look at a far
+    // paragraph costs one chunk's read, and only the breaks stay.
+    Chunk& c = const_cast<Chunk&>(chunk);
+    if (c.resident) {
+        if (c.wide) {
+            FindBreaks(reinterpret_cast<const char16_t*>(c.wideText.constData()), c.length,
+                       c.breakCount, c.breaks);
+        } else {
+            FindBreaks(c.narrow.constData(), c.length, c.breakCount, c.breaks);
+        }
+    } else {
+        const QByteArray data = m_spill->Read(c.spillOffset, c.wide ? c.length * 2 : c.length);
+        if (c.wide) {
+            FindBreaks(reinterpret_cast<const char16_t*>(data.constData()), data.size() / 2,
+                       c.breakCount, c.breaks);
+        } else {
+            FindBreaks(data.constData(), data.size(), c.breakCount, c.breaks);
+        }
+    }
+    if (static_cast<qsizetype>(c.breaks.size()) != c.breakCount) {
+        // A failed read: the count stays what the index was built with, so every paragraph
+        // number still answers (at the chunk's start).
+        c.breaks.resize(static_cast<std::size_t>(c.breakCount), 0);
+        std::sort(c.breaks.begin(), c.breaks.end());
+    }
+    c.breaksHeld = true;
+    if (++m_heldFarBreaks > kHeldFarBreaks) {
+        DropFarBreaks(&c);
+    }
+    return c.breaks;
+}
+
+void CTextStore::DropFarBreaks(const Chunk* except) const {
+    for (Chunk& c : m_chunks) {
+        if (&c != except && !c.resident && c.spillOffset >= 0 && c.breaksHeld) {
+            std::vector<std::uint32_t>().swap(c.breaks);
+            c.breaksHeld = false;
+        }
+    }
+    m_heldFarBreaks = except != nullptr ? 1 : 0;
+}
+
 void CTextStore::Reindex(std::size_t from) {
     qsizetype start = from == 0 ? 0 : m_chunks[from - 1].start + m_chunks[from - 1].length;
-    qsizetype breaks = from == 0 ? 0
-                                 : m_chunks[from - 1].breaksBefore +
-                                       static_cast<qsizetype>(m_chunks[from - 1].breaks.size());
+    qsizetype breaks =
+        from == 0 ? 0 : m_chunks[from - 1].breaksBefore + m_chunks[from - 1].breakCount;
     for (std::size_t i = from; i < m_chunks.size(); ++i) {
         m_chunks[i].start = start;
         m_chunks[i].breaksBefore = breaks;
         start += m_chunks[i].length;
-        breaks += static_cast<qsizetype>(m_chunks[i].breaks.size());
+        breaks += m_chunks[i].breakCount;
     }
 }
 
 void CTextStore::AppendTo(Chunk& chunk, QStringView text) {
     Load(chunk);
+    BreaksOf(chunk); // a spilled chunk can be the last once the text after it is removed
     chunk.spillOffset = -1;
     chunk.pendingOffset = -1;
     // A reader shares the chunk: the store's copy keeps a whole chunk's room, as before.
@@ -133,6 +196,7 @@ void CTextStore::AppendTo(Chunk& chunk, QStringView text) {
         }
         if (i == n) {
             chunk.length += n;
+            chunk.breakCount = static_cast<qsizetype>(chunk.breaks.size());
             return;
         }
         // A wider character: the chunk turns to UTF-16 and takes the rest as it is.
@@ -148,6 +212,7 @@ void CTextStore::AppendTo(Chunk& chunk, QStringView text) {
     }
     chunk.wideText.append(text);
     chunk.length += text.size();
+    chunk.breakCount = static_cast<qsizetype>(chunk.breaks.size());
 }
 
 QString CTextStore::ChunkText(const Chunk& chunk, qsizetype from, qsizetype to) const {
@@ -170,7 +235,7 @@ void CTextStore::Append(QStringView text, std::uint16_t format) {
             Chunk next;
             if (!m_chunks.empty()) {
                 const Chunk& last = m_chunks.back();
-                next.breaksBefore = last.breaksBefore + static_cast<qsizetype>(last.breaks.size());
+                next.breaksBefore = last.breaksBefore + last.breakCount;
             }
             next.start = m_length;
             next.narrow.reserve(m_chunkChars); // a chunk's bytes in one block, no slack
@@ -297,6 +362,35 @@ QString CTextStore::Text(qsizetype from, qsizetype to) const {
     return out;
 }
 
+QString CTextStore::Peek(qsizetype from, qsizetype to) const {
+    from = std::clamp<qsizetype>(from, 0, m_length);
+    to = std::clamp<qsizetype>(to, from, m_length);
+    QString out;
+    out.reserve(to - from);
+    for (std::size_t i = ChunkOf(from); i < m_chunks.size() && m_chunks[i].start < to; ++i) {
+        const Chunk& c = m_chunks[i];
+        const qsizetype a = std::max(from, c.start) - c.start;
+        const qsizetype b = std::min(to, c.start + c.length) - c.start;
+        if (c.resident) {
+            out += ChunkText(c, a, b);
+            continue;
+        }
+        const int unit = c.wide ? 2 : 1;
+        const QByteArray data = m_spill->Read(c.spillOffset + a * unit, (b - a) * unit);
+        if (c.wide) {
+            out.append(reinterpret_cast<const QChar*>(data.constData()), data.size() / 2);
+        } else {
+            out += QLatin1StringView(data);
+        }
+        // A failed read keeps every position where it was.
+        const qsizetype expected = c.start + b - from;
+        if (out.size() < expected) {
+            out.resize(expected, QChar::ReplacementCharacter);
+        }
+    }
+    return out;
+}
+
 CTextReader CTextStore::Read(qsizetype from, qsizetype to) const {
     CTextReader reader;
     reader.m_from = std::clamp<qsizetype>(from, 0, m_length);
@@ -329,7 +423,7 @@ qsizetype CTextStore::ParagraphCount() const {
         return 1;
     }
     const Chunk& last = m_chunks.back();
-    return last.breaksBefore + static_cast<qsizetype>(last.breaks.size()) + 1;
+    return last.breaksBefore + last.breakCount + 1;
 }
 
 qsizetype CTextStore::ParagraphStart(qsizetype paragraph) const {
@@ -344,7 +438,7 @@ qsizetype CTextStore::ParagraphStart(qsizetype paragraph) const {
         std::upper_bound(m_chunks.begin(), m_chunks.end(), k,
                          [](qsizetype b, const Chunk& c) { return b < c.breaksBefore; });
     const Chunk& c = *(it - 1);
-    return c.start + c.breaks[static_cast<std::size_t>(k - c.breaksBefore)] + 1;
+    return c.start + BreaksOf(c)[static_cast<std::size_t>(k - c.breaksBefore)] + 1;
 }
 
 qsizetype CTextStore::ParagraphOf(qsizetype pos) const {
@@ -353,9 +447,10 @@ qsizetype CTextStore::ParagraphOf(qsizetype pos) const {
     }
     pos = std::clamp<qsizetype>(pos, 0, m_length);
     const Chunk& c = m_chunks[ChunkOf(pos)];
-    const auto in = std::lower_bound(c.breaks.begin(), c.breaks.end(),
-                                     static_cast<std::uint32_t>(pos - c.start));
-    return c.breaksBefore + (in - c.breaks.begin());
+    const std::vector<std::uint32_t>& breaks = BreaksOf(c);
+    const auto in =
+        std::lower_bound(breaks.begin(), breaks.end(), static_cast<std::uint32_t>(pos - c.start));
+    return c.breaksBefore + (in - breaks.begin());
 }
 
 // ---- formats ----
@@ -403,11 +498,15 @@ void CTextStore::SpillFar(const std::vector<std::pair<qsizetype, qsizetype>>& ke
         if (!c.resident || kept) {
             continue;
         }
-        const std::int64_t held = c.wide ? c.wideText.capacity() * 2 : c.narrow.capacity();
+        std::int64_t held = c.wide ? c.wideText.capacity() * 2 : c.narrow.capacity();
         if (c.spillOffset >= 0) {
             c.narrow = QByteArray();
             c.wideText = QString();
             c.resident = false;
+            held += static_cast<std::int64_t>(c.breaks.capacity() * 4);
+            m_releasedSinceTrim += held;
+            std::vector<std::uint32_t>().swap(c.breaks);
+            c.breaksHeld = false;
         } else if (c.pendingOffset < 0) {
             // The narrow text goes shared (an edit detaches it), the wide one as a copy.
             QByteArray bytes =
@@ -416,10 +515,21 @@ void CTextStore::SpillFar(const std::vector<std::pair<qsizetype, qsizetype>>& ke
                        : c.narrow;
             c.pendingOffset = m_spill->WriteLater(std::move(bytes));
             if (c.pendingOffset < 0) {
-                return; // the writer has enough to do, or spilling is off: it stays for now
+                break; // the writer has enough to do, or spilling is off: it stays for now
             }
         }
         resident -= held; // gone, or on its way
+    }
+    TrimReleased();
+}
+
+void CTextStore::TrimReleased() {
+    // Once the allocator has raised its threshold for separate maps, chunks come from the
+    // heap, and those freed between newer index blocks are not given back on their own: the
+    // resident size would follow everything ever held, not what is held.
+    if (m_releasedSinceTrim >= kTrimAfterReleasing) {
+        m_releasedSinceTrim = 0;
+        malloc_trim(0);
     }
 }
 

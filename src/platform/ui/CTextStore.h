@@ -40,6 +40,9 @@ public:
 
     qsizetype Length() const { return m_length; }
     QString Text(qsizetype from, qsizetype to) const;
+    // The same text, spilled chunks read through the scratch file and left there: for walks
+    // over days of text (a re-flow) that must not bring it all back into memory.
+    QString Peek(qsizetype from, qsizetype to) const;
     // A reader of [from, to) (clamped) as it is now, to walk piece by piece on any thread
     // without making spilled text resident (CTextReader). Cheap: no text is copied.
     CTextReader Read(qsizetype from, qsizetype to) const;
@@ -80,7 +83,11 @@ private:
         qsizetype start = 0;
         qsizetype length = 0;
         qsizetype breaksBefore = 0;
-        std::vector<std::uint32_t> breaks; // offsets of the CRs in this chunk
+        qsizetype breakCount = 0;
+        // Offsets of the CRs in this chunk; a spilled chunk lets them go (breaksHeld false)
+        // and finds them again in its text when asked (BreaksOf).
+        std::vector<std::uint32_t> breaks;
+        bool breaksHeld = true;
         bool wide = false;
         bool resident = true;
         QByteArray narrow; // Latin-1
@@ -94,9 +101,12 @@ private:
     void Widen(Chunk& chunk) const;
     void Reindex(std::size_t from);
     void Rescan(Chunk& chunk);
+    const std::vector<std::uint32_t>& BreaksOf(const Chunk& chunk) const;
+    void DropFarBreaks(const Chunk* except) const;
     void AppendTo(Chunk& chunk, QStringView text);
     QString ChunkText(const Chunk& chunk, qsizetype from, qsizetype to) const;
     void CollectSpilled();
+    void TrimReleased();
 
     qsizetype m_chunkChars;
     qsizetype m_length = 0;
@@ -106,4 +116,10 @@ private:
     // it reads (the store then starts a new one).
     std::shared_ptr<CSpillFile> m_spill;
     std::function<int()> m_openSpill;
+    // Spilled chunks whose breaks were found again since the last DropFarBreaks: a view
+    // going through days of text holds the breaks of a few chunks, not of every one it saw.
+    static constexpr int kHeldFarBreaks = 16;
+    mutable int m_heldFarBreaks = 0;
+    static constexpr std::int64_t kTrimAfterReleasing = 32 * 1024 * 1024;
+    std::int64_t m_releasedSinceTrim = 0;
 };

@@ -20,6 +20,16 @@ void CWriteQueue::Push(Item item, qsizetype chars, std::int64_t units, bool coal
     {
         std::unique_lock lock(m_mutex);
         while (!m_closed && m_queuedChars >= m_allowance) {
+            if (m_deferred) {
+                // The taker waits for a time of its own; out of room, this writer wakes it.
+                m_deferred = false;
+                lock.unlock();
+                if (m_wake) {
+                    m_wake();
+                }
+                lock.lock();
+                continue;
+            }
             if (m_space.wait_for(lock, std::chrono::milliseconds(kStallMs / 2)) ==
                     std::cv_status::timeout &&
                 m_takeClock.elapsed() > kStallMs) {
@@ -63,6 +73,17 @@ void CWriteQueue::Close() {
 void CWriteQueue::Woken() {
     std::lock_guard lock(m_mutex);
     m_wakePending = false;
+    m_deferred = false;
+}
+
+bool CWriteQueue::Defer() {
+    std::lock_guard lock(m_mutex);
+    if (m_queuedChars >= m_allowance) {
+        return false;
+    }
+    m_wakePending = true;
+    m_deferred = true;
+    return true;
 }
 
 void CWriteQueue::WakeAgain() {

@@ -26,6 +26,8 @@
 //
 // Thread-safe. The wake callback is called by a writer, outside the lock, when the queue
 // gains an item and no wake is outstanding; the taker answers it with Woken() before it takes.
+// A taker may Defer a wake instead (it takes later, at a time of its own): writers then call
+// no wake until Woken, except once, at once, when a writer finds no room.
 class CWriteQueue {
 public:
     static constexpr qsizetype kDrainPiece = 32 * 1024;
@@ -55,6 +57,9 @@ public:
     void Woken();
     // Asks for another wake unless one is outstanding (a slice ended with writes left).
     void WakeAgain();
+    // Holds the wake outstanding until Woken; the first writer to find no room meanwhile wakes
+    // the taker again. False, nothing held, when there is no room now (take at once).
+    bool Defer();
     // Units (characters of appends, one per operation) queued so far: a full drain takes up
     // to this mark and no further, so writers that keep writing cannot hold it forever.
     std::int64_t Mark() const;
@@ -85,5 +90,6 @@ private:
     std::int64_t m_takenUnits = 0;
     QElapsedTimer m_takeClock; // since the taker last took
     bool m_wakePending = false;
+    bool m_deferred = false;
     bool m_closed = false;
 };

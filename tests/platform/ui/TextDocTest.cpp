@@ -179,6 +179,23 @@ TEST_F(TextDocTest, CompactLinesHoldOverSpilledChunksThroughEditsAndWidthChanges
     qunsetenv("NIVRA_SPILL_DIR");
 }
 
+// A width change over spilled text re-wraps it from the scratch file and leaves it there:
+// a re-flow of days of capture must not bring them back into memory.
+TEST_F(TextDocTest, ReflowLeavesSpilledTextOnDisk) {
+    QTemporaryDir spill;
+    ASSERT_TRUE(spill.isValid());
+    qputenv("NIVRA_SPILL_DIR", QFile::encodeName(spill.path()));
+    doc.Append(Words(2000000, 7), {}, 0);
+    doc.SpillFarAndWait(doc.Length() - 5000, doc.Length(), 0);
+    const std::size_t resident = doc.ResidentChunks();
+    ASSERT_LT(resident, 4U);
+    doc.SetWrapWidth(97 * 64);
+    doc.FinishReflow();
+    EXPECT_EQ(doc.ResidentChunks(), resident);
+    ASSERT_NO_FATAL_FAILURE(ExpectLines(doc));
+    qunsetenv("NIVRA_SPILL_DIR");
+}
+
 TEST_F(TextDocTest, LineEndsAndParagraphStarts) {
     doc.SetWrapWidth(10 * 64 * 8); // about ten digits
     doc.Append(u"0123456789 0123456789\r\rend"_qs, {}, 0);

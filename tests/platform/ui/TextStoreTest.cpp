@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sched.h>
 #include <sys/mount.h>
@@ -155,6 +156,58 @@ TEST_F(SpillDir, SpillsAndReadsBackExactly) {
     store.Clear();
     EXPECT_EQ(store.SpilledBytes(), 0);
     EXPECT_LT(store.ResidentBytes(), 1024);
+}
+
+// Spilled chunks keep only how many breaks they hold: a paragraph query anywhere finds the
+// breaks again in the scratch file, exactly, leaves the text there and holds the breaks of a
+// few chunks only; edits, a removal that leaves a spilled chunk last and appends after it
+// keep the index whole. Peek reads spilled text without bringing it back.
+TEST_F(SpillDir, FarParagraphsAnswerFromTheScratchFile) {
+    std::mt19937 rng(5);
+    CTextStore store(2048);
+    QString ref;
+    for (int i = 0; i < 200; ++i) {
+        const QString text = RandomText(rng, 1500).replace(u' ', u'\r');
+        store.Append(text, 0);
+        ref += text;
+    }
+    std::vector<qsizetype> starts{0};
+    for (qsizetype i = 0; i < ref.size(); ++i) {
+        if (ref[i] == u'\r') {
+            starts.push_back(i + 1);
+        }
+    }
+    store.SpillFarAndWait(ref.size() - 3000, ref.size(), 0);
+    const std::size_t resident = store.ResidentChunks();
+    const std::int64_t bytes = store.ResidentBytes();
+    ASSERT_LT(resident, 5U);
+    EXPECT_LT(bytes, 2 * static_cast<std::int64_t>(starts.size()))
+        << "the far chunks' breaks (4 bytes each) are not held";
+    for (int k = 0; k < 3000; ++k) {
+        const auto p = static_cast<qsizetype>(rng() % starts.size());
+        ASSERT_EQ(store.ParagraphStart(p), starts[static_cast<std::size_t>(p)]) << p;
+        const qsizetype pos = rng() % (ref.size() + 1);
+        const auto expected =
+            std::upper_bound(starts.begin(), starts.end(), pos) - starts.begin() - 1;
+        ASSERT_EQ(store.ParagraphOf(pos), expected) << pos;
+        if (k % 100 == 0) {
+            ASSERT_EQ(store.Peek(pos, pos + 5000), ref.mid(pos, 5000)) << pos;
+        }
+    }
+    EXPECT_EQ(store.ParagraphCount(), static_cast<qsizetype>(starts.size()));
+    EXPECT_EQ(store.ResidentChunks(), resident) << "the text stays on disk";
+    EXPECT_LT(store.ResidentBytes() - bytes, static_cast<std::int64_t>(starts.size()))
+        << "a quarter of the breaks at most are held again";
+
+    store.Insert(5000, u"x\ry\r中"_qs, 0);
+    ref.insert(5000, u"x\ry\r中"_qs);
+    store.SpillFarAndWait(ref.size() - 3000, ref.size(), 0);
+    store.Remove(150000, store.Length()); // a spilled chunk is last now
+    ref.truncate(150000);
+    store.Append(u"tail\r\rend"_qs, 0);
+    ref += u"tail\r\rend"_qs;
+    EXPECT_EQ(store.ParagraphOf(store.Length()), ref.count(u'\r'));
+    ExpectSame(store, ref, std::vector<int>(static_cast<std::size_t>(ref.size()), 0));
 }
 
 // A full disk stops the spilling, never the storing: the text stays in memory, whole.

@@ -181,3 +181,39 @@ TEST(WriteQueue, WriterWaitsForRoomAndCloseReleasesIt) {
     queue.Append(piece, false);
     EXPECT_EQ(queue.QueuedChars(), left);
 }
+
+// A taker that defers its wake hears nothing of the writes that find room, and at once of the
+// first writer that finds none, which goes on once the taker takes: everything arrives, in
+// order.
+TEST(WriteQueue, ADeferredWakeComesBackWhenAWriterRunsOutOfRoom) {
+    std::atomic<int> wakes{0};
+    CWriteQueue queue([&] { ++wakes; });
+    queue.Append("a", false);
+    ASSERT_EQ(wakes.load(), 1);
+    ASSERT_TRUE(queue.Defer());
+    queue.Append("b", false);
+    queue.Operation([] {});
+    EXPECT_EQ(wakes.load(), 1) << "writes with room wake no one while the wake is deferred";
+
+    const QString piece(1024, u'x');
+    const int pieces = CWriteQueue::kQueueLimit / 1024 + 8;
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 0; i < pieces; ++i) {
+            queue.Append(piece, false);
+        }
+        done = true;
+    });
+    ASSERT_TRUE(WaitUntil([&] { return wakes.load() >= 2; }, 30000));
+    queue.Woken();
+    Taken taken;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            TakeAll(queue, taken);
+            return done.load();
+        },
+        30000));
+    writer.join();
+    TakeAll(queue, taken);
+    EXPECT_EQ(taken.text, "ab|" + piece.repeated(pieces));
+}
