@@ -1122,6 +1122,8 @@ inline constexpr char16_t kWatchTooLong[] = u"第%1行太长(最多%2个字符)"
 // On the status line while any word is set (%1: the words, each "word:count").
 inline constexpr char16_t kWatchStatus[] = u" ◇关注词 %1";
 inline constexpr char16_t kWatchStatusItem[] = u"%1:%2";
+// Picks the colour of the line under the caret.
+inline constexpr char16_t kWatchColourButton[] = u"颜色(&C)…";
 // ---- end watch words ----
 // ---- interface language ----
 // In both languages, so that either reader finds it.

@@ -658,7 +658,7 @@ Use with care!
     <message>
         <source>()输入回显(Shift+Tab)</source>
         <comment>kOptDirectSendKeyShow</comment>
-        <translation>()Local echo (Shift+Tab)</translation>
+        <translation>()Echo typed keys (Shift+Tab)</translation>
     </message>
     <message>
         <source>[K]按键输入立即发送[Tab]</source>
@@ -1205,7 +1205,7 @@ Alt+V: stay on top on or off; Alt+Z: receive box text / hex view
 Alt+↑/↓: move the border between receive box and status bar; Ctrl+↑/↓: move the border between hex box and text box
 Drag the border between receive box and status bar, or between hex box and text box, with the left button: resize the boxes
 Ctrl+Shift+Q: disable / enable the receive box terminal; Ctrl+Shift+W or Alt+`: caret jumps to the last line
-Receive box terminal: Tab toggles sending each key at once, Shift+Tab toggles local echo
+Receive box terminal: Tab toggles sending each key at once, Shift+Tab toggles the echo of typed keys
 Receive box terminal: Enter sends the caret&apos;s line, Ctrl+Enter only breaks the line, Shift+Enter inserts a line break
 Terminal lines starting with AT or at get a CR added (can be turned off in the context menu)
 Hex box: takes only 0-9, A-F and spaces; lower case becomes upper case, + types a space, a space is added after every two digits
@@ -2085,6 +2085,11 @@ Every place it appears in the receive box is marked in the line&apos;s colour; t
         <source> ◇关注词 %1</source>
         <comment>kWatchStatus</comment>
         <translation> ◇Watch %1</translation>
+    </message>
+    <message>
+        <source>颜色(&amp;C)…</source>
+        <comment>kWatchColourButton</comment>
+        <translation>&amp;Colour…</translation>
     </message>
     <message>
         <source>界面语言 / Language</source>

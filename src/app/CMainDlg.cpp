@@ -143,6 +143,7 @@ void CMainDlg::InitControls() {
     m_display->ApplyStoredColours();
     SetBoxNumber(Box(ids::IDC_DELAY), g_state.DelayTime);
     m_serial->SetStatusExtra([this] { return m_display->WatchWords().StatusText(); });
+    m_serial->SetStatusHeld([this] { return TextBox(ids::IDC_STATUS)->UserHolds(); });
     m_serial->Init();
     SetupBoxFonts();
     m_display->WatchWords().LoadStored();
@@ -178,7 +179,7 @@ void CMainDlg::SetupBoxFonts() {
             [id](const QString& text) { return FilterInsertedText(id, text); });
     }
     QObject::connect(TextBox(ids::IDC_RECV), &CTextBox::WatchCountsChanged, this,
-                     [this] { m_serial->RefreshStatusLine(); });
+                     [this] { m_serial->RefreshStatusCounts(); });
     QObject::connect(TextBox(ids::IDC_RECV), &CTextBox::LinkClicked, this,
                      [this](const QString& url, int, int) { m_persist->OnLinkClicked(url); });
     QObject::connect(TextBox(ids::IDC_DELAY), &CTextBox::TextUpdated, this,

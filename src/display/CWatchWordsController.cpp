@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "core/ControlIds.h"
 #include "core/IDialogHost.h"
+#include "persist/SettingsTable.h"
 #include "platform/ui/CTextBox.h"
 #include "platform/ui/IPrompts.h"
 #include "res/Texts.h"
@@ -13,15 +14,6 @@ namespace {
 
 QString T(const char16_t* text) {
     return QString::fromUtf16(text);
-}
-
-// Light backgrounds that keep dark text legible, given to the words in turn.
-const std::vector<COLORREF>& Palette() {
-    static const std::vector<COLORREF> colours = {
-        Rgb(255, 235, 59),  Rgb(255, 167, 38),  Rgb(239, 154, 154), Rgb(129, 212, 250),
-        Rgb(165, 214, 167), Rgb(206, 147, 216), Rgb(255, 204, 188), Rgb(176, 190, 197),
-    };
-    return colours;
 }
 
 FindQuery QueryOf(const QString& word, const WatchWordList& list) {
@@ -62,11 +54,18 @@ CTextBox* CWatchWordsController::Box() const {
 }
 
 void CWatchWordsController::LoadStored() {
-    m_list = LoadWatchWords();
-    // A stored word that no longer compiles is dropped rather than shown unmarked.
-    erase_if(m_list.words, [&](const QString& word) {
-        return !CTextPattern::Compile(QueryOf(word, m_list)).pattern;
-    });
+    const WatchWordList stored = LoadWatchWords();
+    m_list = stored;
+    m_list.words.clear();
+    m_list.colours.clear();
+    // A stored word that no longer compiles is dropped rather than shown unmarked; the others
+    // keep their colours.
+    for (qsizetype i = 0; i < stored.words.size(); ++i) {
+        if (CTextPattern::Compile(QueryOf(stored.words[i], stored)).pattern) {
+            m_list.words << stored.words[i];
+            m_list.colours.push_back(stored.ColourOf(i));
+        }
+    }
     if (!m_list.words.isEmpty()) {
         Apply();
     }
@@ -80,7 +79,19 @@ void CWatchWordsController::Edit() {
     request.switchLabels = {T(texts::kFindMatchCase), T(texts::kFindWholeWord),
                             T(texts::kFindRegex)};
     request.switches = {m_list.matchCase, m_list.wholeWord, m_list.regex};
-    request.colours = Palette();
+    request.colours = WatchColourPalette();
+    for (qsizetype i = 0; i < m_list.words.size(); ++i) {
+        request.lineColours.push_back(m_list.ColourOf(i));
+    }
+    request.colourLabel = T(texts::kWatchColourButton);
+    request.chooseColour = [this](COLORREF initial) {
+        CustomColours custom = LoadCustColors();
+        const std::optional<COLORREF> chosen = m_prompts.ChooseColour(initial, custom);
+        if (chosen) {
+            SaveCustColors(custom);
+        }
+        return chosen;
+    };
     const auto how = [](const std::vector<bool>& switches) {
         WatchWordList list;
         list.matchCase = switches.size() > 0 && switches[0];
@@ -96,7 +107,9 @@ void CWatchWordsController::Edit() {
         return;
     }
     WatchWordList edited = how(answer->switches);
-    edited.words = WatchWordLines(answer->lines);
+    SetWatchWordLines(
+        edited, answer->lines,
+        std::vector<std::optional<COLORREF>>(answer->colours.begin(), answer->colours.end()));
     if (edited == m_list) {
         return;
     }
@@ -110,8 +123,7 @@ void CWatchWordsController::Apply() {
     if (CTextBox* box = Box()) {
         std::vector<WatchWord> words;
         for (qsizetype i = 0; i < m_list.words.size(); ++i) {
-            words.push_back(WatchWord{QueryOf(m_list.words[i], m_list),
-                                      Palette()[static_cast<std::size_t>(i) % Palette().size()]});
+            words.push_back(WatchWord{QueryOf(m_list.words[i], m_list), m_list.ColourOf(i)});
         }
         box->SetWatchWords(words);
     }

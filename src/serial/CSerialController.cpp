@@ -376,7 +376,16 @@ void CSerialController::PromptCustomBaudRate() {
     }
 }
 
-void CSerialController::RefreshStatusLine() {
+void CSerialController::RefreshStatusCounts() {
+    if (m_statusHeld && m_statusHeld()) {
+        m_countsPending = true;
+        return;
+    }
+    RefreshStatusLine(true);
+}
+
+void CSerialController::RefreshStatusLine(bool keepCaret) {
+    m_countsPending = false;
     const int i = m_port.FindPort(m_state.SelectedPortFileName);
     StatusLineInput input;
     if (i >= 0) {
@@ -401,15 +410,19 @@ void CSerialController::RefreshStatusLine() {
     input.stopBitsLabel = StopBitsLabelAt(m_state.Selected_StopBits - ids::kStopBitsFirst);
     input.parityLabel = ParityLabelAt(m_state.GetParity());
     ITextBox& status = m_host.Box(ids::IDC_STATUS);
+    const int caret = keepCaret ? status.GetSel().end : 0;
     m_shownModemLines = m_state.PortOpen ? m_port.ReadModemLines() : std::nullopt;
     WriteStatusLine(status,
                     BuildStatusText(input) + ModemLinesText(m_shownModemLines) +
                         RemoteStatusText() + CountersText() +
                         (m_statusExtra ? m_statusExtra() : QString()),
                     m_statusColours);
-    // Leave no line selected and the first line in view.
-    status.SetSel(0, 0);
-    status.Scroll(ScrollAction::Top);
+    // Leave no line selected and the first line in view, or the caret where the user put it.
+    const int at = std::min(caret, status.GetTextLength());
+    status.SetSel(at, at);
+    if (at == 0) {
+        status.Scroll(ScrollAction::Top);
+    }
 }
 
 QString CSerialController::CountersText() const {
@@ -680,8 +693,11 @@ void CSerialController::OnTimerTick() {
         const auto now = CByteRate::Clock::now();
         m_rates = {m_receiveRate.Sample(m_state.Counters.Received, now),
                    m_sendRate.Sample(m_state.Counters.Sent, now)};
-        RefreshStatusLine();
+        RefreshStatusCounts();
         return;
+    }
+    if (m_countsPending) {
+        RefreshStatusCounts();
     }
     // Input lines change without an event: the status line follows them here, only on a
     // device that reports them.

@@ -63,7 +63,11 @@ public:
     void OnPortSetting(int id);
     // The status line from the selected port and its settings; a selected port found gone
     // is marked closed, its workers stopped and its handle closed.
-    void RefreshStatusLine();
+    void RefreshStatusLine(bool keepCaret = false);
+    // The counts on the status line changed: rewritten keeping the caret, or, while the user
+    // holds a selection or a press there, once it is let go (on a later timer tick).
+    void RefreshStatusCounts();
+    void SetStatusHeld(std::function<bool()> held) { m_statusHeld = std::move(held); }
     // What other parts show at the end of the status line (the watch words' counts).
     void SetStatusExtra(std::function<QString()> extra) { m_statusExtra = std::move(extra); }
 
@@ -123,6 +127,8 @@ private:
     // A network address given on the command line: listed for this run (not stored).
     bool SelectCommandLineAddress(const QString& text);
 
+    std::function<bool()> m_statusHeld;
+    bool m_countsPending = false;
     IDialogHost& m_host;
     IPrompts& m_prompts;
     AppState& m_state;

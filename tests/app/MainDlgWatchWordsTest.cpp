@@ -3,9 +3,18 @@
 #include "app/ExtendedMenu.h"
 #include "persist/WatchWordList.h"
 #include "platform/ui/CTextBox.h"
+#include "platform/ui/CWordListEditor.h"
+#include "platform/ui/QtColour.h"
 #include "res/Texts.h"
 #include "support/DialogRig.h"
+#include "support/QtPrint.h"
 
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -128,6 +137,101 @@ TEST_F(WatchWordsInDialog, AnInvalidListIsRefusedAndTheStoredOneReturnsAtTheNext
     EXPECT_TRUE(WaitUntil([&] { return !Status().contains(T(texts::kWatchStatus).arg("")); },
                           probe::Scaled(10000)));
     EXPECT_TRUE(Marks().empty());
+}
+
+// The colour of a word chosen in the real editor (through the dialog's colour prompt) is what
+// it is marked in, also after the next start; the other words keep the palette's colours.
+TEST_F(WatchWordsInDialog, AWordsChosenColourMarksItAndReturnsAtTheNextStart) {
+    const COLORREF chosen = Rgb(12, 200, 34);
+    m_rig.prompts.colourAnswers.push_back({chosen, std::nullopt});
+    QColor shown;
+    m_rig.prompts.wordListEditor = [&](const WordListRequest& request) {
+        CWordListEditor editor(request, QStringLiteral("OK"), QStringLiteral("Cancel"));
+        editor.show();
+        auto* edit = editor.findChild<QPlainTextEdit*>(QStringLiteral("lines"));
+        edit->setPlainText(QStringLiteral("ERROR\n\nWARN"));
+        QTextCursor cursor(edit->document()->findBlockByNumber(2));
+        edit->setTextCursor(cursor);
+        editor.findChild<QPushButton*>(QStringLiteral("colour"))->click();
+        // The line is shown over the chosen colour at once.
+        for (const QTextLayout::FormatRange& range :
+             edit->document()->findBlockByNumber(2).layout()->formats()) {
+            shown = range.format.background().color();
+        }
+        editor.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        return std::optional<WordListAnswer>(editor.Answer());
+    };
+    m_rig.dlg->SendCommand(0, ids::kExtWatchWords);
+    m_rig.prompts.wordListEditor = nullptr;
+    ASSERT_EQ(m_rig.prompts.asked.size(), 2u);
+    EXPECT_EQ(m_rig.prompts.asked[0].kind, ScriptedPrompts::Kind::Colour);
+    EXPECT_EQ(m_rig.prompts.asked[0].initialColour, DefaultWatchColour(1))
+        << "the colour dialog starts at the line's colour";
+    EXPECT_EQ(shown, ToQColor(chosen));
+
+    m_rig.Shut();
+    ASSERT_TRUE(m_rig.Start());
+    ASSERT_TRUE(m_rig.SelectAndOpen());
+    ASSERT_TRUE(m_rig.pair.WriteFar("WARN ERROR\n"));
+    ASSERT_TRUE(StatusShows(QStringLiteral("ERROR:1 WARN:1"))) << Status().toStdString();
+    const std::vector<Highlight> marks = Marks();
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_EQ(marks[0].colour, chosen) << "WARN";
+    EXPECT_EQ(marks[1].colour, DefaultWatchColour(0)) << "ERROR";
+
+    // The editor offers each word with its colour.
+    Edit({"ERROR", "WARN"}, {false, false, false});
+    EXPECT_EQ(m_rig.prompts.asked.back().wordList.lineColours,
+              (std::vector<COLORREF>{DefaultWatchColour(0), chosen}));
+}
+
+// The status strip is rewritten as counts change; what the user holds there (a selection,
+// a press of the left button) stays until let go, and the counts catch up then.
+TEST_F(WatchWordsInDialog, AHoldInTheStatusStripSurvivesArrivingMatches) {
+    Edit({"ERROR"}, {false, false, false});
+    ASSERT_TRUE(m_rig.SelectAndOpen());
+    CTextBox* status = m_rig.dlg->TextBox(ids::IDC_STATUS);
+    CTextBox* recv = m_rig.dlg->TextBox(ids::IDC_RECV);
+    const QPoint inside(4, 4);
+    const struct {
+        const char* what;
+        std::function<void()> hold;
+        std::function<void()> release;
+        int caret; // where the caret is left; -1: where the press put it
+    } holds[] = {
+        {"a selection", [&] { status->SetSel(1, 6); }, [&] { status->SetSel(3, 3); }, 3},
+        {"a press", [&] { QTest::mousePress(status->viewport(), Qt::LeftButton, {}, inside); },
+         [&] { QTest::mouseRelease(status->viewport(), Qt::LeftButton, {}, inside); }, -1},
+    };
+    int count = 0;
+    for (const auto& h : holds) {
+        SCOPED_TRACE(h.what);
+        ASSERT_TRUE(StatusShows(QStringLiteral("ERROR:%1").arg(count)));
+        h.hold();
+        const TextRange held = status->GetSel();
+        const QString before = Status();
+        int signals = 0;
+        const auto connection =
+            QObject::connect(recv, &CTextBox::WatchCountsChanged, [&] { ++signals; });
+        ASSERT_TRUE(m_rig.pair.WriteFar("ERROR\n"));
+        ++count;
+        // The count is known (and the status line was asked to show it) while held.
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                const std::vector<qsizetype> counts = recv->WatchCounts();
+                return signals > 0 && !counts.empty() && counts[0] == count;
+            },
+            probe::Scaled(10000)));
+        QObject::disconnect(connection);
+        EXPECT_EQ(Status(), before);
+        EXPECT_EQ(status->GetSel().start, held.start);
+        EXPECT_EQ(status->GetSel().end, held.end);
+        h.release();
+        EXPECT_TRUE(StatusShows(QStringLiteral("ERROR:%1").arg(count))) << Status().toStdString();
+        if (h.caret >= 0) {
+            EXPECT_EQ(status->GetSel().end, h.caret) << "the caret stays where the user put it";
+        }
+    }
 }
 
 } // namespace

@@ -103,7 +103,9 @@ std::optional<WordListAnswer> ScriptedPrompts::EditWordList(const WordListReques
     a.text = request.hint;
     a.wordList = request;
     std::optional<WordListAnswer> answer;
-    if (!wordListAnswers.empty()) {
+    if (wordListEditor) {
+        answer = wordListEditor(request);
+    } else if (!wordListAnswers.empty()) {
         answer = wordListAnswers.front();
         wordListAnswers.pop_front();
     }

@@ -3,6 +3,7 @@
 #include "platform/ui/IPrompts.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 // Prompts answered from queues; every question is recorded. An empty queue answers as a
@@ -41,6 +42,8 @@ public:
     std::deque<std::optional<int>> numberAnswers; // nullopt cancels
     // nullopt cancels; an answer the request's check refuses counts as cancelled after it
     std::deque<std::optional<WordListAnswer>> wordListAnswers;
+    // When set, answers word lists instead of wordListAnswers (a test's real editor).
+    std::function<std::optional<WordListAnswer>(const WordListRequest&)> wordListEditor;
     std::vector<Asked> asked;
 
     PromptResult MessageBox(const QString& text, const QString& caption, PromptIcon icon,

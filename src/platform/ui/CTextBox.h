@@ -234,6 +234,9 @@ public:
     // UI thread: the words are still being counted over the text that was there before.
     bool WatchCounting() const;
 
+    // The user holds a selection, or the left button pressed in the box. UI thread.
+    bool UserHolds() const { return HasSelection() || m_mouseSelecting; }
+
 Q_SIGNALS:
     // Signals are emitted on the UI thread.
     // The text changed (user typing included); emitted once per operation.

@@ -10,33 +10,43 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSyntaxHighlighter>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
 namespace {
 
-// Each non-empty line over the colour it will be marked in, counted as the list counts.
+// The non-empty lines before this block: a line's place in the list.
+qsizetype PlaceOf(const QTextBlock& block) {
+    qsizetype place = 0;
+    for (QTextBlock b = block.previous(); b.isValid(); b = b.previous()) {
+        place += b.text().trimmed().isEmpty() ? 0 : 1;
+    }
+    return place;
+}
+
+// Each non-empty line over the colour it will be marked in.
 class CLineColours : public QSyntaxHighlighter {
 public:
-    CLineColours(QTextDocument* doc, std::vector<COLORREF> colours)
-        : QSyntaxHighlighter(doc), m_colours(std::move(colours)) {}
+    CLineColours(QTextDocument* doc, const CWordListEditor& editor)
+        : QSyntaxHighlighter(doc), m_editor(editor) {}
 
 protected:
     void highlightBlock(const QString& text) override {
-        if (m_colours.empty() || text.trimmed().isEmpty()) {
+        const QString line = text.trimmed();
+        if (line.isEmpty()) {
             return;
         }
-        int index = 0;
-        for (QTextBlock b = currentBlock().previous(); b.isValid(); b = b.previous()) {
-            index += b.text().trimmed().isEmpty() ? 0 : 1;
+        const std::optional<COLORREF> colour = m_editor.ColourOf(line, PlaceOf(currentBlock()));
+        if (!colour) {
+            return;
         }
         QTextCharFormat format;
-        format.setBackground(
-            ToQColor(m_colours[static_cast<std::size_t>(index) % m_colours.size()]));
+        format.setBackground(ToQColor(*colour));
         setFormat(0, static_cast<int>(text.size()), format);
     }
 
 private:
-    std::vector<COLORREF> m_colours;
+    const CWordListEditor& m_editor;
 };
 
 } // namespace
@@ -52,7 +62,13 @@ CWordListEditor::CWordListEditor(const WordListRequest& request, const QString& 
     m_edit = new QPlainTextEdit(this);
     m_edit->setObjectName(QStringLiteral("lines"));
     m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-    new CLineColours(m_edit->document(), request.colours);
+    for (qsizetype i = 0;
+         i < request.lines.size() && static_cast<std::size_t>(i) < request.lineColours.size();
+         ++i) {
+        m_colours.insert(request.lines[i].trimmed(),
+                         request.lineColours[static_cast<std::size_t>(i)]);
+    }
+    auto* highlighter = new CLineColours(m_edit->document(), *this);
     m_edit->setPlainText(request.lines.join(QLatin1Char('\n')));
     layout->addWidget(m_edit);
     auto* row = new QHBoxLayout;
@@ -65,6 +81,16 @@ CWordListEditor::CWordListEditor(const WordListRequest& request, const QString& 
         m_switches.push_back(box);
     }
     row->addStretch();
+    if (request.chooseColour) {
+        auto* colour = new QPushButton(request.colourLabel, this);
+        colour->setObjectName(QStringLiteral("colour"));
+        colour->setAutoDefault(false);
+        connect(colour, &QPushButton::clicked, this, [this, highlighter] {
+            ChooseColour();
+            highlighter->rehighlight();
+        });
+        row->addWidget(colour);
+    }
     layout->addLayout(row);
     m_refusal = new QLabel(this);
     m_refusal->setObjectName(QStringLiteral("refusal"));
@@ -86,7 +112,37 @@ WordListAnswer CWordListEditor::Answer() const {
     for (const QCheckBox* box : m_switches) {
         answer.switches.push_back(box->isChecked());
     }
+    for (qsizetype i = 0; i < answer.lines.size(); ++i) {
+        const std::optional<COLORREF> colour = ColourOf(answer.lines[i], i);
+        if (!colour) {
+            break;
+        }
+        answer.colours.push_back(*colour);
+    }
     return answer;
+}
+
+std::optional<COLORREF> CWordListEditor::ColourOf(const QString& line, qsizetype place) const {
+    if (const auto it = m_colours.constFind(line); it != m_colours.constEnd()) {
+        return *it;
+    }
+    const std::vector<COLORREF>& palette = m_request.colours;
+    if (palette.empty()) {
+        return std::nullopt;
+    }
+    return palette[static_cast<std::size_t>(place) % palette.size()];
+}
+
+void CWordListEditor::ChooseColour() {
+    const QTextBlock block = m_edit->textCursor().block();
+    const QString line = block.text().trimmed();
+    if (line.isEmpty()) {
+        return;
+    }
+    const COLORREF initial = ColourOf(line, PlaceOf(block)).value_or(Rgb(255, 255, 255));
+    if (const std::optional<COLORREF> chosen = m_request.chooseColour(initial)) {
+        m_colours.insert(line, *chosen);
+    }
 }
 
 QString CWordListEditor::Refusal() const {

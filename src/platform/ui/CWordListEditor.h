@@ -3,6 +3,7 @@
 #include "platform/ui/IPrompts.h"
 
 #include <QDialog>
+#include <QHash>
 
 class QCheckBox;
 class QLabel;
@@ -22,8 +23,16 @@ public:
 
     void accept() override;
 
+    // The colour the line (trimmed) at this place among the non-empty lines is marked in;
+    // nullopt when it has none (no palette given).
+    std::optional<COLORREF> ColourOf(const QString& line, qsizetype place) const;
+
 private:
+    void ChooseColour();
+
     WordListRequest m_request;
+    // Colours chosen or given by word, so a line keeps its colour when lines move about.
+    QHash<QString, COLORREF> m_colours;
     QPlainTextEdit* m_edit = nullptr;
     std::vector<QCheckBox*> m_switches;
     QLabel* m_refusal = nullptr;

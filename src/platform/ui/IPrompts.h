@@ -36,15 +36,20 @@ struct LinesRequest {
     QStringList lines;
 };
 
-// A list of words edited one per line, each shown over its colour (the colours in turn),
-// with switches that apply to the whole list.
+// A list of words edited one per line, each shown over its colour, with switches that apply
+// to the whole list.
 struct WordListRequest {
     QString title;
     QString hint;
     QStringList lines;
     QStringList switchLabels;
-    std::vector<bool> switches; // one per label
-    std::vector<COLORREF> colours;
+    std::vector<bool> switches;        // one per label
+    std::vector<COLORREF> colours;     // a new line's colour, in turn by its place
+    std::vector<COLORREF> lineColours; // the lines' own colours, one per line
+    // Asks for the colour of the line under the caret, starting at its colour; nullopt when
+    // cancelled. Null: colours cannot be chosen.
+    std::function<std::optional<COLORREF>(COLORREF initial)> chooseColour;
+    QString colourLabel; // the button that asks chooseColour
     // Why the lines cannot be taken as they are (said in the editor, which stays open);
     // empty when they can. Null: any lines are taken.
     std::function<QString(const QStringList& lines, const std::vector<bool>& switches)> check;
@@ -52,6 +57,7 @@ struct WordListRequest {
 struct WordListAnswer {
     QStringList lines; // each trimmed, empty ones dropped
     std::vector<bool> switches;
+    std::vector<COLORREF> colours; // one per line; past the end: the line has no colour of its own
 };
 
 // A whole number in [min, max] (an option's value), value to start from.
