@@ -4,7 +4,7 @@
 //   recv_bench [--reps=3] [--text-mb=10] [--hex-mb=4] [--raw-mb=64] [--paced-s=10] [--mb=20]
 //              [--latency-s=5] [--gb] [--gb-mb=1024] [--rss-limit-mb=3072]
 //              [--phase-limit-s=180] [--paced-only] [--capture-only] [--watch-words]
-//              [--pty-master]
+//              [--pty-master] [--plot-only]
 //
 // One run prints, each on a line of its own and again in a closing summary:
 //  - receive + display in text view (80-character lines, --text-mb per flood) and in number
@@ -25,7 +25,10 @@
 //  - the idle CPU with the port open, the formatter alone, and the floods again with every
 //    extended option on;
 //  - with --watch-words, all of it with 8 watch words set in the receive box (扩展功能 →
-//    关注词…), to set beside a run without.
+//    关注词…), to set beside a run without;
+//  - with --plot-only, only the plot's figures: floods of 8-series lines ("ax:-12.34 ay:...")
+//    with the plot off and then on (its window shown), and the same lines paced at 92 KB/s
+//    both ways, the rates and CPU side by side.
 // With --pty-master there is no socat: the far end is the master of a pty whose slave is the
 // port, so the ratios compare the program with a plain read loop on that slave.
 #include "BenchProbe.h"
@@ -39,6 +42,7 @@
 #include "platform/model/ITextBox.h"
 #include "platform/ui/CTextBox.h"
 #include "platform/ui/IPrompts.h"
+#include "plot/CPlotPane.h"
 #include "serial/CSerialController.h"
 #include "serial/CSerialPort.h"
 
@@ -102,6 +106,7 @@ struct Options {
     bool pacedOnly = false;
     bool captureOnly = false;
     bool watchWords = false;
+    bool plotOnly = false;
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -118,6 +123,8 @@ Options ParseOptions(int argc, char** argv) {
             o.watchWords = true;
         } else if (a == "--paced-only") {
             o.pacedOnly = true;
+        } else if (a == "--plot-only") {
+            o.plotOnly = true;
         } else if (a == "--pty-master") {
             // read by LaunchChild
         } else if (a == "--capture-only") {
@@ -418,6 +425,57 @@ void ExtendedFloods(CMainDlg& dialog, ITextBox& box, int far, const Options& opt
                 latency.Max(), latency.P99(), latency.samples.size());
 }
 
+// The plot beside the text: the same 8-series lines flooded and paced with the plot off and on.
+void PlotSection(CMainDlg& dialog, ITextBox& box, int far, const Options& options,
+                 Latency& latency) {
+    std::mt19937 random(9);
+    std::string line;
+    size_t at = 0;
+    const Fill plotLines = [&](std::vector<char>& chunk) {
+        static const char* const names[] = {"ax", "ay", "az", "gx", "gy", "gz", "temp", "v"};
+        for (char& c : chunk) {
+            if (at == line.size()) {
+                line.clear();
+                for (const char* name : names) {
+                    char value[32];
+                    std::snprintf(
+                        value, sizeof value, "%s:%.2f ", name,
+                        static_cast<double>(static_cast<int>(random() % 200001) - 100000) / 100);
+                    line += value;
+                }
+                line.back() = '\n';
+                at = 0;
+            }
+            c = line[at++];
+        }
+    };
+    SetView(dialog, false);
+    const auto limit = std::chrono::seconds(options.phaseLimitS);
+    double rate[2] = {};
+    PacedResult paced[2];
+    for (const bool on : {false, true}) {
+        if (g_state.Extended.ShowPlot.load() != on) {
+            dialog.SendCommand(0, ids::kExtPlot);
+            PumpFor(300ms);
+        }
+        PressF5(dialog, box);
+        const FloodResult flood = Flood(far, box, static_cast<size_t>(options.textMb * kMB), 1.0,
+                                        plotLines, limit, latency);
+        rate[on] = flood.rate();
+        PressF5(dialog, box);
+        paced[on] = Paced(far, box, options.pacedS, 1.0, plotLines);
+        std::printf("%-34s %8.2f MB/s; at 92 KB/s %.2f %% of a core%s\n",
+                    on ? "8-series lines, plot on" : "8-series lines, plot off", flood.rate() / kMB,
+                    100 * paced[on].cpuShare, Limited(flood.complete));
+    }
+    std::printf(
+        "%-34s %8.3f of the rate with it off; %+.2f %% of a core at 92 KB/s "
+        "(%zu rows held)\n",
+        "plot on", rate[1] / std::max(rate[0], 1.0), 100 * (paced[1].cpuShare - paced[0].cpuShare),
+        dialog.PlotPane() ? static_cast<size_t>(dialog.PlotPane()->Store().RowCount()) : size_t{0});
+    dialog.SendCommand(0, ids::kExtPlot);
+}
+
 // The paced line in both views, in 64-byte and in 1024-byte writes.
 void PacedSection(CMainDlg& dialog, ITextBox& box, int far, const Options& options,
                   const Fill& lines, const Fill& randomBytes, PacedResult (&paced)[2][2]) {
@@ -640,6 +698,16 @@ int RunBench(int argc, char** argv) {
     if (options.captureOnly) {
         Latency latency{&probe};
         LongCapture(dialog, box, far, options, lines, latency);
+        close(far);
+        dialog.Serial().StopWorkers();
+        dialog.WaitForWorkers(5000);
+        dialog.OnOpenClose();
+        dialog.WaitForWorkers(5000);
+        return 0;
+    }
+    if (options.plotOnly) {
+        Latency latency{&probe};
+        PlotSection(dialog, box, far, options, latency);
         close(far);
         dialog.Serial().StopWorkers();
         dialog.WaitForWorkers(5000);

@@ -976,7 +976,10 @@ inline constexpr char16_t kExtHelpText[] =
     u"  状态栏显示各词出现的次数,清空接收区时归零;不设关注词时一切照旧;\n"
     u"19.记录文本发送历史:文本框发送过的最近50条(不重复,4096字以内)保存在设置中,\n"
     u"  在文本框中按Ctrl+PageUp/Ctrl+PageDown调出上一条/下一条(Ctrl+上/下仍调整分隔条),\n"
-    u"  或从\"发送历史\"子菜单选取;\"清空发送历史\"删除全部。\n";
+    u"  或从\"发送历史\"子菜单选取;\"清空发送历史\"删除全部;\n"
+    u"20.显示波形:把接收的每行中的数字(逗号、空格、Tab、分号分隔,或name:value)画成曲线,\n"
+    u"  波形位置可选独立窗口、接收框右侧或下方(拖动中间的分隔条);窗口按秒或按点,\n"
+    u"  X轴为接收时间或序号;按F5清空接收框时波形一并清空。\n";
 // ---- end extended options ----
 // ---- network ports ----
 // A network port's failed connection (one line, as for a local open).
@@ -1047,6 +1050,10 @@ inline constexpr char16_t kPlotWindowPoints[] = u"点";
 inline constexpr char16_t kPlotAxisTime[] = u"X轴: 接收时间";
 inline constexpr char16_t kPlotAxisIndex[] = u"X轴: 序号";
 inline constexpr char16_t kPlotIndexAxis[] = u"序号";
+inline constexpr char16_t kExtPlotPlacement[] = u"波形位置";
+inline constexpr char16_t kExtPlotWindowed[] = u"独立窗口(默认)";
+inline constexpr char16_t kExtPlotRight[] = u"接收框右侧";
+inline constexpr char16_t kExtPlotBelow[] = u"接收框下方";
 // ---- end plot ----
 // ---- send extras ----
 // The per-character delay's menu item (%1: the delay in ms).

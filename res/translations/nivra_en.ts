@@ -1477,7 +1477,10 @@ Happy debugging!
   状态栏显示各词出现的次数,清空接收区时归零;不设关注词时一切照旧;
 19.记录文本发送历史:文本框发送过的最近50条(不重复,4096字以内)保存在设置中,
   在文本框中按Ctrl+PageUp/Ctrl+PageDown调出上一条/下一条(Ctrl+上/下仍调整分隔条),
-  或从&quot;发送历史&quot;子菜单选取;&quot;清空发送历史&quot;删除全部。
+  或从&quot;发送历史&quot;子菜单选取;&quot;清空发送历史&quot;删除全部;
+20.显示波形:把接收的每行中的数字(逗号、空格、Tab、分号分隔,或name:value)画成曲线,
+  波形位置可选独立窗口、接收框右侧或下方(拖动中间的分隔条);窗口按秒或按点,
+  X轴为接收时间或序号;按F5清空接收框时波形一并清空。
 </source>
         <comment>kExtHelpText</comment>
         <translation>............................................
@@ -1510,7 +1513,10 @@ Extended options (the last item of the context menu; by default everything behav
   the status bar counts each word&apos;s hits, clearing the receive box resets them; without watch words nothing changes;
 19.Text send history: the last 50 texts sent from the text box (no repeats, up to 4096 characters each) are kept in the settings;
   Ctrl+PageUp/Ctrl+PageDown in the text box bring back the previous/next one (Ctrl+Up/Down still move the border),
-  or pick one from the &quot;Send history&quot; submenu; &quot;Clear send history&quot; deletes them all.
+  or pick one from the &quot;Send history&quot; submenu; &quot;Clear send history&quot; deletes them all;
+20.Show plot: the numbers of each received line (separated by commas, spaces, Tab or semicolons, or name:value) drawn as curves;
+  plot placement: its own window, right of or below the receive box (drag the bar between them); the window in seconds or points,
+  the X axis the receive time or the sample index; F5 clears the plot with the receive box.
 </translation>
     </message>
     <message>
@@ -1783,6 +1789,26 @@ tcp-listen://[address]:port  waits for a device to connect; without an address i
         <source>序号</source>
         <comment>kPlotIndexAxis</comment>
         <translation>Sample</translation>
+    </message>
+    <message>
+        <source>波形位置</source>
+        <comment>kExtPlotPlacement</comment>
+        <translation>Plot placement</translation>
+    </message>
+    <message>
+        <source>独立窗口(默认)</source>
+        <comment>kExtPlotWindowed</comment>
+        <translation>Own window (default)</translation>
+    </message>
+    <message>
+        <source>接收框右侧</source>
+        <comment>kExtPlotRight</comment>
+        <translation>Right of the receive box</translation>
+    </message>
+    <message>
+        <source>接收框下方</source>
+        <comment>kExtPlotBelow</comment>
+        <translation>Below the receive box</translation>
     </message>
     <message>
         <source>字符间隔: %1 ms...</source>

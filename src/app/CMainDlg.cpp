@@ -333,7 +333,7 @@ bool CMainDlg::OnCommand(int notifyCode, int id) {
     if (route.handled && route.run) {
         m_commandTargets[OwnerIndex(route.owner)]->RunCommand(*route.run, notifyCode, id);
     }
-    if (id == ids::kExtPlot) {
+    if (id == ids::kExtPlot || (id >= ids::kExtPlotWindow && id <= ids::kExtPlotBelow)) {
         SyncPlotPane();
     }
     return route.handled;

@@ -56,6 +56,10 @@ public:
     void OnLanguageChanged() override;
     // The command line's language: at start-up it wins over the stored choice. Before Create.
     void SetStartLanguage(LanguageChoice choice) { m_startLanguage = choice; }
+    // The receive box's place: while the plot stands beside or below it, the area the two share.
+    Rect GetRect(int id) override;
+    void MoveRect(int id, const Rect& rect) override;
+    void OnSize() override;
 
     // The frame's own commands: close and top-most.
     void RunCommand(CommandHandler handler, int notifyCode, int id) override;
@@ -73,6 +77,8 @@ public:
     void SyncPlotPane();
     // Forgets what the plot holds, as the receive box is cleared (F5).
     void ClearPlot();
+    // Puts the receive box, the divider and the docked plot into the receive area.
+    void PlaceDockedPlot();
     CUtilityController& Utilities() { return *m_utilities; }
 
     void SetStateIcon(bool open);
@@ -140,7 +146,11 @@ private:
     // Who runs each owner's commands, indexed by CommandOwner.
     std::array<ICommandTarget*, kCommandOwnerCount> m_commandTargets{};
     std::optional<LanguageChoice> m_startLanguage;
-    CPlotPane* m_plot = nullptr; // a window of its own, a child of the dialog
+    CPlotPane* m_plot = nullptr; // a window of its own, or a pane beside the receive box
+    QWidget* m_plotDivider = nullptr;
+    PlotPlacement m_plotPlace = PlotPlacement::Window;
+    Rect m_recvArea;          // the receive box's and the docked plot's together
+    double m_plotShare = 0.5; // of the area, the docked plot's
     PaneSplitter m_recvSplitter;
     PaneSplitter m_statusSplitter;
     PaneSplitter m_inputSplitter;

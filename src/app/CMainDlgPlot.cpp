@@ -1,8 +1,38 @@
 #include "app/CMainDlg.h"
 #include "core/AppState.h"
+#include "core/ControlIds.h"
 #include "plot/CPlotPane.h"
 
 #include <QMetaObject>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+constexpr int kDividerWidth = 6;
+constexpr int kMinPart = 40;
+
+// The bar between the receive box and the docked plot: dragging it moves the boundary.
+class CPlotDivider final : public QWidget {
+public:
+    CPlotDivider(QWidget* parent, std::function<void(QPoint)> moved)
+        : QWidget(parent), m_moved(std::move(moved)) {}
+    void SetVertical(bool vertical) { setCursor(vertical ? Qt::SplitHCursor : Qt::SplitVCursor); }
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (event->buttons() & Qt::LeftButton) {
+            m_moved(mapToParent(event->position().toPoint()));
+        }
+    }
+
+private:
+    std::function<void(QPoint)> m_moved;
+};
+
+} // namespace
 
 void CMainDlg::OnPlotText(const QString& text, std::int64_t steadyMs) {
     // From the receive thread: parsed here, and the UI thread told only when nothing was
@@ -28,13 +58,92 @@ void CMainDlg::ClearPlot() {
     }
 }
 
+Rect CMainDlg::GetRect(int id) {
+    if (id == ids::IDC_RECV && m_plotPlace != PlotPlacement::Window) {
+        return m_recvArea;
+    }
+    return CDialogFrame::GetRect(id);
+}
+
+void CMainDlg::MoveRect(int id, const Rect& rect) {
+    if (id == ids::IDC_RECV && m_plotPlace != PlotPlacement::Window) {
+        m_recvArea = rect;
+        PlaceDockedPlot();
+        return;
+    }
+    CDialogFrame::MoveRect(id, rect);
+}
+
+void CMainDlg::PlaceDockedPlot() {
+    const Rect& a = m_recvArea;
+    const bool right = m_plotPlace == PlotPlacement::Right;
+    const int span = (right ? a.Width() : a.Height()) - kDividerWidth;
+    const int plot = std::clamp(static_cast<int>(span * m_plotShare), std::min(kMinPart, span / 2),
+                                std::max(span - kMinPart, span / 2));
+    const int box = span - plot;
+    Rect boxRect = a;
+    Rect divider = a;
+    Rect plotRect = a;
+    if (right) {
+        boxRect.right = a.left + box;
+        divider.left = boxRect.right;
+        divider.right = divider.left + kDividerWidth;
+        plotRect.left = divider.right;
+    } else {
+        boxRect.bottom = a.top + box;
+        divider.top = boxRect.bottom;
+        divider.bottom = divider.top + kDividerWidth;
+        plotRect.top = divider.bottom;
+    }
+    CDialogFrame::MoveRect(ids::IDC_RECV, boxRect);
+    const auto toQRect = [](const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); };
+    m_plotDivider->setGeometry(toQRect(divider));
+    m_plot->setGeometry(toQRect(plotRect));
+}
+
 void CMainDlg::SyncPlotPane() {
     const bool on = g_state.Extended.ShowPlot.load();
     if (on && m_plot == nullptr) {
         m_plot = new CPlotPane(this, &m_plotFeed);
         m_plot->setWindowFlag(Qt::Window);
+        m_plotDivider = new CPlotDivider(this, [this](QPoint at) {
+            const Rect& a = m_recvArea;
+            m_plotShare = m_plotPlace == PlotPlacement::Right
+                              ? double(a.right - at.x()) / std::max(a.Width(), 1)
+                              : double(a.bottom - at.y()) / std::max(a.Height(), 1);
+            PlaceDockedPlot();
+        });
+        m_plotDivider->hide();
     }
-    if (m_plot != nullptr) {
-        m_plot->setVisible(on);
+    if (m_plot == nullptr) {
+        return;
+    }
+    // Off, the receive box has its area back whatever the placement.
+    const PlotPlacement place = on ? g_state.Extended.PlotPlacement.load() : PlotPlacement::Window;
+    if (place != m_plotPlace) {
+        const Rect area = GetRect(ids::IDC_RECV);
+        const bool docked = place != PlotPlacement::Window;
+        m_plotPlace = place;
+        m_plot->setWindowFlag(Qt::Window, !docked);
+        // Docked, the pane takes the share it is given (its buttons may be cut); as a window,
+        // its layout's minimum again.
+        m_plot->setMinimumSize(docked ? QSize(1, 1) : QSize(0, 0));
+        if (docked) {
+            m_recvArea = area;
+            static_cast<CPlotDivider*>(m_plotDivider)->SetVertical(place == PlotPlacement::Right);
+            PlaceDockedPlot();
+        } else {
+            CDialogFrame::MoveRect(ids::IDC_RECV, area);
+        }
+        m_plotDivider->setVisible(docked);
+    }
+    m_plot->setVisible(on);
+}
+
+void CMainDlg::OnSize() {
+    // The frame's resize rules gave the receive box the whole area: share it again.
+    if (m_plotPlace != PlotPlacement::Window) {
+        m_recvArea = CDialogFrame::GetRect(ids::IDC_RECV);
+        PlaceDockedPlot();
     }
 }

@@ -124,6 +124,9 @@ inline constexpr int kExtRts = 7062;
 // The network-port list's dialog (扩展功能 → 网络串口…).
 inline constexpr int kExtRemotePorts = 7300;
 inline constexpr int kExtPlot = 7400;
+inline constexpr int kExtPlotWindow = 7401; // window, right of, below the receive box in order
+inline constexpr int kExtPlotRight = 7402;
+inline constexpr int kExtPlotBelow = 7403;
 // Send extras (扩展功能): the per-character delay.
 inline constexpr int kExtCharDelay = 7180;
 inline constexpr int kExtCounters = 7181;

@@ -29,6 +29,7 @@ struct ExtendedOptions {
     std::atomic<bool> RtsOn;
     // The plot window; off, the receive thread does not even cut lines for it.
     std::atomic<bool> ShowPlot;
+    std::atomic<::PlotPlacement> PlotPlacement;
     // The pause after every character of a text send and every byte of a file send (ms).
     std::atomic<int> CharDelayMs;
     // Byte counters and rates on the status line.

@@ -51,6 +51,12 @@ constexpr OptionChoice kStampFormats[] = {
     {V(TimestampFormat::Delta), texts::kExtStampDelta},
 };
 
+constexpr OptionChoice kPlotPlacements[] = {
+    {V(PlotPlacement::Window), texts::kExtPlotWindowed},
+    {V(PlotPlacement::Right), texts::kExtPlotRight},
+    {V(PlotPlacement::Below), texts::kExtPlotBelow},
+};
+
 constexpr OptionChoice kCrMappings[] = {
     {V(CrMapping::Space), texts::kExtCrSpace},
     {V(CrMapping::LoneCrBreaks), texts::kExtCrBreak},
@@ -76,6 +82,7 @@ constexpr OptionRow kRows[] = {
     {ids::kExtDtr,          FieldOf<&X::DtrOn>(),          u"ModemDtrOn",           K::Check,  0,                        {},           0,  0,  texts::kExtDtr,         G::ModemLines, CO::Serial,  E::ModemLine,  DtrFree},
     {ids::kExtRts,          FieldOf<&X::RtsOn>(),          u"ModemRtsOn",           K::Check,  0,                        {},           0,  0,  texts::kExtRts,         G::ModemLines, CO::Serial,  E::ModemLine,  RtsFree},
     {ids::kExtPlot,         FieldOf<&X::ShowPlot>(),       u"ShowPlot",             K::Check,  0,                        {},           0,  0,  texts::kExtPlot,        G::General,    CO::Display, E::Stored},
+    {ids::kExtPlotWindow,   FieldOf<&X::PlotPlacement>(),  u"PlotPlacement",        K::Choice, V(PlotPlacement::Window), kPlotPlacements, 0, 0, texts::kExtPlotPlacement, G::General, CO::Display, E::Stored},
     {ids::kExtCharDelay,    FieldOf<&X::CharDelayMs>(),    u"SendCharDelayMs",      K::Number, 0,                        {},           0,  1000, texts::kExtCharDelay, G::General, CO::Display, E::Stored},
     {ids::kExtCounters,     FieldOf<&X::ShowCounters>(),   u"StatusByteCounters",   K::Check,  0,                        {},           0,  0,  texts::kExtCounters,    G::General,    CO::Serial,  E::StatusLine},
     {ids::kExtCrSpace,      FieldOf<&X::RecvCr>(),         u"RecvCrMapping",        K::Choice, V(CrMapping::Space),      kCrMappings,  0,  0,  texts::kExtCrMapping,   G::General,    CO::Display, E::Stored},

@@ -30,6 +30,13 @@ enum class TimestampFormat {
     Delta,   // [+S.mmm], since the previous stamped line
 };
 
+// Where the plot stands.
+enum class PlotPlacement {
+    Window, // a window of its own
+    Right,  // beside the receive box, a divider between them
+    Below,  // under the receive box, a divider between them
+};
+
 // What the text and selection sends put at each line break.
 enum class SendLineEnding {
     Lf,   // LF between lines, nothing after the last one

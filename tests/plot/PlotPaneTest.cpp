@@ -5,6 +5,7 @@
 #include "app/CMainDlg.h"
 #include "core/AppState.h"
 #include "core/ControlIds.h"
+#include "platform/ui/CTextBox.h"
 #include "serial/CSerialController.h"
 #include "serial/CSerialPort.h"
 #include "support/DialogRig.h"
@@ -208,6 +209,58 @@ TEST(PlotPane, TheOptionFeedsTheWindowFromTheReceiveThread) {
     rig.dlg->SendCommand(0, ids::kExtPlot);
     EXPECT_FALSE(rig.dlg->PlotPane()->isVisible());
     EXPECT_FALSE(g_state.Extended.ShowPlot.load());
+}
+
+// Beside or below the receive box the two share the box's area and the plot is no window of
+// its own; back in its own window, or with the plot off, the box has its whole area again.
+TEST(PlotPane, BesideOrBelowTheReceiveBoxTheyShareItsArea) {
+    rig::CDialogRig rig;
+    ASSERT_TRUE(rig.Start());
+    CMainDlg& dlg = *rig.dlg;
+    QWidget* box = dlg.TextBox(ids::IDC_RECV);
+    const QRect area = box->geometry();
+    dlg.SendCommand(0, ids::kExtPlot);
+    CPlotPane* pane = dlg.PlotPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->isWindow());
+    EXPECT_EQ(box->geometry(), area);
+
+    dlg.SendCommand(0, ids::kExtPlotRight);
+    EXPECT_EQ(g_state.Extended.PlotPlacement.load(), PlotPlacement::Right);
+    EXPECT_FALSE(pane->isWindow());
+    EXPECT_TRUE(pane->isVisible());
+    EXPECT_EQ(box->geometry().topLeft(), area.topLeft());
+    EXPECT_EQ(box->geometry().height(), area.height());
+    EXPECT_GT(pane->geometry().left(), box->geometry().right());
+    EXPECT_EQ(pane->geometry().right(), area.right());
+    EXPECT_EQ(pane->geometry().top(), area.top());
+    EXPECT_EQ(pane->geometry().bottom(), area.bottom());
+
+    // The dialog grows: the shared area grows by its rules, both parts within it.
+    dlg.resize(dlg.width() + 120, dlg.height() + 80);
+    const Rect grown = dlg.GetRect(ids::IDC_RECV);
+    EXPECT_GT(grown.Width(), area.width());
+    EXPECT_EQ(box->geometry().left(), grown.left);
+    EXPECT_EQ(pane->geometry().right() + 1, grown.right);
+    EXPECT_EQ(pane->geometry().bottom() + 1, grown.bottom);
+
+    dlg.SendCommand(0, ids::kExtPlotBelow);
+    EXPECT_EQ(box->geometry().width(), grown.Width());
+    EXPECT_GT(pane->geometry().top(), box->geometry().bottom());
+    EXPECT_EQ(pane->geometry().bottom() + 1, grown.bottom);
+
+    // Off while below: the box has the whole area; on again, it is shared again.
+    dlg.SendCommand(0, ids::kExtPlot);
+    EXPECT_FALSE(pane->isVisible());
+    EXPECT_EQ(box->geometry(), QRect(grown.left, grown.top, grown.Width(), grown.Height()));
+    dlg.SendCommand(0, ids::kExtPlot);
+    EXPECT_TRUE(pane->isVisible());
+    EXPECT_LT(box->geometry().height(), grown.Height());
+
+    dlg.SendCommand(0, ids::kExtPlotWindow);
+    EXPECT_TRUE(pane->isWindow());
+    EXPECT_EQ(box->geometry(), QRect(grown.left, grown.top, grown.Width(), grown.Height()));
+    dlg.SendCommand(0, ids::kExtPlot);
 }
 
 } // namespace
