@@ -97,6 +97,9 @@ struct AppState {
     // write sees the hold.
     std::atomic<bool> RecvHoldForLoad{false};
     std::atomic<std::uint64_t> RecvShowSeq{0};
+    // Counts the user's clears of the receive box: a line the receive thread had begun went
+    // with the box, so the next text starts a line (its timestamp) of its own.
+    std::atomic<std::uint64_t> RecvClearSeq{0};
 
     // The options of the extended-options menu (stored under their own value names).
     ExtendedOptions Extended;

@@ -274,6 +274,7 @@ void CDisplayController::ClearRecvCommand() {
 void CDisplayController::Empty(int controlId) {
     if (controlId == ids::IDC_RECV) {
         m_state.Counters.Reset(); // the counters count what the cleared box showed
+        m_state.RecvClearSeq.fetch_add(1);
     }
     m_host.OnBoxEmptying(controlId);
     m_host.Box(controlId).Empty(true);

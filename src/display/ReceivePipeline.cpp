@@ -1,5 +1,7 @@
 #include "display/ReceivePipeline.h"
 
+#include "platform/sys/CCodePage.h"
+
 #include <chrono>
 #include <utility>
 
@@ -11,13 +13,15 @@ ReceiveClock ReceiveClock::Now() {
     return clock;
 }
 
-QByteArray CReceivePipeline::TakeHeldBytes() {
+QByteArray CReceivePipeline::TakeHeldBytes(bool withCr) {
     QByteArray held = m_utf8.TakeHeld();
     if (const auto lead = m_gbk.HeldLeadByte()) {
         held.append(static_cast<char>(*lead));
         m_gbk = CReceiveFormatter();
     }
-    held.append(m_cr.TakeHeld());
+    if (withCr) {
+        held.append(m_cr.TakeHeld());
+    }
     return held;
 }
 
@@ -70,7 +74,8 @@ ReceiveChunk CReceivePipeline::FormatText(QByteArrayView bytes, const ReceiveOpt
     QByteArray joined;
     QByteArrayView input = bytes;
     if (options.encoding != m_encoding) {
-        joined = TakeHeldBytes();
+        // The CR the mapper holds may have just come with these bytes: it stays held.
+        joined = TakeHeldBytes(false);
         joined.append(bytes);
         input = joined;
         m_encoding = options.encoding;
@@ -113,7 +118,7 @@ ReceiveChunk CReceivePipeline::FormatHex(QByteArrayView bytes, const ReceiveOpti
                                          const ReceiveClock& now) {
     ReceiveChunk chunk;
     // What a text decoder held came with earlier bytes: it is shown first, as its values.
-    QByteArray joined = TakeHeldBytes();
+    QByteArray joined = TakeHeldBytes(true);
     QByteArrayView input = bytes;
     if (!joined.isEmpty()) {
         joined.append(bytes);
@@ -231,15 +236,22 @@ ReceiveChunk CReceivePipeline::Idle(const ReceiveClock& now) {
 ReceiveChunk CReceivePipeline::Finish() {
     ReceiveChunk chunk;
     chunk.text = m_hexLines.Flush(0, true);
-    if (!m_cr.TakeHeld().isEmpty()) {
-        chunk.text += QChar(u' '); // a CR is shown as a space
+    // In the order the bytes came: an escape sequence decoded earlier, then what the decoder
+    // holds, then a CR the mapper holds (it maps before decoding).
+    if (m_ansi.HeldSize() > 0) {
+        chunk.text += m_ansi.Filter(QStringView(), AnsiMode::Show).text;
     }
     const QByteArray held = m_utf8.TakeHeld();
     if (!held.isEmpty()) {
         chunk.text += CUtf8Decoder::ToUnicode(held);
     }
-    if (m_ansi.HeldSize() > 0) {
-        chunk.text += m_ansi.Filter(QStringView(), AnsiMode::Show).text;
+    // A lead byte whose trail never came is invalid GBK, shown as any other.
+    if (const auto lead = m_gbk.HeldLeadByte()) {
+        chunk.text += CCodePage::GbkToUnicode(QByteArray(1, static_cast<char>(*lead)));
+        m_gbk = CReceiveFormatter();
+    }
+    if (!m_cr.TakeHeld().isEmpty()) {
+        chunk.text += QChar(u' '); // a CR is shown as a space
     }
     return chunk;
 }

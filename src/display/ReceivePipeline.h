@@ -75,6 +75,11 @@ public:
     ReceiveChunk Finish();
     // The same for what was sent (Echo): what its decoder still holds.
     ReceiveChunk FinishEcho();
+    // The box was emptied: what comes next starts a line.
+    void BoxCleared() {
+        m_stamps.StartLine();
+        m_breakBeforeNext = false;
+    }
     // Milliseconds until Idle has something to give (0: now); -1 when it never will.
     std::int64_t IdleDueInMs(const ReceiveClock& now) const {
         return m_hexLines.FlushDueInMs(now.steadyMs);
@@ -85,7 +90,8 @@ private:
                             const ReceiveClock& now);
     ReceiveChunk FormatHex(QByteArrayView bytes, const ReceiveOptions& options,
                            const ReceiveClock& now);
-    QByteArray TakeHeldBytes();
+    // The decoders' held bytes, and with withCr the CR the mapper holds after them.
+    QByteArray TakeHeldBytes(bool withCr);
 
     CReceiveFormatter m_gbk;
     CUtf8Decoder m_utf8;

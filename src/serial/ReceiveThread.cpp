@@ -158,6 +158,15 @@ void ShowEcho(ITextBox& box, AppState& state, HeldChunks& held, CReceivePipeline
     Deliver(box, state, held, &chunk);
 }
 
+// A clear of the box since the last look ends the line the pipeline was in.
+void FollowClears(AppState& state, CReceivePipeline& pipeline, std::uint64_t& seen) {
+    const std::uint64_t clears = state.RecvClearSeq.load();
+    if (clears != seen) {
+        seen = clears;
+        pipeline.BoxCleared();
+    }
+}
+
 } // namespace
 
 void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state, CReceiveLog* log,
@@ -172,6 +181,7 @@ void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state, CR
     HeldChunks held;
     std::int64_t lastByteMs = -kQuietMs;
     std::int64_t fullPassMs = -kFloodHoldMs;
+    std::uint64_t clearsSeen = state.RecvClearSeq.load();
 
     if (!pending.isEmpty()) {
         if (log != nullptr && log->IsOn() && log->Kind() == LogKind::Raw) {
@@ -187,6 +197,7 @@ void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state, CR
         if (!held.chunks.empty() && !state.RecvHoldForLoad.load()) {
             Deliver(box, state, held, nullptr);
         }
+        FollowClears(state, pipeline, clearsSeen);
         ShowEcho(box, state, held, pipeline);
         // A held hex line is due when its frame's gap has passed: wait no longer than that.
         int waitMs = kWaitMs;
@@ -218,6 +229,7 @@ void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state, CR
             nowMs - fullPassMs >= kFloodHoldMs) {
             std::this_thread::sleep_for(kGatherTime);
         }
+        FollowClears(state, pipeline, clearsSeen);
         // The whole queue in one pass, each read formatted as it comes, shown as one piece.
         ReceiveChunk piece;
         int taken = 0;

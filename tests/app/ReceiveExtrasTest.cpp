@@ -122,6 +122,26 @@ TEST_F(ReceiveExtrasTest, TimestampsShowTheDateOrTheGapSinceTheLineBefore) {
     EXPECT_EQ(g_mainKey.ReadDword(u"RecvTimestampFormat"), std::optional<std::uint32_t>(2));
 }
 
+// A line cut by F5 is gone with the box: what comes next starts a line with its time.
+TEST_F(ReceiveExtrasTest, AfterF5TheNextLineStartsWithItsTimestamp) {
+    SelectAndOpen();
+    Choose(ids::kExtTimestamps);
+    const QRegularExpression stamped(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\] "));
+    ASSERT_TRUE(m_pair.WriteFar("no end"));
+    ASSERT_TRUE(WaitUntil([&] { return Recv().GetText().endsWith(u"no end"); }));
+    for (const bool hex : {false, true}) {
+        m_dlg->SendCommand(0, ids::IDC_CLEAR);
+        ASSERT_TRUE(Recv().GetText().isEmpty());
+        ASSERT_TRUE(m_pair.WriteFar("next"));
+        ASSERT_TRUE(WaitUntil([&] {
+            return Recv().GetText().endsWith(hex ? QStringLiteral("6E 65 78 74 ")
+                                                 : QStringLiteral("next"));
+        })) << Recv().GetText().toStdString();
+        EXPECT_TRUE(stamped.match(Recv().GetText()).hasMatch()) << Recv().GetText().toStdString();
+        m_dlg->SendCommand(0, ids::IDC_VIEW_MODE);
+    }
+}
+
 TEST_F(ReceiveExtrasTest, LocalEchoShowsWhatWasSentInItsColourAmongWhatArrives) {
     SelectAndOpen();
     Choose(ids::kExtLocalEcho);

@@ -266,3 +266,37 @@ TEST(ReceivePipeline, EchoStandsAmongTheReceivedBytesWithoutTouchingThem) {
     EXPECT_EQ(after.text, FormatHexLine(0, "xyz") + "41 \n");
     EXPECT_EQ(after.runs, (std::vector<StyleRun>{{FormatHexLine(0, "xyz").size(), 3, echo}}));
 }
+
+// The thread leaves with bytes still held: each is shown, in the order it came.
+TEST(ReceivePipeline, FinishGivesWhatIsHeldInTheOrderItCame) {
+    const QString bad(QChar(0xFFFD));
+    struct Case {
+        const char* name;
+        TextEncoding encoding;
+        CrMapping cr;
+        AnsiMode ansi;
+        QByteArray bytes;
+        QString shown; // after Format, then Finish
+    };
+    const Case cases[] = {
+        {"a GBK lead byte", TextEncoding::Gbk, CrMapping::Space, AnsiMode::Show, Bytes({'A', 0xC4}),
+         QStringLiteral("A") + bad},
+        {"a GBK lead byte, then a CR", TextEncoding::Gbk, CrMapping::CrLfOneBreak, AnsiMode::Show,
+         Bytes({'A', 0xC4, '\r'}), QStringLiteral("A") + bad + u' '},
+        {"an escape, a lead byte", TextEncoding::Gbk, CrMapping::Space, AnsiMode::Remove,
+         Bytes({0x1B, '[', '3', 0xC4}), QStringLiteral("\x1b[3") + bad},
+        {"UTF-8 cut, then a CR", TextEncoding::Utf8, CrMapping::CrLfOneBreak, AnsiMode::Show,
+         Bytes({'A', 0xE4, '\r'}), QStringLiteral("A") + bad + u' '},
+    };
+    for (const Case& c : cases) {
+        CReceivePipeline pipeline;
+        ReceiveOptions options;
+        options.encoding = c.encoding;
+        options.cr = c.cr;
+        options.ansi = c.ansi;
+        QString shown = pipeline.Format(c.bytes, false, options, At(0)).text;
+        shown += pipeline.Finish().text;
+        EXPECT_EQ(shown, c.shown) << c.name;
+        EXPECT_EQ(pipeline.Finish().text, QString()) << c.name << ": given once";
+    }
+}

@@ -230,24 +230,30 @@ TEST_F(ReceiveThreadTest, StopsAtOnceAndOnlyOneThreadRuns) {
         Stop();
     }
 
-    // A new thread starts with nothing held: a lead byte cut off by the stop is not joined
-    // to the next read.
+    // A lead byte cut off by the stop is shown as invalid, and the new thread starts with
+    // nothing held: it is not joined to the next read.
     ASSERT_TRUE(LaunchReceiveThread(m_host, m_port, m_state));
     // The thread has read the lead byte once it hands the box its (empty) text.
     const qsizetype callsBefore = m_host.recv.Calls().size();
     ASSERT_TRUE(m_pair.WriteFar(Bytes({0xC4})));
     ASSERT_TRUE(WaitFor([&] { return m_host.recv.Calls().size() > callsBefore; }));
     Stop();
+    ASSERT_TRUE(BoxShows(QString(QChar(0xFFFD))));
     ASSERT_TRUE(LaunchReceiveThread(m_host, m_port, m_state));
     ASSERT_TRUE(m_pair.WriteFar(Bytes({0xE3, 0x20, 'x'})));
-    ASSERT_TRUE(BoxShows(QString(QChar(0xFFFD)) + QStringLiteral(" x")));
+    ASSERT_TRUE(BoxShows(QString(2, QChar(0xFFFD)) + QStringLiteral(" x")));
 }
 
 TEST_F(ReceiveThreadTest, HangUpEndsTheThreadAndTellsTheHost) {
+    // The port vanishes while a lead byte waits for its trail: it is shown as invalid GBK.
     ASSERT_TRUE(m_pair.WriteFar("bye"));
     ASSERT_TRUE(BoxShows(QStringLiteral("bye")));
+    const qsizetype callsBefore = m_host.recv.Calls().size();
+    ASSERT_TRUE(m_pair.WriteFar(Bytes({0xC4})));
+    ASSERT_TRUE(WaitFor([&] { return m_host.recv.Calls().size() > callsBefore; }));
     m_pair.Kill(SIGTERM);
     ASSERT_TRUE(WaitFor([&] { return m_state.RecvEnded.load(); }));
+    EXPECT_EQ(m_host.recv.GetText(), QStringLiteral("bye") + QChar(0xFFFD));
     EXPECT_EQ(m_host.hangUps.load(), 1);
     EXPECT_TRUE(m_port.IsHungUp());
 }

@@ -96,17 +96,23 @@ TEST_P(UnplugWhileReceiving, ShowsAnExactPrefixAndLetsTheLineGo) {
     const QString shown = rig.ReceivedPart();
     const QString expected = Displayed(sent, c.numberMode);
     EXPECT_GT(shown.size(), 0);
-    EXPECT_TRUE(expected.startsWith(shown))
-        << "shown " << shown.size() << " of " << expected.size()
+    // A character the removal cut shows at the end as one invalid character.
+    QString prefix = shown;
+    if (!expected.startsWith(prefix) && prefix.endsWith(QChar(0xFFFD))) {
+        prefix.chop(1);
+    }
+    EXPECT_TRUE(expected.startsWith(prefix))
+        << "shown " << prefix.size() << " of " << expected.size()
         << " characters; first difference at " << [&] {
                qsizetype i = 0;
-               while (i < shown.size() && i < expected.size() && shown[i] == expected[i]) {
+               while (i < prefix.size() && i < expected.size() && prefix[i] == expected[i]) {
                    ++i;
                }
                return i;
            }();
     if (c.splitCharacter) {
-        EXPECT_EQ(shown, expected) << "everything before the cut character arrived";
+        EXPECT_EQ(shown, expected + QChar(0xFFFD))
+            << "everything before the cut character arrived, and the cut one as invalid";
     }
     EXPECT_EQ(rig.Recv().count(rig.GoneLine()), 1);
     EXPECT_FALSE(g_serialPort.IsOpen());

@@ -18,8 +18,10 @@
 // stalled disk only leaves the writes waiting.
 class CSpillFile {
 public:
-    // Writes waiting for the writer thread at most (a chunk each).
-    static constexpr int kMaxPending = 4;
+    // Writes waiting for the writer thread at most (a chunk each). The box asks for room once
+    // per MB appended: four chunks a call only kept pace with the line, and a writer that fell
+    // behind on a loaded machine never caught up (days of capture held twice their budget).
+    static constexpr int kMaxPending = 16;
 
     struct Finished {
         std::int64_t offset;
