@@ -233,13 +233,19 @@ ReceiveChunk CReceivePipeline::Idle(const ReceiveClock& now) {
     return chunk;
 }
 
-ReceiveChunk CReceivePipeline::Finish() {
+ReceiveChunk CReceivePipeline::Finish(bool numberMode) {
     ReceiveChunk chunk;
     chunk.text = m_hexLines.Flush(0, true);
     // In the order the bytes came: an escape sequence decoded earlier, then what the decoder
     // holds, then a CR the mapper holds (it maps before decoding).
     if (m_ansi.HeldSize() > 0) {
         chunk.text += m_ansi.Filter(QStringView(), AnsiMode::Show).text;
+    }
+    if (numberMode) {
+        // The view turned to hex after the held bytes came: their values, as the next read
+        // would have shown them.
+        chunk.text += FormatNumbers(TakeHeldBytes(true));
+        return chunk;
     }
     const QByteArray held = m_utf8.TakeHeld();
     if (!held.isEmpty()) {

@@ -71,8 +71,8 @@ public:
     ReceiveChunk Idle(const ReceiveClock& now);
     // The thread leaves: whatever is held is given now (a hex line, the bytes of an
     // unfinished character as one U+FFFD each sequence, an unfinished escape sequence as
-    // received).
-    ReceiveChunk Finish();
+    // received); in numberMode the held bytes as their values.
+    ReceiveChunk Finish(bool numberMode = false);
     // The same for what was sent (Echo): what its decoder still holds.
     ReceiveChunk FinishEcho();
     // The box was emptied: what comes next starts a line.

@@ -269,7 +269,7 @@ void ReceiveThreadProc(IDialogHost& host, CSerialPort& port, AppState& state, CR
     }
     // What is still held came before the stop: it is shown, not dropped (also what a load
     // still running kept back: the thread is leaving).
-    ReceiveChunk rest = pipeline.Finish();
+    ReceiveChunk rest = pipeline.Finish(state.RecvHexView.load());
     state.RecvShowSeq.fetch_add(1);
     ShowHeld(box, held);
     if (!rest.text.isEmpty()) {

@@ -299,4 +299,10 @@ TEST(ReceivePipeline, FinishGivesWhatIsHeldInTheOrderItCame) {
         EXPECT_EQ(shown, c.shown) << c.name;
         EXPECT_EQ(pipeline.Finish().text, QString()) << c.name << ": given once";
     }
+
+    // The view turned to hex after the lead byte came: its value.
+    CReceivePipeline pipeline;
+    const ReceiveOptions options;
+    EXPECT_EQ(pipeline.Format(Bytes({'A', 0xC4}), false, options, At(0)).text, u"A");
+    EXPECT_EQ(pipeline.Finish(true).text, QStringLiteral("C4 "));
 }
