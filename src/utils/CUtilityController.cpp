@@ -142,37 +142,27 @@ void CUtilityController::ShowHelp() {
     if (RestoreReceivedText()) {
         return;
     }
-    ITextBox& recv = m_host.Box(ids::IDC_RECV);
-    // A help key must never destroy received data: the text waits until the help goes. Only
-    // the range read is replaced, so what arrives meanwhile goes on below the help.
+    // A help key must never destroy received data: the box sets its text aside whole (hours
+    // of capture stay where they are, spilled chunks on disk) until the help goes, and what
+    // arrives meanwhile goes on below the help.
     m_host.OnBoxEmptying(ids::IDC_RECV);
-    m_keptText = recv.GetStyledRange(0, -1);
-    recv.SetSel(0, static_cast<int>(m_keptText.text.size()));
     // The extended options' paragraph follows the help as the program always had it.
-    recv.ReplaceSel(HelpText(m_state.AppName) + QString::fromUtf16(texts::kExtHelpText) +
-                        QString::fromUtf16(texts::kSendExtrasHelpText),
-                    false);
-    m_shownHelp = recv.GetTextRange(0, recv.GetSel().end);
-    recv.SetSel(0, 0);
+    m_host.Box(ids::IDC_RECV)
+        .SetTextAside(HelpText(m_state.AppName) + QString::fromUtf16(texts::kExtHelpText) +
+                      QString::fromUtf16(texts::kSendExtrasHelpText));
     m_helpShown = true;
 }
 
 bool CUtilityController::RestoreReceivedText() {
-    if (!m_helpShown) {
+    if (!std::exchange(m_helpShown, false)) {
         return false;
     }
-    m_helpShown = false;
     ITextBox& recv = m_host.Box(ids::IDC_RECV);
-    const FormattedText kept = std::exchange(m_keptText, FormattedText());
-    const QString help = std::exchange(m_shownHelp, QString());
-    if (recv.GetTextRange(0, static_cast<int>(help.size())) != help) {
-        // Cleared meanwhile (F5, a form feed): what the help replaced went with it.
+    m_host.OnBoxEmptying(ids::IDC_RECV);
+    // False when the box was emptied meanwhile (F5, a form feed): the kept text went with it.
+    if (!recv.BringBackAside()) {
         return false;
     }
-    m_host.OnBoxEmptying(ids::IDC_RECV);
-    // Only the help's range: what arrived below it keeps its place and its colours.
-    recv.ReplaceRangeStyled(0, static_cast<int>(help.size()), kept);
-    recv.SetSel(-1, -1);
     recv.Scroll(ScrollAction::Bottom);
     return true;
 }

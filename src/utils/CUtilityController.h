@@ -56,9 +56,6 @@ private:
     std::unique_ptr<CToolLauncher> m_tools;
     CDriveWatch* m_driveWatch = nullptr;
     CTestTextToggle m_testTexts;
-    // While the help is shown: the receive box's text before it with its colours, and the
-    // help as the box holds it (arrivals go on below it).
+    // The help is shown, the receive box's text set aside (arrivals go on below the help).
     bool m_helpShown = false;
-    FormattedText m_keptText;
-    QString m_shownHelp;
 };

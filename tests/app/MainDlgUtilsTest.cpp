@@ -2,6 +2,7 @@
 #include "app/CMainDlg.h"
 #include "core/AppState.h"
 #include "core/ControlIds.h"
+#include "display/CReceiveLog.h"
 #include "persist/CRegSettingsKey.h"
 #include "platform/sys/CCodePage.h"
 #include "platform/ui/CClipboard.h"
@@ -10,9 +11,14 @@
 #include "support/DialogRig.h"
 #include "support/FakeInputState.h"
 #include "support/ScriptedPrompts.h"
+#include "support/WaitUntil.h"
 #include "utils/CUtilityController.h"
 #include "utils/CodeTables.h"
 
+#include <QFile>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -131,6 +137,134 @@ TEST_F(MainDlgUtilsTest, HelpKeepsTheColoursAndLinksOfTheReceivedText) {
     const Highlights marks = box->HighlightsIn(0, box->GetTextLength());
     EXPECT_NE(std::find(marks.begin(), marks.end(), Highlight{13, 27, HighlightKind::Link}),
               marks.end());
+}
+
+// Hours of capture survive F1 as they are: the spilled text stays on disk while the help is
+// shown and comes back byte-exact in its colours, with what arrived meanwhile and the view at
+// the end. F5 during the help empties the box, the text set aside included, giving its
+// memory and scratch disk back.
+TEST_F(MainDlgUtilsTest, HelpKeepsASpilledCaptureWithoutMakingItResident) {
+    QTemporaryDir spill;
+    ASSERT_TRUE(spill.isValid());
+    qputenv("NIVRA_SPILL_DIR", QFile::encodeName(spill.path()));
+    m_dlg->show();
+    QWidget* recv = m_dlg->Item(ids::IDC_RECV);
+    CTextBox* box = m_dlg->TextBox(ids::IDC_RECV);
+    box->SetResidentBudget(1 << 20);
+    box->SetText(QString());
+    const COLORREF red = Rgb(205, 0, 0);
+    const COLORREF green = Rgb(0, 205, 0);
+    QString capture;
+    for (int i = 0; capture.size() < (6 << 20); ++i) {
+        QString piece;
+        for (int line = 0; line < 2000; ++line) {
+            piece += i % 5 == 0 ? QStringLiteral("中文 %1 \U0001F600\r").arg(line)
+                                : QStringLiteral("line %1 of piece %2\r").arg(line).arg(i);
+        }
+        box->AppendStyledText(piece, {TextRun{0, 2, CharFormat{.textColour = red}}}, true);
+        capture += piece;
+    }
+    ASSERT_GT(box->SpilledBytes(), 3 << 20);
+    const std::int64_t spilled = box->SpilledBytes();
+    const std::size_t resident = box->ResidentChunks();
+
+    QTest::keyClick(recv, Qt::Key_F1);
+    EXPECT_TRUE(box->GetTextRange(0, 9) == QStringLiteral("    Nivra"));
+    EXPECT_EQ(box->SpilledBytes(), spilled);
+    std::thread([&] {
+        box->AppendStyledText(QStringLiteral("ok\r"),
+                              {TextRun{0, 2, CharFormat{.textColour = green}}}, true);
+    }).join();
+    QTest::keyClick(recv, Qt::Key_F1);
+
+    EXPECT_EQ(box->ResidentChunks(), resident) << "no chunk made resident";
+    EXPECT_EQ(box->SpilledBytes(), spilled) << "the spilled text stayed where it was";
+    const QString expected = capture + QStringLiteral("ok\r");
+    ASSERT_EQ(box->GetTextLength64(), expected.size());
+    const std::unique_ptr<ITextSource> source = box->ReadText(0, expected.size());
+    QString back;
+    for (QStringView piece = source->Next(); !piece.isEmpty(); piece = source->Next()) {
+        back += piece;
+    }
+    EXPECT_TRUE(back == expected) << "byte-exact";
+    EXPECT_EQ(box->CharFormatAt(1).textColour, red);
+    EXPECT_NE(box->CharFormatAt(2).textColour, red);
+    EXPECT_EQ(box->CharFormatAt(static_cast<int>(capture.size()) + 1).textColour, green);
+    const TextRange64 caret = box->GetSel64();
+    EXPECT_EQ(caret.start, expected.size());
+    EXPECT_EQ(caret.end, expected.size());
+    EXPECT_EQ(box->verticalScrollBar()->value(), box->verticalScrollBar()->maximum());
+    EXPECT_EQ(box->ResidentChunks(), resident) << "nor by reading it";
+
+    QTest::keyClick(recv, Qt::Key_F1);
+    QTest::keyClick(recv, Qt::Key_F5);
+    EXPECT_EQ(box->GetTextLength64(), 0);
+    EXPECT_EQ(box->SpilledBytes(), 0);
+    EXPECT_LT(box->ResidentBytes(), 1 << 20);
+    QTest::keyClick(recv, Qt::Key_F1);
+    EXPECT_TRUE(box->GetTextRange(0, 9) == QStringLiteral("    Nivra"));
+    QTest::keyClick(recv, Qt::Key_F1);
+    EXPECT_EQ(box->GetTextLength64(), 0);
+    qunsetenv("NIVRA_SPILL_DIR");
+}
+
+// The find bar stays open over the help and counts what the box shows, the help and what
+// arrives below it; the whole capture again once it is back.
+TEST_F(MainDlgUtilsTest, FindCountsWhatTheBoxShowsWhileTheHelpIsShown) {
+    m_dlg->show();
+    QWidget* recv = m_dlg->Item(ids::IDC_RECV);
+    CTextBox* box = m_dlg->TextBox(ids::IDC_RECV);
+    const QString before = QStringLiteral("boot\rFATAL 1\rok\rFATAL 2\r");
+    box->SetText(before);
+    const auto counted = [&](qsizetype n) {
+        return WaitUntil([&] { return !box->FindCounting() && box->FindCount() == n; });
+    };
+    box->OpenFind();
+    QTest::keyClicks(box->FindBar()->Edit(), QStringLiteral("FATAL"));
+    ASSERT_TRUE(counted(2));
+
+    QTest::keyClick(recv, Qt::Key_F1);
+    std::thread([&] { box->AppendText(QStringLiteral("FATAL 3\r"), true); }).join();
+    EXPECT_TRUE(box->IsFindOpen());
+    EXPECT_TRUE(counted(1)) << box->FindCount();
+    QTest::keyClick(recv, Qt::Key_F1);
+    EXPECT_TRUE(counted(3)) << box->FindCount();
+    ASSERT_TRUE(box->FindStep(false));
+    EXPECT_EQ(box->CurrentMatch()->start, before.size()) << "the one that came meanwhile";
+}
+
+// The continuous log keeps what the port sends while the help is shown, and never the help.
+TEST(HelpOverAPort, TheLogKeepsWhatArrivesAndNeverTheHelp) {
+    ResetStateAndStore();
+    rig::CDialogRig rig;
+    ASSERT_TRUE(rig.Start());
+    ASSERT_TRUE(rig.SelectAndOpen());
+    QTemporaryDir files;
+    const QString log = files.filePath("port.log");
+    rig.prompts.fileAnswers.push_back(log);
+    rig.dlg->SendCommand(0, ids::kExtLogText);
+    ASSERT_TRUE(g_state.Extended.LogOn);
+    ITextBox& recv = rig.dlg->Box(ids::IDC_RECV);
+    QWidget* box = rig.dlg->Item(ids::IDC_RECV);
+    recv.SetText(QString());
+    const auto shows = [&](const QString& text) {
+        return WaitUntil([&] { return recv.GetText().endsWith(text); });
+    };
+
+    ASSERT_TRUE(rig.pair.WriteFar("boot\n"));
+    ASSERT_TRUE(shows(QStringLiteral("boot\r")));
+    QTest::keyClick(box, Qt::Key_F1);
+    ASSERT_TRUE(rig.pair.WriteFar("login: "));
+    ASSERT_TRUE(shows(QStringLiteral("login: ")));
+    EXPECT_TRUE(recv.GetText().startsWith(QStringLiteral("    Nivra"))) << "below the help";
+    QTest::keyClick(box, Qt::Key_F1);
+    EXPECT_EQ(recv.GetText(), QStringLiteral("boot\rlogin: "));
+
+    rig.dlg->SendCommand(0, ids::kExtLogStop);
+    ASSERT_TRUE(CReceiveLog::WaitForStoppedWriters(10000));
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("boot\nlogin: "));
 }
 
 TEST_F(MainDlgUtilsTest, TestTextsFillBothSendBoxesWithTextAndItsBytes) {

@@ -133,4 +133,14 @@ public:
         SetSel(0, -1);
         ReplaceSel(QString(), undoable);
     }
+
+    // Sets the whole text aside as it is, without a copy (a capture of any size, its spilled
+    // text staying on disk), and shows `shown` in its place, caret at the start; not undoable.
+    // Emptying the box (Empty, SetText, replacing all) gives up the text set aside too. A box
+    // without a model of its own cannot keep it and only shows the text.
+    virtual void SetTextAside(const QString& shown) { SetText(shown); }
+    // Brings the text set aside back in place of what is shown for it; what the box took
+    // after that meanwhile follows it. Caret at the end. False when nothing is aside (never
+    // set, brought back already, or emptied meanwhile).
+    virtual bool BringBackAside() { return false; }
 };

@@ -104,6 +104,8 @@ public:
     // A reader over the store (CTextReader): spilled text is read from disk, not made resident.
     std::unique_ptr<ITextSource> ReadText(std::int64_t from, std::int64_t to) override;
     void Empty(bool undoable) override;
+    void SetTextAside(const QString& shown) override;
+    bool BringBackAside() override;
 
     // 0 turns undo off, a negative depth keeps every step.
     void SetUndoLimit(int steps);

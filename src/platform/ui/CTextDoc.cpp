@@ -160,6 +160,11 @@ qsizetype CTextDoc::Replace(qsizetype from, qsizetype to, QStringView text, std:
 void CTextDoc::RawReplace(qsizetype from, qsizetype to, const QString& text, std::uint16_t style) {
     FinishRestyle(); // the pending ranges are in the positions before the edit
     ++m_edits;
+    if (m_aside && from < m_aside->shownEnd) {
+        // An edit of what stands for the text set aside stays part of it.
+        const qsizetype end = m_aside->shownEnd;
+        m_aside->shownEnd = to <= end ? end + text.size() - (to - from) : from + text.size();
+    }
     const qsizetype wrapFrom = m_lines.Start(StableLineBefore(from));
     const qsizetype delta = text.size() - (to - from);
     const qsizetype oldLength = Length();
@@ -300,6 +305,7 @@ void CTextDoc::Clear() {
     m_reflowFront = -1;
     m_doneFrom = m_doneTo = -1;
     ClearUndo();
+    m_aside.reset();
 }
 
 void CTextDoc::Empty(bool undoable) {
@@ -714,10 +720,21 @@ std::optional<DocRange> CTextDoc::Redo() {
 
 std::int64_t CTextDoc::ResidentBytes() const {
     std::int64_t bytes = m_store.ResidentBytes() + m_lines.Bytes();
+    if (m_aside) {
+        bytes += m_aside->store.ResidentBytes() + m_aside->lines.Bytes();
+    }
     for (const auto* list : {&m_undo, &m_redo}) {
         for (const Step& s : *list) {
             bytes += (s.removed.capacity() + s.inserted.capacity()) * 2;
         }
     }
     return bytes;
+}
+
+std::int64_t CTextDoc::SpilledBytes() const {
+    return m_store.SpilledBytes() + (m_aside ? m_aside->store.SpilledBytes() : 0);
+}
+
+std::size_t CTextDoc::ResidentChunks() const {
+    return m_store.ResidentChunks() + (m_aside ? m_aside->store.ResidentChunks() : 0);
 }

@@ -94,7 +94,8 @@ public:
     // Edits and clears so far (appends do not count): a position range taken before keeps
     // its text while this stays the same.
     std::uint64_t EditCount() const { return m_edits; }
-    // Everything gone, memory and scratch disk given back, undo history cleared.
+    // Everything gone (a text set aside too), memory and scratch disk given back, undo
+    // history cleared.
     void Clear();
     // Everything gone, memory and scratch disk given back as Clear does; undoable keeps one
     // undo step restoring the text (within the undo bounds), else the history is cleared.
@@ -160,9 +161,23 @@ public:
     std::optional<DocRange> UndoneRange(bool redo) const;
     void ClearUndo();
 
+    // ---- a text set aside (CTextDocAside.cpp) ----
+    // Sets the whole text aside as it is, with its styles and display lines, its spilled
+    // chunks staying in their scratch file (nothing is copied or read back), and shows
+    // `shown` in one style in its place; not undoable. A text already aside is given up.
+    void SetAside(QStringView shown, std::uint16_t style);
+    bool HasAside() const { return m_aside != nullptr; }
+    // Brings the text set aside back in place of what is shown for it (as edits since left
+    // it); what follows, such as text appended meanwhile, follows it in its styles. Its
+    // display lines re-flow if the font, width or tab stop changed meanwhile. What follows is
+    // copied through a reader, keeping the resident text within budget bytes as it goes (far
+    // chunks to the scratch file, as SpillFar). False when nothing is aside (never set,
+    // brought back, or cleared away).
+    bool BringBack(std::int64_t budget = INT64_MAX);
+
     // ---- memory ----
     // Moves text outside [keepFrom, keepTo) to the scratch file while more than budget bytes
-    // are resident.
+    // are resident. The figures below count a text set aside too.
     void SpillFar(qsizetype keepFrom, qsizetype keepTo, std::int64_t budget) {
         m_store.SpillFar(keepFrom, keepTo, budget);
     }
@@ -174,8 +189,8 @@ public:
     }
     std::int64_t ResidentBytes() const;
     std::int64_t LineIndexBytes() const { return m_lines.Bytes(); }
-    std::int64_t SpilledBytes() const { return m_store.SpilledBytes(); }
-    std::size_t ResidentChunks() const { return m_store.ResidentChunks(); }
+    std::int64_t SpilledBytes() const;
+    std::size_t ResidentChunks() const;
     bool SpillStopped() const { return m_store.SpillStopped(); }
 
 private:
@@ -198,6 +213,21 @@ private:
         std::uint16_t Map(std::uint16_t style) const {
             return style < table.size() ? table[style] : style;
         }
+    };
+
+    // A text set aside with the layout its display lines were made for; its styles are
+    // indexes into this document's table, which only grows.
+    struct Aside {
+        CTextStore store;
+        CLineIndex lines;
+        std::deque<PendingRestyle> restyles;
+        qsizetype reflowFront = -1;
+        qsizetype doneFrom = -1;
+        qsizetype doneTo = -1;
+        QFont font;
+        std::int64_t width = 0;
+        std::int32_t tabStop = 0;
+        qsizetype shownEnd = 0; // the end of what is shown in its place
     };
 
     void StartReflow();
@@ -233,4 +263,5 @@ private:
     std::deque<Step> m_undo;
     std::deque<Step> m_redo;
     std::deque<PendingRestyle> m_restyles; // in the order asked
+    std::unique_ptr<Aside> m_aside;
 };

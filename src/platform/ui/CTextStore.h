@@ -26,6 +26,8 @@ public:
     // openSpill opens the scratch file (on its writer thread); empty: OpenSpillScratchFile.
     explicit CTextStore(qsizetype chunkChars = 256 * 1024, std::function<int()> openSpill = {});
     ~CTextStore();
+    CTextStore(CTextStore&&) = default;
+    CTextStore& operator=(CTextStore&&) = default;
 
     // Text with breaks as single CRs (see Normalise).
     void Append(QStringView text, std::uint16_t format);

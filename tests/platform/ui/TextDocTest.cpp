@@ -445,4 +445,61 @@ TEST_F(TextDocTest, EmptyingGivesScratchAndMemoryBackAndUndoesWhole) {
     qunsetenv("NIVRA_SPILL_DIR");
 }
 
+// A text set aside comes back whole, with what followed the text shown in its place: its
+// spilled chunks stay on disk throughout, an edit of the shown text goes with it, and its
+// lines re-flow for a width changed meanwhile. Emptying the document gives it up.
+TEST_F(TextDocTest, ATextSetAsideComesBackWholeWithWhatFollowed) {
+    QTemporaryDir spill;
+    ASSERT_TRUE(spill.isValid());
+    qputenv("NIVRA_SPILL_DIR", QFile::encodeName(spill.path()));
+    const std::uint16_t red = doc.StyleIndex(RunStyle{.text = 0xFF});
+    const std::uint16_t green = doc.StyleIndex(RunStyle{.text = 0xFF00});
+    const QString kept = CTextStore::Normalise(Words(400000, 5) + Hex(300000, 6));
+    doc.Append(kept, {StyledSpan{100, 200, red}}, 0);
+    doc.SpillFarAndWait(doc.Length() - 5000, doc.Length(), 64 * 1024);
+    const std::int64_t spilled = doc.SpilledBytes();
+    ASSERT_GT(spilled, 0);
+    const std::size_t resident = doc.ResidentChunks();
+
+    doc.SetAside(u"help\ntext\n", 0);
+    EXPECT_EQ(doc.Text(), u"help\rtext\r"_qs);
+    EXPECT_EQ(doc.LineCount(), 3);
+    EXPECT_EQ(doc.SpilledBytes(), spilled);
+    EXPECT_EQ(doc.ResidentChunks(), resident + 1) << "the text aside and the one shown";
+    doc.Replace(2, 2, u"XY", 0, CTextDoc::Edit::Typing);
+    const QString arrived = u"ok\r"_qs + Words(3000, 7);
+    doc.Append(arrived, {StyledSpan{0, 2, green}}, 0);
+    doc.SetWrapWidth(97 * 64);
+
+    ASSERT_TRUE(doc.BringBack());
+    EXPECT_FALSE(doc.HasAside());
+    EXPECT_FALSE(doc.CanUndo());
+    EXPECT_EQ(doc.SpilledBytes(), spilled);
+    EXPECT_EQ(doc.ResidentChunks(), resident) << "no chunk made resident";
+    EXPECT_TRUE(doc.Text() == kept + CTextStore::Normalise(arrived));
+    EXPECT_EQ(doc.StyleAt(99), 0);
+    EXPECT_EQ(doc.StyleAt(150), red);
+    EXPECT_EQ(doc.StyleAt(kept.size() + 1), green);
+    EXPECT_EQ(doc.StyleAt(kept.size() + 2), 0);
+    doc.FinishReflow();
+    ASSERT_NO_FATAL_FAILURE(ExpectLines(doc));
+    EXPECT_FALSE(doc.BringBack()) << "once";
+
+    // A flood while the help was shown, spilled there itself, follows it read from disk.
+    const QString whole = doc.Text();
+    doc.SetAside(u"help", 0);
+    const QString flood = Hex(1500000, 8);
+    doc.Append(flood, {}, 0);
+    doc.SpillFarAndWait(doc.Length(), doc.Length(), 64 * 1024);
+    ASSERT_GT(doc.SpilledBytes(), spilled + 1000000);
+    ASSERT_TRUE(doc.BringBack(64 * 1024));
+    EXPECT_TRUE(doc.Text() == whole + flood);
+
+    doc.SetAside(u"help", 0);
+    doc.Clear();
+    EXPECT_FALSE(doc.BringBack());
+    EXPECT_EQ(doc.SpilledBytes(), 0) << "memory and scratch disk back";
+    qunsetenv("NIVRA_SPILL_DIR");
+}
+
 } // namespace
