@@ -55,13 +55,29 @@ void CTextStore::Load(const Chunk& chunk) const {
     }
     Chunk& c = const_cast<Chunk&>(chunk);
     const std::int64_t bytes = c.wide ? c.length * 2 : c.length;
-    const QByteArray data = m_spill->Read(c.spillOffset, bytes);
-    if (c.wide) {
-        c.wideText = QString(reinterpret_cast<const QChar*>(data.constData()), data.size() / 2);
-    } else {
-        c.narrow = data;
-    }
+    QByteArray data = m_spill->Read(c.spillOffset, bytes);
     c.resident = true;
+    if (data.size() == bytes) {
+        if (c.wide) {
+            c.wideText = QString(reinterpret_cast<const QChar*>(data.constData()), c.length);
+        } else {
+            c.narrow = std::move(data);
+        }
+        return;
+    }
+    // Unreadable: every position stays where it was, as Peek shows it, and the copy on disk
+    // is no longer this chunk's text.
+    m_readBackFailed = true;
+    c.spillOffset = -1;
+    c.pendingOffset = -1;
+    c.narrow = QByteArray();
+    c.wide = true;
+    c.wideText = QString(c.length, QChar::ReplacementCharacter);
+    if (c.breaksHeld) {
+        for (const std::uint32_t b : c.breaks) {
+            c.wideText[b] = u'\r';
+        }
+    }
 }
 
 void CTextStore::Widen(Chunk& chunk) const {
@@ -127,6 +143,7 @@ const std::vector<std::uint32_t>& CTextStore::BreaksOf(const Chunk& chunk) const
     if (static_cast<qsizetype>(c.breaks.size()) != c.breakCount) {
         // A failed read: the count stays what the index was built with, so every paragraph
         // number still answers (at the chunk's start).
+        m_readBackFailed = true;
         c.breaks.resize(static_cast<std::size_t>(c.breakCount), 0);
         std::sort(c.breaks.begin(), c.breaks.end());
     }
@@ -338,6 +355,7 @@ void CTextStore::Clear() {
     std::vector<Chunk>().swap(m_chunks);
     m_runs.Clear();
     m_length = 0;
+    m_readBackFailed = false;
     if (m_spill) {
         if (m_spill.use_count() > 1) {
             m_spill.reset(); // a reader still walks it; it goes when the reader does
@@ -385,6 +403,7 @@ QString CTextStore::Peek(qsizetype from, qsizetype to) const {
         // A failed read keeps every position where it was.
         const qsizetype expected = c.start + b - from;
         if (out.size() < expected) {
+            m_readBackFailed = true;
             out.resize(expected, QChar::ReplacementCharacter);
         }
     }

@@ -77,6 +77,9 @@ public:
     std::size_t ResidentChunks() const;
     std::int64_t SpilledBytes() const { return m_spill ? m_spill->Size() : 0; }
     bool SpillStopped() const { return m_spill && !m_spill->Usable(); }
+    // Some spilled text could not be read back (its characters read as U+FFFD) since the
+    // last Clear.
+    bool ReadBackFailed() const { return m_readBackFailed; }
 
 private:
     struct Chunk {
@@ -120,6 +123,7 @@ private:
     // going through days of text holds the breaks of a few chunks, not of every one it saw.
     static constexpr int kHeldFarBreaks = 16;
     mutable int m_heldFarBreaks = 0;
+    mutable bool m_readBackFailed = false;
     static constexpr std::int64_t kTrimAfterReleasing = 32 * 1024 * 1024;
     std::int64_t m_releasedSinceTrim = 0;
 };

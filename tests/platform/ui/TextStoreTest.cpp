@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <fcntl.h>
 #include <random>
 #include <sched.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -252,6 +255,69 @@ TEST(TextStoreFullDisk, KeepsEverythingInMemory) {
     }
     qunsetenv("NIVRA_SPILL_DIR");
     umount(path.constData());
+}
+
+// A spilled chunk that cannot be read back (the scratch file cut short, or no longer
+// readable) keeps its length: its characters read as U+FFFD, the rest exactly, edits and
+// later spills around it stay consistent, and the failure is recorded.
+TEST(TextStoreReadBack, UnreadableChunkKeepsItsLength) {
+    struct Case {
+        const char* name;
+        bool wide;
+        bool cut; // else the descriptor stops being readable
+    };
+    const Case cases[] = {{"narrow, cut short", false, true},
+                          {"wide, cut short", true, true},
+                          {"narrow, unreadable", false, false},
+                          {"wide, unreadable", true, false}};
+    constexpr qsizetype kChunk = 4096;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        std::atomic<int> fd{-1};
+        CTextStore store(kChunk, [&] {
+            fd = open(QFile::encodeName(dir.path()).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC,
+                      0600);
+            return fd.load();
+        });
+        QString ref;
+        for (int i = 0; i < 20; ++i) { // whole chunks, so the spilled ones are known
+            QString block = QString(kChunk - 2, QChar(c.wide ? u'中' : u'a' + i)) + QChar(u'\r');
+            block.insert(kChunk / 2, u'\r');
+            store.Append(block, 0);
+            ref += block;
+        }
+        store.SpillFarAndWait(ref.size() - 100, ref.size(), 0);
+        ASSERT_EQ(store.ResidentChunks(), 1U);
+        ASSERT_GE(fd.load(), 0);
+        if (c.cut) {
+            ASSERT_EQ(ftruncate(fd, 0), 0);
+        } else {
+            const int unusable = open("/", O_PATH | O_CLOEXEC); // neither reads nor writes
+            ASSERT_GE(dup2(unusable, fd), 0);
+            close(unusable);
+        }
+        const qsizetype paragraphs = store.ParagraphCount();
+        EXPECT_FALSE(store.ReadBackFailed());
+
+        QString expected =
+            QString(ref.size() - kChunk, QChar::ReplacementCharacter) + ref.last(kChunk);
+        EXPECT_EQ(store.Text(0, store.Length()), expected);
+        EXPECT_TRUE(store.ReadBackFailed());
+        EXPECT_EQ(store.Length(), ref.size());
+        EXPECT_EQ(store.ParagraphCount(), paragraphs);
+        EXPECT_EQ(store.Peek(0, store.Length()), expected);
+
+        store.Insert(kChunk + 10, u"x\ry", 1);
+        expected.insert(kChunk + 10, u"x\ry");
+        store.Remove(3 * kChunk - 50, 3 * kChunk + 50);
+        expected.remove(3 * kChunk - 50, 100);
+        store.SpillFarAndWait(expected.size() - 100, expected.size(), 0);
+        EXPECT_EQ(store.Length(), expected.size());
+        EXPECT_EQ(store.Text(0, store.Length()), expected);
+        EXPECT_EQ(store.ParagraphOf(kChunk + 12), store.ParagraphOf(kChunk + 11) + 1);
+    }
 }
 
 } // namespace
