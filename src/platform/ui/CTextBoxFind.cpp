@@ -76,6 +76,7 @@ void CTextBox::SetFindTexts(const FindBarTexts& texts) {
     m_findTexts = texts;
     if (m_findBar) {
         m_findBar->SetTexts(texts);
+        UpdateFindStatus(); // a count already shown, in the new texts
     }
 }
 

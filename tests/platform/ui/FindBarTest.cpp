@@ -122,6 +122,17 @@ TEST_F(FindBox, KeysStepWrapAndEscLeavesTheMatchSelected) {
     EXPECT_TRUE(box.HighlightsIn(0, box.GetTextLength()).empty()) << "closed: no marks";
 }
 
+// The interface's language changes while the bar is open: what it shows now says it anew.
+TEST_F(FindBox, NewTextsRelabelTheOpenBarAndItsCount) {
+    box.AppendText(Log(0, 50), true);
+    Find(QStringLiteral("error"));
+    FindBarTexts other = Texts();
+    other.total = QStringLiteral("%1 found");
+    other.matchCase = QStringLiteral("Aa");
+    box.SetFindTexts(other);
+    EXPECT_EQ(box.FindBar()->Status(), QStringLiteral("%1 found").arg(Errors(0, 50)));
+}
+
 TEST_F(FindBox, SwitchesAndAnInvalidExpressionSayWhy) {
     box.AppendText("Error error ERRORS error_x\n0D 0A 0d\n0a\n", true);
     Find(QStringLiteral("error"));
