@@ -22,6 +22,9 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 constexpr int kStatusStripOffset = 36;
@@ -255,13 +258,21 @@ void CMainDlg::RunTerminalKey(TerminalKey key, bool alt) {
     }
     // The whole paragraph the user typed, not the display line the window's width made.
     const TerminalParagraph paragraph = CaretParagraph(recv);
-    SendTerminalLine(paragraph.text, *this, g_serialPort, g_state);
+    if (!paragraph.text) {
+        // Nothing goes out and the caret stays: the text is where it was.
+        if (paragraph.end - paragraph.start > kClipboardCopyLimit) {
+            m_display->ReportCopyRefused(paragraph.end - paragraph.start);
+        }
+        return;
+    }
+    const bool last = paragraph.end >= recv.GetTextLength64();
+    SendTerminalLine(*paragraph.text, *this, g_serialPort, g_state);
     if (alt) {
         return;
     }
     CaretToFreshLastLine(recv, lastEmpty);
-    if (paragraph.lastLine + 1 < lineCount) {
-        const int next = recv.LineIndex(paragraph.lastLine + 1);
+    if (!last) {
+        const int next = static_cast<int>(std::min<std::int64_t>(paragraph.end + 1, INT_MAX));
         recv.SetSel(next, next);
     }
 }

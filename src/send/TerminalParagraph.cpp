@@ -2,29 +2,9 @@
 
 #include "platform/model/ITextBox.h"
 
-namespace {
-
-// A display line starts a paragraph when it is the first or follows a paragraph break.
-bool StartsParagraph(ITextBox& box, int line) {
-    const int start = box.LineIndex(line);
-    return start <= 0 || box.GetTextRange(start - 1, start) == QStringLiteral("\r");
-}
-
-} // namespace
-
-TerminalParagraph CaretParagraph(ITextBox& box) {
-    const int lineCount = box.GetLineCount();
-    TerminalParagraph paragraph;
-    paragraph.firstLine = box.LineFromChar(-1);
-    paragraph.lastLine = paragraph.firstLine;
-    while (paragraph.firstLine > 0 && !StartsParagraph(box, paragraph.firstLine)) {
-        --paragraph.firstLine;
-    }
-    while (paragraph.lastLine + 1 < lineCount && !StartsParagraph(box, paragraph.lastLine + 1)) {
-        ++paragraph.lastLine;
-    }
-    const int start = box.LineIndex(paragraph.firstLine);
-    const int lastStart = box.LineIndex(paragraph.lastLine);
-    paragraph.text = box.GetTextRange(start, lastStart + box.LineLength(lastStart));
-    return paragraph;
+TerminalParagraph CaretParagraph(ITextBox& box, std::int64_t limit) {
+    const TextRange64 range = box.SelParagraph64();
+    // Held whole as one string, so bounded as a copy is, and refused whole, never cut.
+    const std::unique_ptr<ITextSource> source = box.ReadText(range.start, range.end);
+    return {range.start, range.end, ReadTextForCopy(*source, limit)};
 }

@@ -120,6 +120,15 @@ public:
         const TextRange sel = GetSel();
         return {sel.start, sel.end};
     }
+    // The paragraph holding the selection's start, its break left out. This default reads the
+    // whole text; a box with a paragraph index answers without reading any.
+    virtual TextRange64 SelParagraph64() {
+        const QString text = GetText();
+        const int at = std::clamp(GetSel().start, 0, static_cast<int>(text.size()));
+        const int start = at == 0 ? 0 : static_cast<int>(text.lastIndexOf(u'\r', at - 1)) + 1;
+        const qsizetype end = text.indexOf(u'\r', at);
+        return {start, end < 0 ? text.size() : end};
+    }
     // [from, to) (clamped) as it is now, to be read piece by piece on any thread.
     virtual std::unique_ptr<ITextSource> ReadText(std::int64_t from, std::int64_t to) {
         const auto clamp = [](std::int64_t v) {

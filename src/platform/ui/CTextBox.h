@@ -103,6 +103,7 @@ public:
     TextRange64 GetSel64() override;
     // A reader over the store (CTextReader): spilled text is read from disk, not made resident.
     std::unique_ptr<ITextSource> ReadText(std::int64_t from, std::int64_t to) override;
+    TextRange64 SelParagraph64() override;
     void Empty(bool undoable) override;
     void SetTextAside(const QString& shown) override;
     bool BringBackAside() override;

@@ -66,6 +66,14 @@ std::unique_ptr<ITextSource> CTextBox::ReadText(std::int64_t from, std::int64_t 
     });
 }
 
+TextRange64 CTextBox::SelParagraph64() {
+    // From the paragraph index: no spilled text is read back.
+    return OnUi([&] {
+        const qsizetype at = SelStart();
+        return TextRange64{m_doc.ParagraphStart(m_doc.ParagraphOf(at)), m_doc.ParagraphEnd(at)};
+    });
+}
+
 bool CTextBox::copy() {
     if (!HasSelection()) {
         return true;
