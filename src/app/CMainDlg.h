@@ -79,6 +79,8 @@ public:
     void ClearPlot();
     // Puts the receive box, the divider and the docked plot into the receive area.
     void PlaceDockedPlot();
+    // Stores the plot's window, X axis and docked share for the next start.
+    void StorePlotView();
     CUtilityController& Utilities() { return *m_utilities; }
 
     void SetStateIcon(bool open);

@@ -1,7 +1,9 @@
 #include "app/CMainDlg.h"
 #include "core/AppState.h"
 #include "core/ControlIds.h"
+#include "persist/SettingsTable.h"
 #include "plot/CPlotPane.h"
+#include "plot/PlotViewSetting.h"
 
 #include <QMetaObject>
 #include <QMouseEvent>
@@ -17,8 +19,8 @@ constexpr int kMinPart = 40;
 // The bar between the receive box and the docked plot: dragging it moves the boundary.
 class CPlotDivider final : public QWidget {
 public:
-    CPlotDivider(QWidget* parent, std::function<void(QPoint)> moved)
-        : QWidget(parent), m_moved(std::move(moved)) {}
+    CPlotDivider(QWidget* parent, std::function<void(QPoint)> moved, std::function<void()> released)
+        : QWidget(parent), m_moved(std::move(moved)), m_released(std::move(released)) {}
     void SetVertical(bool vertical) { setCursor(vertical ? Qt::SplitHCursor : Qt::SplitVCursor); }
 
 protected:
@@ -27,9 +29,15 @@ protected:
             m_moved(mapToParent(event->position().toPoint()));
         }
     }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            m_released();
+        }
+    }
 
 private:
     std::function<void(QPoint)> m_moved;
+    std::function<void()> m_released;
 };
 
 } // namespace
@@ -106,13 +114,23 @@ void CMainDlg::SyncPlotPane() {
     if (on && m_plot == nullptr) {
         m_plot = new CPlotPane(this, &m_plotFeed);
         m_plot->setWindowFlag(Qt::Window);
-        m_plotDivider = new CPlotDivider(this, [this](QPoint at) {
-            const Rect& a = m_recvArea;
-            m_plotShare = m_plotPlace == PlotPlacement::Right
-                              ? double(a.right - at.x()) / std::max(a.Width(), 1)
-                              : double(a.bottom - at.y()) / std::max(a.Height(), 1);
-            PlaceDockedPlot();
-        });
+        // The view the user left at the last start (each part that reads back).
+        const PlotViewSetting view = ParsePlotViewSetting(g_state.Extended.PlotView());
+        m_plot->SetWindow(view.window,
+                          view.windowInPoints ? PlotWindowUnit::Points : PlotWindowUnit::Seconds);
+        m_plot->SetAxisX(view.indexAxis ? PlotAxisX::Index : PlotAxisX::Time);
+        m_plotShare = view.share;
+        m_plot->SetViewChanged([this] { StorePlotView(); });
+        m_plotDivider = new CPlotDivider(
+            this,
+            [this](QPoint at) {
+                const Rect& a = m_recvArea;
+                m_plotShare = m_plotPlace == PlotPlacement::Right
+                                  ? double(a.right - at.x()) / std::max(a.Width(), 1)
+                                  : double(a.bottom - at.y()) / std::max(a.Height(), 1);
+                PlaceDockedPlot();
+            },
+            [this] { StorePlotView(); });
         m_plotDivider->hide();
     }
     if (m_plot == nullptr) {
@@ -138,6 +156,19 @@ void CMainDlg::SyncPlotPane() {
         m_plotDivider->setVisible(docked);
     }
     m_plot->setVisible(on);
+}
+
+void CMainDlg::StorePlotView() {
+    PlotViewSetting view;
+    view.window = m_plot->Window();
+    view.windowInPoints = m_plot->WindowUnit() == PlotWindowUnit::Points;
+    view.indexAxis = m_plot->AxisX() == PlotAxisX::Index;
+    view.share = m_plotShare;
+    const QString text = FormatPlotViewSetting(view);
+    if (text != g_state.Extended.PlotView()) {
+        g_state.Extended.SetPlotView(text);
+        SaveField(OutsideState::PlotView, g_state);
+    }
 }
 
 void CMainDlg::OnSize() {

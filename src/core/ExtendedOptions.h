@@ -69,8 +69,19 @@ struct ExtendedOptions {
         m_transferFolder = path;
     }
 
+    // The plot's window, X axis and docked share (plot/PlotViewSetting's text).
+    QString PlotView() const {
+        std::lock_guard lock(m_mutex);
+        return m_plotView;
+    }
+    void SetPlotView(const QString& text) {
+        std::lock_guard lock(m_mutex);
+        m_plotView = text;
+    }
+
 private:
     mutable std::mutex m_mutex;
     QString m_logPath;
     QString m_transferFolder;
+    QString m_plotView;
 };

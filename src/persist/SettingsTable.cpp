@@ -15,7 +15,7 @@ using C = BoxColour;
 constexpr std::nullopt_t none = std::nullopt;
 
 // clang-format off
-const std::array<SettingRow, 30> kRows = {{
+const std::array<SettingRow, 31> kRows = {{
     // key        name                     type       default             text       rule           buffer                 save item                option                  colour        field
     {K::Colour, u"recv_back",            T::Dword,  Rgb(255, 255, 255), u"",       R::Colour,     0,                     none,                    none,                   C::RecvBack,  &AppState::recv_back},
     {K::Colour, u"recv_txt",             T::Dword,  Rgb(0, 0, 255),     u"",       R::Colour,     0,                     none,                    none,                   C::RecvText,  &AppState::recv_txt},
@@ -48,6 +48,7 @@ const std::array<SettingRow, 30> kRows = {{
     {K::Main,   u"RecvLogFile",          T::String, 0,                  u"",       R::Text,       0,                     none,                    none,                   none,         OutsideState::LogPath},
     {K::Main,   u"RecvLogOn",            T::Dword,  0,                  u"",       R::Flag,       0,                     none,                    none,                   none,         &ExtendedOptions::LogOn},
     {K::Main,   u"TransferFolder",       T::String, 0,                  u"",       R::Text,       0,                     none,                    none,                   none,         OutsideState::TransferFolder},
+    {K::Main,   u"PlotView",             T::String, 0,                  u"",       R::Text,       0,                     none,                    none,                   none,         OutsideState::PlotView},
 }};
 // clang-format on
 
@@ -88,6 +89,8 @@ bool LoadRow(const SettingRow& row, CRegSettingsKey& key, AppState& state, QStri
                                     state.Extended.SetLogPath(text);
                                 } else if (n == OutsideState::TransferFolder) {
                                     state.Extended.SetTransferFolder(text);
+                                } else if (n == OutsideState::PlotView) {
+                                    state.Extended.SetPlotView(text);
                                 } else if (n != OutsideState::CustomColours) {
                                     (n == OutsideState::LoadedPath ? path : title) = text;
                                 }
@@ -132,6 +135,9 @@ bool SaveRow(const SettingRow& row, CRegSettingsKey& key, const AppState& state,
                      }
                      if (n == OutsideState::TransferFolder) {
                          return key.WriteString(row.name, state.Extended.TransferFolder());
+                     }
+                     if (n == OutsideState::PlotView) {
+                         return key.WriteString(row.name, state.Extended.PlotView());
                      }
                      return n != OutsideState::CustomColours &&
                             key.WriteString(row.name, n == OutsideState::LoadedPath ? path : title);

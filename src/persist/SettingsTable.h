@@ -61,7 +61,14 @@ enum class LoadRule {
 // Values kept outside the state record: the loaded file's names (the caller passes them in)
 // and the colour dialog's custom colours (LoadCustColors, SaveCustColors).
 // The continuous log's file is a locked text of the extended options.
-enum class OutsideState { LoadedPath, LoadedTitle, CustomColours, LogPath, TransferFolder };
+enum class OutsideState {
+    LoadedPath,
+    LoadedTitle,
+    CustomColours,
+    LogPath,
+    TransferFolder,
+    PlotView
+};
 using SettingField =
     std::variant<int AppState::*, std::atomic<int> AppState::*, std::atomic<bool> AppState::*,
                  COLORREF AppState::*, QString AppState::*, OutsideState,

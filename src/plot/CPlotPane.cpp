@@ -195,6 +195,8 @@ void CPlotPane::SetWindow(double span, PlotWindowUnit unit) {
     m_windowBox->setValue(m_window);
     m_unitBox->setCurrentIndex(unit == PlotWindowUnit::Points ? 1 : 0);
     ScheduleRedraw();
+    if (m_viewChanged)
+        m_viewChanged();
 }
 
 void CPlotPane::SetAxisX(PlotAxisX axis) {
@@ -209,6 +211,8 @@ void CPlotPane::SetAxisX(PlotAxisX axis) {
     // A paused view in the other unit means nothing: follow again.
     m_paused = false;
     Redraw();
+    if (m_viewChanged)
+        m_viewChanged();
 }
 
 void CPlotPane::ZoomTime(double factor) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,10 @@ public:
     void SetWindow(double span, PlotWindowUnit unit);
     void SetAxisX(PlotAxisX axis);
     PlotAxisX AxisX() const { return m_axisX; }
+    double Window() const { return m_window; }
+    PlotWindowUnit WindowUnit() const { return m_windowUnit; }
+    // Called after the window or the X axis changed (to store them).
+    void SetViewChanged(std::function<void()> changed) { m_viewChanged = std::move(changed); }
     // Zooms the time axis by factor (< 1 narrows) about its centre; pauses the follow.
     void ZoomTime(double factor);
 
@@ -138,4 +143,5 @@ private:
     QString m_crosshairText;
     // Pause, reset, CSV of all, CSV of the visible part, PNG.
     std::vector<QPushButton*> m_buttons;
+    std::function<void()> m_viewChanged;
 };

@@ -1,5 +1,6 @@
 #include "plot/CPlotPane.h"
 
+#include "persist/CRegSettingsKey.h"
 #include "plot/CPlotPaneQcp.h"
 #include "res/Texts.h"
 
@@ -14,10 +15,12 @@
 #include "support/QtPrint.h"
 #include "support/WaitUntil.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -275,6 +278,72 @@ TEST(PlotPane, TheOptionFeedsTheWindowFromTheReceiveThread) {
     rig.dlg->SendCommand(0, ids::kExtPlot);
     EXPECT_FALSE(rig.dlg->PlotPane()->isVisible());
     EXPECT_FALSE(g_state.Extended.ShowPlot.load());
+}
+
+// The window, the X axis and the docked share come back at the next start from the settings
+// file; a corrupt stored view starts as a fresh one.
+TEST(PlotPane, TheViewComesBackAtTheNextStart) {
+    ResetStateAndStore();
+    const auto plotOn = [](CMainDlg& dlg) {
+        if (!g_state.Extended.ShowPlot.load())
+            dlg.SendCommand(0, ids::kExtPlot);
+        return dlg.PlotPane();
+    };
+    double share = 0;
+    {
+        rig::CDialogRig rig;
+        ASSERT_TRUE(rig.Start());
+        CPlotPane* pane = plotOn(*rig.dlg);
+        ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(pane->Window(), 10);
+        EXPECT_EQ(pane->AxisX(), PlotAxisX::Time);
+        pane->SetWindow(500, PlotWindowUnit::Points);
+        pane->SetAxisX(PlotAxisX::Index);
+        rig.dlg->SendCommand(0, ids::kExtPlotRight);
+        // Drag the divider a quarter of the area to the left.
+        QWidget* divider = nullptr;
+        for (QWidget* w : rig.dlg->findChildren<QWidget*>()) {
+            if (w->parentWidget() == rig.dlg.get() && w->isVisible() &&
+                w->cursor().shape() == Qt::SplitHCursor)
+                divider = w;
+        }
+        ASSERT_NE(divider, nullptr);
+        const Rect area = rig.dlg->GetRect(ids::IDC_RECV);
+        const QPoint from = divider->rect().center();
+        QTest::mousePress(divider, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(from - QPoint(area.Width() / 4, 0)),
+                         divider->mapToGlobal(QPointF(from - QPoint(area.Width() / 4, 0))),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(divider, &move);
+        QTest::mouseRelease(divider, Qt::LeftButton, {}, from - QPoint(area.Width() / 4, 0));
+        share = double(pane->width()) / area.Width();
+        EXPECT_GT(share, 0.6);
+    }
+    {
+        rig::CDialogRig rig;
+        ASSERT_TRUE(rig.Start());
+        CPlotPane* pane = plotOn(*rig.dlg);
+        ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(pane->Window(), 500);
+        EXPECT_EQ(pane->WindowUnit(), PlotWindowUnit::Points);
+        EXPECT_EQ(pane->AxisX(), PlotAxisX::Index);
+        EXPECT_EQ(g_state.Extended.PlotPlacement.load(), PlotPlacement::Right);
+        const Rect area = rig.dlg->GetRect(ids::IDC_RECV);
+        EXPECT_NEAR(double(pane->width()) / area.Width(), share, 0.02);
+    }
+    ASSERT_TRUE(g_mainKey.WriteString(u"PlotView", QStringLiteral("window=-1;unit=?;x=;share=9")));
+    {
+        rig::CDialogRig rig;
+        ASSERT_TRUE(rig.Start());
+        CPlotPane* pane = plotOn(*rig.dlg);
+        ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(pane->Window(), 10);
+        EXPECT_EQ(pane->WindowUnit(), PlotWindowUnit::Seconds);
+        EXPECT_EQ(pane->AxisX(), PlotAxisX::Time);
+        const Rect area = rig.dlg->GetRect(ids::IDC_RECV);
+        EXPECT_NEAR(double(pane->width()) / area.Width(), 0.5, 0.05);
+    }
+    ResetStateAndStore();
 }
 
 // Beside or below the receive box the two share the box's area and the plot is no window of
