@@ -5,33 +5,14 @@
 #include "serial/TransferPrograms.h"
 #include "support/DialogRig.h"
 #include "support/FarProgram.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 namespace {
-
-QByteArray RandomBytes(qsizetype size) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(7);
-    for (qsizetype i = 0; i < size; ++i) {
-        bytes[i] = static_cast<char>(generator.bounded(256));
-    }
-    return bytes;
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QString Line(const char16_t* text) {
     return QString::fromUtf16(text).chopped(1); // without its line break
@@ -78,7 +59,7 @@ TEST_F(TransferDialog, AZmodemSendFromTheMenuArrivesWholeAndTheLineGoesOn) {
     ASSERT_TRUE(rig.pair.WriteFar("before the transfer\n"));
     ASSERT_TRUE(
         WaitUntil([&] { return rig.Recv().contains(QStringLiteral("before the transfer")); }));
-    const QByteArray data = RandomBytes(300 * 1000);
+    const QByteArray data = RandomBytes(300 * 1000, 7);
     const QString source = near.filePath("fw.bin");
     ASSERT_TRUE(WriteFile(source, data));
     std::unique_ptr<CFarProgram> farEnd = StartFar({"rz", "-b"});
@@ -103,7 +84,7 @@ TEST_F(TransferDialog, AZmodemSendFromTheMenuArrivesWholeAndTheLineGoesOn) {
 }
 
 TEST_F(TransferDialog, AYmodemReceiveGoesToTheChosenFolderWhichIsKept) {
-    const QByteArray data = RandomBytes(200 * 1000);
+    const QByteArray data = RandomBytes(200 * 1000, 7);
     ASSERT_TRUE(WriteFile(far.filePath("log.bin"), data));
     ASSERT_TRUE(rig.pair.WriteFar("before the transfer\n"));
     ASSERT_TRUE(
@@ -134,7 +115,7 @@ TEST_F(TransferDialog, AYmodemReceiveGoesToTheChosenFolderWhichIsKept) {
 }
 
 TEST_F(TransferDialog, ACancelFromTheMenuEndsItAndTheReceiveThreadResumes) {
-    const QByteArray data = RandomBytes(16 * 1024 * 1024);
+    const QByteArray data = RandomBytes(16 * 1024 * 1024, 7);
     const QString source = near.filePath("big.bin");
     ASSERT_TRUE(WriteFile(source, data));
     ASSERT_TRUE(rig.pair.WriteFar("before the transfer\n"));

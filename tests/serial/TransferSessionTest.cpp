@@ -2,38 +2,19 @@
 
 #include "serial/CSerialPort.h"
 #include "support/FarProgram.h"
+#include "support/FileBytes.h"
 #include "support/PtyPair.h"
 #include "support/WaitUntil.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 namespace {
-
-QByteArray RandomBytes(qsizetype size) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(24);
-    for (qsizetype i = 0; i < size; ++i) {
-        bytes[i] = static_cast<char>(generator.bounded(256));
-    }
-    return bytes;
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The far end's program for the other half of a transfer.
 QStringList FarCommand(TransferProtocol protocol, TransferDirection local, const QString& file) {
@@ -70,7 +51,7 @@ struct Rig {
 } // namespace
 
 TEST(TransferSession, AMegabyteGoesByteExactInEachProtocolAndDirection) {
-    const QByteArray data = RandomBytes(1024 * 1024);
+    const QByteArray data = RandomBytes(1024 * 1024, 24);
     for (TransferProtocol protocol :
          {TransferProtocol::Xmodem, TransferProtocol::Ymodem, TransferProtocol::Zmodem}) {
         for (TransferDirection direction : {TransferDirection::Send, TransferDirection::Receive}) {
@@ -128,7 +109,7 @@ TEST(TransferSession, AMegabyteGoesByteExactInEachProtocolAndDirection) {
 }
 
 TEST(TransferSession, ACancelEndsBothSidesAndTheLineGoesOn) {
-    const QByteArray data = RandomBytes(8 * 1024 * 1024);
+    const QByteArray data = RandomBytes(8 * 1024 * 1024, 24);
     for (TransferDirection direction : {TransferDirection::Send, TransferDirection::Receive}) {
         Rig rig;
         ASSERT_TRUE(rig.Ready());
@@ -193,7 +174,7 @@ TEST(TransferSession, AFarEndThatNeverAnswersIsGivenUpAndCancelled) {
     Rig rig;
     ASSERT_TRUE(rig.Ready());
     const QString source = rig.near.filePath("a.bin");
-    ASSERT_TRUE(WriteFile(source, RandomBytes(1000)));
+    ASSERT_TRUE(WriteFile(source, RandomBytes(1000, 24)));
     const int farFd = rig.pair.FarFd(); // opened: the far end listens and stays silent
     ASSERT_GE(farFd, 0);
     for (TransferProtocol protocol :
