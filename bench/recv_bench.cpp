@@ -695,37 +695,31 @@ int RunBench(int argc, char** argv) {
             randomAt = (randomAt + n) % randomTable.size();
         }
     };
-    if (options.captureOnly) {
-        Latency latency{&probe};
-        LongCapture(dialog, box, far, options, lines, latency);
+    // Every section ends the same way: the far end gone, the workers stopped, the port closed.
+    const auto Finish = [&] {
         close(far);
         dialog.Serial().StopWorkers();
         dialog.WaitForWorkers(5000);
         dialog.OnOpenClose();
         dialog.WaitForWorkers(5000);
         return 0;
+    };
+    if (options.captureOnly) {
+        Latency latency{&probe};
+        LongCapture(dialog, box, far, options, lines, latency);
+        return Finish();
     }
     if (options.plotOnly) {
         Latency latency{&probe};
         PlotSection(dialog, box, far, options, latency);
-        close(far);
-        dialog.Serial().StopWorkers();
-        dialog.WaitForWorkers(5000);
-        dialog.OnOpenClose();
-        dialog.WaitForWorkers(5000);
-        return 0;
+        return Finish();
     }
     if (options.pacedOnly) {
         PacedResult paced[2][2];
         PacedSection(dialog, box, far, options, lines, randomBytes, paced);
         LoneByteEcho(dialog, far, box);
         PrintFormatter();
-        close(far);
-        dialog.Serial().StopWorkers();
-        dialog.WaitForWorkers(5000);
-        dialog.OnOpenClose();
-        dialog.WaitForWorkers(5000);
-        return 0;
+        return Finish();
     }
     // Memory: what arriving data keeps resident, and what F5 gives back.
     SetView(dialog, false);
@@ -863,12 +857,7 @@ int RunBench(int argc, char** argv) {
     }
     std::fflush(stdout);
 
-    close(far);
-    dialog.Serial().StopWorkers();
-    dialog.WaitForWorkers(5000);
-    dialog.OnOpenClose();
-    dialog.WaitForWorkers(5000);
-    return 0;
+    return Finish();
 }
 
 } // namespace
